@@ -1,0 +1,11 @@
+# Warnings are errors for our own targets; third-party headers come in as system includes.
+add_library(wl_options INTERFACE)
+target_compile_options(wl_options INTERFACE -Wall -Wextra -Werror)
+if(WL_SANITIZE)
+    target_compile_options(wl_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(wl_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(wl_options INTERFACE
+    WL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
