@@ -1,1 +1,209 @@
-int main() { return 0; }
+// wl-client: runs the client headless. It loads the first scene and runs frames at
+// the target frame rate until the game quits or the frame limit is reached.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "AppConst.h"
+#include "LuaConst.h"
+#include "ProjectRoot.h"
+#include "core/manager/GameManager.h"
+#include "platform/assets/BuiltinResources.h"
+#include "platform/io/Reachability.h"
+#include "platform/io/Settings.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Player.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+
+namespace {
+
+struct Options {
+    long frames = -1;
+    std::string settingsFile;
+    std::string dataDir;
+    std::string packageDir;
+    std::string builtinDir;
+    std::string logLevel;
+};
+
+void Usage() {
+    std::fputs(
+        "usage: wl-client [--frames N] [--settings FILE] [--data DIR] [--package DIR]\n"
+        "                 [--builtin DIR] [--log debug|info|warning|error]\n"
+        "  --frames N       run N frames, then stop (default: until the game quits)\n"
+        "  --settings FILE  JSON settings; each key may be overridden by WL_<KEY>\n"
+        "  --data DIR       writable data root (setting dataRoot)\n"
+        "  --package DIR    packaged data root, read-only (setting packageRoot)\n"
+        "  --builtin DIR    folder of the built-in templates (setting builtinRoot)\n"
+        "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
+        "                   and show the debug log\n",
+        stderr);
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "wl-client: %s needs a value\n", arg.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--frames") {
+            if (!value(v)) {
+                return false;
+            }
+            char* end = nullptr;
+            o.frames = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || o.frames < 0) {
+                std::fprintf(stderr, "wl-client: --frames needs a count, got \"%s\"\n", v.c_str());
+                return false;
+            }
+        } else if (arg == "--settings") {
+            if (!value(o.settingsFile)) {
+                return false;
+            }
+        } else if (arg == "--data") {
+            if (!value(o.dataDir)) {
+                return false;
+            }
+        } else if (arg == "--package") {
+            if (!value(o.packageDir)) {
+                return false;
+            }
+        } else if (arg == "--builtin") {
+            if (!value(o.builtinDir)) {
+                return false;
+            }
+        } else if (arg == "--log") {
+            if (!value(o.logLevel)) {
+                return false;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "wl-client: unknown option \"%s\"\n", arg.c_str());
+            Usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+platform::loop::Player* runningPlayer = nullptr;
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnSignal(int) {
+    stopRequested = 1;
+}
+
+// Reports what the client did, for a person watching the terminal.
+void PrintSummary(long frames, const ProjectRoot* root) {
+    std::printf("wl-client: %ld frames run\n", frames);
+    if (root == nullptr) {
+        std::printf("wl-client: no ProjectRoot in the first scene\n");
+        return;
+    }
+    const auto& managers = core::manager::GameManager::Instance().Managers();
+    std::string names;
+    for (const auto& [name, manager] : managers) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    std::printf("wl-client: managers registered: %s\n", names.empty() ? "none" : names.c_str());
+    std::printf("wl-client: start-up %s\n",
+                root->updateEnd ? "complete (shared templates ready)" : "not complete");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArgs(argc, argv, options)) {
+        return 2;
+    }
+    auto& logger = platform::log::Logger::Engine();
+    logger.AddSink(std::make_shared<platform::log::ConsoleSink>());
+    if (!options.logLevel.empty()) {
+        platform::log::Level level;
+        if (!platform::log::ParseLevel(options.logLevel, level)) {
+            std::fprintf(stderr, "wl-client: unknown log level \"%s\"\n", options.logLevel.c_str());
+            return 2;
+        }
+        logger.SetDiagnostic(true);
+        logger.SetMinimumLevel(level);
+    }
+
+    platform::io::Settings settings;
+    try {
+        if (!options.settingsFile.empty()) {
+            settings = platform::io::Settings::FromFile(options.settingsFile);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wl-client: %s\n", e.what());
+        return 2;
+    }
+
+    platform::loop::Player player(std::make_unique<platform::loop::SteadyClock>());
+    runningPlayer = &player;
+    auto& app = player.application();
+    app.dataPath = settings.Get("appDataRoot", ".");
+    app.streamingAssetsPath =
+        options.packageDir.empty() ? settings.Get("packageRoot", "package") : options.packageDir;
+    app.persistentDataPath =
+        options.dataDir.empty() ? settings.Get("dataRoot", "data") : options.dataDir;
+    if (const auto reach = settings.Find("reachability")) {
+        const auto parsed = platform::io::ParseReachability(*reach);
+        if (!parsed) {
+            std::fprintf(stderr, "wl-client: reachability must be none, lan or mobile\n");
+            return 2;
+        }
+        app.internetReachability = *parsed;
+    } else {
+        app.internetReachability = platform::io::DetectReachability();
+    }
+    AppConst::ResetPaths();
+    LuaConst::ResetPaths();
+    platform::assets::BuiltinResources::SetRoot(
+        options.builtinDir.empty()
+            ? settings.Get("builtinRoot", platform::assets::BuiltinResources::root())
+            : options.builtinDir);
+
+    const auto scene = platform::assets::BuiltinResources::LoadJson("FirstScene");
+    if (!scene) {
+        std::fprintf(stderr, "wl-client: the first scene is missing from %s\n",
+                     platform::assets::BuiltinResources::root().c_str());
+        return 1;
+    }
+    try {
+        platform::scene::LoadScene(*scene);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wl-client: the first scene does not load: %s\n", e.what());
+        return 1;
+    }
+    ProjectRoot* root = nullptr;
+    if (auto* go = platform::scene::GameObject::Find("ProjectRoot")) {
+        root = go->GetComponent<ProjectRoot>();
+        if (root != nullptr) {
+            root->netDayUrl = settings.Get("netDayUrl", root->netDayUrl);
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    player.onInput = [&player] {
+        if (stopRequested != 0) {
+            player.Quit();
+        }
+    };
+    const long frames = player.Run(options.frames);
+    PrintSummary(frames, root);
+    return 0;
+}

@@ -1,0 +1,78 @@
+#include "platform/math/Quaternion.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace platform::math {
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+
+float NormalizeDegrees(float angle) {
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0) {
+        angle += 360.0f;
+    }
+    // Keep values that round to 360 on the 0 side, as callers compare with 0.
+    return angle >= 359.9995f ? 0.0f : angle;
+}
+
+}  // namespace
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
+    const Vector3 n = axis.normalized();
+    const float half = degrees * kDegToRad * 0.5f;
+    const float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(Vector3 d) {
+    const Quaternion qx = AngleAxis(d.x, Vector3::right());
+    const Quaternion qy = AngleAxis(d.y, Vector3::up());
+    const Quaternion qz = AngleAxis(d.z, Vector3::forward());
+    return (qy * qx * qz).normalized();
+}
+
+Vector3 Quaternion::eulerAngles() const {
+    // Inverse of Euler(): R = Ry * Rx * Rz.
+    const float sinX = std::clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+    float ex, ey, ez;
+    if (std::fabs(sinX) > 0.9999f) {
+        // Gimbal lock: fold the Z turn into Y.
+        ex = std::copysign(90.0f, sinX);
+        ey = std::atan2(2.0f * (w * y - x * z), 1.0f - 2.0f * (y * y + z * z)) * kRadToDeg;
+        ez = 0;
+    } else {
+        ex = std::asin(sinX) * kRadToDeg;
+        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRadToDeg;
+        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg;
+    }
+    return {NormalizeDegrees(ex), NormalizeDegrees(ey), NormalizeDegrees(ez)};
+}
+
+Quaternion Quaternion::normalized() const {
+    const float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-8f) {
+        return identity();
+    }
+    return {x / m, y / m, z / m, w / m};
+}
+
+float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
+    const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;
+}
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+    const Vector3 u{x, y, z};
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+}
+
+}  // namespace platform::math

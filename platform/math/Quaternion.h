@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/math/Vector.h"
+
+namespace platform::math {
+
+// Unit quaternion for rotations. Euler angles are in degrees and applied in the
+// engine's order: Z first, then X, then Y.
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    static Quaternion Euler(Vector3 degrees);
+    static Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+    static float Angle(const Quaternion& a, const Quaternion& b);
+
+    Vector3 eulerAngles() const;
+    Quaternion normalized() const;
+
+    Quaternion operator*(const Quaternion& o) const;
+    Vector3 operator*(Vector3 v) const;
+    constexpr bool operator==(const Quaternion&) const = default;
+};
+
+}  // namespace platform::math

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/Object.h"
+
+namespace platform::scene {
+
+class GameObject;
+class Transform;
+struct ClassInfo;
+
+// Something attached to a game object. Every component class is declared in the type
+// registry, which is how templates, copies and scripts find its fields.
+class Component : public Object {
+  public:
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    // A component shares its game object's name.
+    void set_name(std::string name) override;
+
+    template <class T>
+    T* GetComponent() const;
+
+    bool awakened() const { return awakened_; }
+    // The registry entry of this object's dynamic type; null for unregistered types.
+    const ClassInfo* classInfo() const;
+
+  protected:
+    // Called once, when the component first finds itself in an active hierarchy.
+    virtual void Awake() {}
+    // Called once before the memory goes, when Awake ran before.
+    virtual void OnDestroy() {}
+    // Behaviours send OnEnable/OnDisable from here when their effective state changed.
+    virtual void RefreshEnabledState() {}
+
+    void DestroyNow() override;
+
+  private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
+    bool awakened_ = false;
+};
+
+}  // namespace platform::scene

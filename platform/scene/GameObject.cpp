@@ -1,0 +1,243 @@
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+#include "platform/scene/World.h"
+
+namespace platform::scene {
+
+GameObject::GameObject(std::string name) {
+    set_name(std::move(name));
+}
+
+GameObject::~GameObject() {
+    // Children go before their parent's components, so none sees a half-gone parent.
+    if (transform_ != nullptr) {
+        transform_->children_.clear();
+    }
+    components_.clear();
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, TransformKind kind) {
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+    std::unique_ptr<Transform> transform;
+    if (kind == TransformKind::Rect) {
+        transform = std::make_unique<RectTransform>();
+    } else {
+        transform = std::make_unique<Transform>();
+    }
+    object->transform_ = transform.get();
+    object->Attach(std::move(transform));
+    return object;
+}
+
+GameObject* GameObject::Create(std::string name, TransformKind kind, Scene* scene) {
+    Scene& target = scene != nullptr ? *scene : World::Current().activeScene();
+    auto object = CreateDetached(std::move(name), kind);
+    GameObject* raw = object.get();
+    target.AdoptRoot(std::move(object));
+    raw->RefreshActiveState();
+    return raw;
+}
+
+GameObject* GameObject::Attach(std::unique_ptr<GameObject> detached, Transform* parent,
+                               Scene* scene) {
+    GameObject* raw = detached.get();
+    if (parent != nullptr) {
+        parent->AdoptChild(std::move(detached));
+    } else {
+        Scene& target = scene != nullptr ? *scene : World::Current().activeScene();
+        target.AdoptRoot(std::move(detached));
+    }
+    raw->transform_->OnParentChanged();
+    raw->RefreshActiveState();
+    return raw;
+}
+
+RectTransform* GameObject::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform_);
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* top = this;
+    while (top->transform_->parent() != nullptr) {
+        top = top->transform_->parent()->gameObject();
+    }
+    return top->scene_;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    RefreshActiveState();
+}
+
+bool GameObject::ParentActive() const {
+    const Transform* parent = transform_->parent();
+    if (parent != nullptr) {
+        return parent->gameObject()->activeInHierarchy_;
+    }
+    return scene_ != nullptr;
+}
+
+void GameObject::RefreshActiveState() {
+    const bool now = activeSelf_ && !destroying_ && ParentActive();
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    // Indexes, not iterators: a hook may add or remove components and children.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        const Ref<Component> alive(c);
+        if (now && !c->awakened_) {
+            c->awakened_ = true;
+            try {
+                c->Awake();
+            } catch (const std::exception& e) {
+                World::ReportCallbackError(c, "Awake", e.what());
+            }
+        }
+        if (alive && i < components_.size() && components_[i].get() == c) {
+            c->RefreshEnabledState();
+        }
+    }
+    const Ref<GameObject> self(this);
+    for (int i = 0; self && i < transform_->childCount(); ++i) {
+        transform_->GetChild(i)->gameObject()->RefreshActiveState();
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(component));
+    if (activeInHierarchy_) {
+        raw->awakened_ = true;
+        const Ref<Component> alive(raw);
+        try {
+            raw->Awake();
+        } catch (const std::exception& e) {
+            World::ReportCallbackError(raw, "Awake", e.what());
+        }
+        if (alive) {
+            raw->RefreshEnabledState();
+        }
+    }
+}
+
+Component* GameObject::AddComponent(const ClassInfo& info) {
+    if (!info.createComponent) {
+        return nullptr;
+    }
+    auto component = info.createComponent();
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+void GameObject::RemoveComponent(Component* component) {
+    const auto it = std::find_if(components_.begin(), components_.end(),
+                                 [component](const auto& c) { return c.get() == component; });
+    if (it != components_.end()) {
+        auto owned = std::move(*it);
+        components_.erase(it);
+        owned->anchor()->object = nullptr;
+    }
+}
+
+GameObject* GameObject::Find(std::string_view path) {
+    World* world = World::CurrentOrNull();
+    if (world == nullptr || path.empty()) {
+        return nullptr;
+    }
+    if (path.front() == '/') {
+        path.remove_prefix(1);
+    }
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (GameObject* root : world->AllRoots()) {
+        if (slash == std::string_view::npos) {
+            GameObject* found = nullptr;
+            root->ForEachInTree(
+                [&](GameObject& go) {
+                    if (found == nullptr && go.name() == first) {
+                        found = &go;
+                    }
+                },
+                /*includeInactive=*/false);
+            if (found != nullptr) {
+                return found;
+            }
+        } else if (root->activeInHierarchy() && root->name() == first) {
+            Transform* t = root->transform()->Find(path.substr(slash + 1));
+            if (t != nullptr && t->gameObject()->activeInHierarchy()) {
+                return t->gameObject();
+            }
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+void MarkDestroying(GameObject& root, std::vector<GameObject*>& out) {
+    root.ForEachInTree([&](GameObject& go) { out.push_back(&go); });
+}
+
+}  // namespace
+
+void GameObject::DestroyNow() {
+    if (destroying_) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    MarkDestroying(*this, subtree);
+    for (GameObject* go : subtree) {
+        go->destroying_ = true;
+    }
+    // Going inactive sends OnDisable through the usual path.
+    RefreshActiveState();
+    std::vector<Ref<Component>> awake;
+    for (GameObject* go : subtree) {
+        for (const auto& c : go->components_) {
+            if (c->awakened_) {
+                awake.emplace_back(c.get());
+            }
+        }
+    }
+    for (const auto& ref : awake) {
+        if (Component* c = ref.get()) {
+            try {
+                c->OnDestroy();
+            } catch (const std::exception& e) {
+                World::ReportCallbackError(c, "OnDestroy", e.what());
+            }
+        }
+    }
+    // Handles read empty from here on, even inside the destructors below.
+    const Ref<GameObject> self(this);
+    std::vector<GameObject*> remaining;
+    if (self) {
+        MarkDestroying(*this, remaining);
+    }
+    for (GameObject* go : remaining) {
+        for (const auto& c : go->components_) {
+            c->anchor()->object = nullptr;
+        }
+        go->anchor()->object = nullptr;
+    }
+    if (!remaining.empty()) {
+        // Dropping the owner's pointer frees the whole subtree.
+        transform_->DetachFromOwner().reset();
+    }
+}
+
+}  // namespace platform::scene

@@ -1,0 +1,58 @@
+#include "platform/scene/RectTransform.h"
+
+namespace platform::scene {
+
+Rect RectTransform::ParentRect() const {
+    if (const auto* p = dynamic_cast<const RectTransform*>(parent())) {
+        return p->rect();
+    }
+    return {};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    const Rect parentRect = ParentRect();
+    const Vector2 anchor{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+                         anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    return parentRect.min() + Vector2::Scale(parentRect.size(), anchor);
+}
+
+Rect RectTransform::rect() const {
+    const Rect parentRect = ParentRect();
+    const Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    const Rect parentRect = ParentRect();
+    if (axis == 0) {
+        sizeDelta_.x = size - parentRect.width * (anchorMax_.x - anchorMin_.x);
+    } else {
+        sizeDelta_.y = size - parentRect.height * (anchorMax_.y - anchorMin_.y);
+    }
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = rect();
+    return {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0},
+            Vector3{r.xMax(), r.yMax(), 0}, Vector3{r.xMax(), r.yMin(), 0}};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    auto corners = GetLocalCorners();
+    for (auto& c : corners) {
+        c = TransformPoint(c);
+    }
+    return corners;
+}
+
+Vector3 RectTransform::localPosition() const {
+    const Vector2 p = AnchorReference() + anchoredPosition_;
+    return {p.x, p.y, localZ_};
+}
+
+void RectTransform::set_localPosition(Vector3 p) {
+    anchoredPosition_ = Vector2{p.x, p.y} - AnchorReference();
+    localZ_ = p.z;
+}
+
+}  // namespace platform::scene

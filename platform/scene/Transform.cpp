@@ -1,0 +1,206 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/World.h"
+
+namespace platform::scene {
+
+Transform::Transform() = default;
+Transform::~Transform() = default;
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_ != nullptr) {
+        t = t->parent_;
+    }
+    return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return children_[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name() == part) {
+                next = child->transform();
+                break;
+            }
+        }
+        if (next == nullptr) {
+            return nullptr;
+        }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_ != nullptr) {
+        const auto& siblings = parent_->children_;
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == gameObject()) {
+                return static_cast<int>(i);
+            }
+        }
+        return 0;
+    }
+    const Scene* scene = gameObject()->scene_;
+    return scene != nullptr ? std::max(0, scene->IndexOf(gameObject())) : 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject* self = gameObject();
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        const int from = GetSiblingIndex();
+        const int to = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
+        auto owned = std::move(siblings[static_cast<std::size_t>(from)]);
+        siblings.erase(siblings.begin() + from);
+        siblings.insert(siblings.begin() + to, std::move(owned));
+    } else if (Scene* scene = self->scene_) {
+        auto owned = scene->ReleaseRoot(self);
+        const int to = std::clamp(index, 0, scene->rootCount());
+        scene->AdoptRoot(std::move(owned), to);
+    }
+}
+
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(parent_ != nullptr ? parent_->childCount() - 1 : 1 << 30);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t != nullptr; t = t->parent_) {
+        if (t == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<GameObject> Transform::DetachFromOwner() {
+    GameObject* self = gameObject();
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                     [self](const auto& c) { return c.get() == self; });
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        siblings.erase(it);
+        parent_ = nullptr;
+        return owned;
+    }
+    if (Scene* scene = self->scene_) {
+        self->scene_ = nullptr;
+        return scene->ReleaseRoot(self);
+    }
+    // A detached root is owned by its holder; callers never detach those.
+    return nullptr;
+}
+
+void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    Transform* t = child->transform();
+    t->parent_ = this;
+    if (index < 0 || index > childCount()) {
+        children_.push_back(std::move(child));
+    } else {
+        children_.insert(children_.begin() + index, std::move(child));
+    }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject* self = gameObject();
+    if (parent == parent_ && (parent != nullptr || self->scene_ != nullptr)) {
+        return;
+    }
+    if (parent != nullptr && parent->IsChildOf(this)) {
+        log::Error("Cannot parent a transform under itself or one of its children");
+        return;
+    }
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+
+    Scene* targetScene = nullptr;
+    if (parent == nullptr) {
+        targetScene = self->scene();
+        if (targetScene == nullptr) {
+            World* world = World::CurrentOrNull();
+            if (world == nullptr) {
+                log::Error("Cannot make a detached object a root: there is no world");
+                return;
+            }
+            targetScene = &world->activeScene();
+        }
+    }
+    std::unique_ptr<GameObject> owned = DetachFromOwner();
+    if (!owned) {
+        log::Error("Cannot re-parent the root of a template; instantiate it instead");
+        return;
+    }
+    if (parent != nullptr) {
+        parent->AdoptChild(std::move(owned));
+    } else {
+        targetScene->AdoptRoot(std::move(owned));
+    }
+    if (worldPositionStays) {
+        set_rotation(worldRot);
+        const Vector3 parentScale = parent != nullptr ? parent->lossyScale() : Vector3::one();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)};
+        set_position(worldPos);
+    }
+    OnParentChanged();
+    self->RefreshActiveState();
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    const Vector3 inParent = localPosition() + localRotation_ * Vector3::Scale(localScale_, local);
+    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+    const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition());
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
+}
+
+Vector3 Transform::position() const {
+    return parent_ != nullptr ? parent_->TransformPoint(localPosition()) : localPosition();
+}
+
+void Transform::set_position(Vector3 world) {
+    set_localPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ != nullptr ? (parent_->rotation() * localRotation_).normalized()
+                              : localRotation_;
+}
+
+void Transform::set_rotation(Quaternion world) {
+    localRotation_ = parent_ != nullptr
+                         ? (Quaternion::Inverse(parent_->rotation()) * world).normalized()
+                         : world.normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+}  // namespace platform::scene

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Behaviour.h"
+
+namespace platform::ui {
+
+// The root of a UI tree. A root canvas covers the screen: its rect transform is kept at
+// the screen's size, so anchored children follow the screen.
+class Canvas : public scene::Behaviour {
+  public:
+    enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+    std::string sortingLayerName = "Default";
+    int sortingLayerID = 0;
+
+    bool isRootCanvas() const;
+    // Sizes a root canvas to the screen; nested canvases keep their layout.
+    void FitToScreen();
+
+  protected:
+    void Awake() override { FitToScreen(); }
+    void Update() override { FitToScreen(); }
+};
+
+}  // namespace platform::ui

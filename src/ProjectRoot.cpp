@@ -1,0 +1,157 @@
+#include "ProjectRoot.h"
+
+#include "AppConst.h"
+#include "core/gameutil/DebuggerUtil.h"
+#include "core/gameutil/Util.h"
+#include "core/manager/GameManager.h"
+#include "core/manager/ObjectManager.h"
+#include "core/manager/ResourceManager.h"
+#include "platform/assets/BuiltinResources.h"
+#include "platform/log/Log.h"
+#include "platform/loop/Player.h"
+#include "platform/scene/ClassBuilder.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/World.h"
+
+using core::gameutil::DebuggerUtil;
+using platform::scene::GameObject;
+
+namespace {
+constexpr const char* kUpdatePanel = "checkupdate/CheckUpdate";
+constexpr const char* kNoNetworkPanel = "checkNet/CheckNet";
+}  // namespace
+
+void ProjectRoot::Start() {
+    updateEnd = false;
+    auto& app = platform::loop::Player::Current().application();
+    app.runInBackground = true;
+    app.vSyncCount = 0;
+    app.targetFrameRate = 30;
+    core::gameutil::Util::SetDebugState(false);
+    AppConst::ShowFps = false;
+    AppConst::LogMode = false;
+    AppConst::DebugMode = false;
+    AppConst::useLocalAB = useLocalAB;
+    DebuggerUtil::useLog = false;
+    AppConst::AppState = AppState::IsPlaying;
+    AppConst::LuaByteMode = useLuaByteMode;
+    LoadUpdatePanel();
+}
+
+GameObject* ProjectRoot::PlaceUnderPanelRoot(GameObject* panel) {
+    GameObject* panelRoot = GameObject::Find("Canvas/panelRoot");
+    if (panel == nullptr) {
+        return nullptr;
+    }
+    if (panelRoot != nullptr) {
+        panel->transform()->SetParent(panelRoot->transform(), false);
+    }
+    auto* t = panel->transform();
+    t->set_localPosition({0, 0, 0});
+    t->set_localRotation(platform::math::Quaternion::identity());
+    t->set_localScale({1, 1, 1});
+    if (auto* rect = panel->rectTransform()) {
+        rect->set_sizeDelta({0, 0});
+    }
+    return panel;
+}
+
+void ProjectRoot::LoadUpdatePanel() {
+    const GameObject* panel = platform::assets::BuiltinResources::Load(kUpdatePanel);
+    if (panel == nullptr) {
+        return;
+    }
+    PlaceUnderPanelRoot(platform::scene::Instantiate(*panel));
+}
+
+void ProjectRoot::OnInitGame(std::function<void()> action) {
+    if (!action) {
+        action = [] { DebuggerUtil::Log("OnInitGame.end"); };
+    }
+    const auto reach = platform::loop::Player::Current().application().internetReachability;
+    if (reach != platform::loop::NetworkReachability::NotReachable) {
+        StartRoutine(StartManager(std::move(action)));
+        return;
+    }
+    if (const GameObject* panel = platform::assets::BuiltinResources::Load(kNoNetworkPanel)) {
+        PlaceUnderPanelRoot(platform::scene::Instantiate(*panel));
+    }
+}
+
+platform::loop::Routine ProjectRoot::StartManager(std::function<void()> action) {
+    Initialize();
+    gameMgr->resManager()->LoadAllResIdx();
+    // The timer scheduler is reset here once it exists.
+    GameObject::Create("luaManager");
+    // The Lua runtime component is added to "luaManager" here once it exists; it
+    // builds and starts the Lua state as soon as it is created.
+    InitLua();
+    co_await platform::loop::NextFrame();
+    PrepareSharedTemplates();
+    updateEnd = true;
+    co_await platform::loop::NextFrame();
+    GetNetTime();
+    action();
+}
+
+void ProjectRoot::Initialize() {
+    platform::scene::World::Current().DontDestroyOnLoad(gameObject());
+    gameMgr = &core::manager::GameManager::Instance();
+    gameMgr->Init();
+    gameMgr->objManager()->project = this;
+    DebuggerUtil::Log("ProjectRoot.Initialize.end");
+}
+
+void ProjectRoot::InitLua() {
+    using Client::Define::GameScripts;
+    scripts->DoFile(GameScripts::StartupFiles[0]);
+    scripts->DoFile(GameScripts::StartupFiles[1]);
+    scripts->Call(GameScripts::ConfigAssetInit);
+    scripts->DoFile(GameScripts::StartupFiles[2]);
+    scripts->DoFile(GameScripts::StartupFiles[3]);
+    scripts->Call(GameScripts::ModelsInit);
+    DebuggerUtil::Log("ProjectRoot.InitLua.end");
+}
+
+void ProjectRoot::PrepareSharedTemplates() {
+    // The message box of "Canvas/messageBox", the drop display of "Canvas/dropRoot" and
+    // the two pop-text pools of "Canvas/hpRoot" prepare their templates here once the
+    // pop-up components exist.
+}
+
+void ProjectRoot::Update() {
+    if (gameMgr != nullptr) {
+        gameMgr->OnUpdate(static_cast<float>(platform::loop::Player::Current().time().deltaTime));
+    }
+    // The timer scheduler ticks here, every frame from the first, once it exists.
+}
+
+void ProjectRoot::OnApplicationFocus(bool focusStatus) {
+    if (!updateEnd) {
+        return;
+    }
+    using Client::Define::GameScripts;
+    if (focusStatus) {
+        scripts->Call(GameScripts::CheckAndUpdateAdsTime);
+    } else {
+        scripts->Call(GameScripts::SaveAllDatas);
+        scripts->Call(GameScripts::SaveOrDelAdsLastTm);
+    }
+}
+
+void ProjectRoot::OnApplicationQuit() {
+    AppConst::AppState = AppState::Exiting;
+}
+
+void ProjectRoot::OnDestroy() {
+    if (AppConst::LogMode) {
+        platform::log::Info("~Main was destroyed");
+    }
+}
+
+WL_DECLARE_CLASS(ProjectRoot, "ProjectRoot") {
+    c.Base<platform::scene::Behaviour>()
+        .Field("useLocalAB", &ProjectRoot::useLocalAB)
+        .Field("useLuaByteMode", &ProjectRoot::useLuaByteMode);
+}

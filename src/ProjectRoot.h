@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Client/Define/GameScripts.h"
+#include "platform/loop/Routine.h"
+#include "platform/scene/Behaviour.h"
+
+namespace core::manager {
+class GameManager;
+}
+
+// The engine's entry into the client, on the scene object "ProjectRoot" of the first
+// scene: it fixes the run-time switches, shows the update panel and, once the update
+// flow hands back, builds the manager registry, starts the scripts and drives the
+// managers and timers every frame.
+class ProjectRoot : public platform::scene::Behaviour {
+  public:
+    bool useLocalAB = false;
+    bool useLuaByteMode = false;
+    core::manager::GameManager* gameMgr = nullptr;
+    bool updateEnd = false;
+
+    // The public web server whose Date header gives the network day (a setting).
+    std::string netDayUrl = "http://127.0.0.1/";
+    // Where the calls into the game scripts go; the Lua runtime replaces the default.
+    std::shared_ptr<Client::Define::ScriptGateway> scripts =
+        std::make_shared<Client::Define::NoScriptRuntime>();
+
+    // Called by the update flow when the resources are ready; action runs at the end of
+    // the start-up steps (none: a default that writes "OnInitGame.end" to the debug log).
+    void OnInitGame(std::function<void()> action);
+    void GetNetTime();
+
+    // The network day for an HTTP Date header: the date at UTC+8 as yyyMMdd, such as
+    // 20240116; none for a header that is not an RFC 1123 date.
+    static std::optional<int> NetDayFromDateHeader(std::string_view header);
+
+    // Places a panel under "Canvas/panelRoot" the way the root places its own panels.
+    static platform::scene::GameObject* PlaceUnderPanelRoot(platform::scene::GameObject* panel);
+
+  protected:
+    void Start() override;
+    void Update() override;
+    void OnApplicationFocus(bool focusStatus) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+  private:
+    void LoadUpdatePanel();
+    platform::loop::Routine StartManager(std::function<void()> action);
+    void Initialize();
+    void InitLua();
+    void PrepareSharedTemplates();
+    platform::loop::Routine GetNetTimeData();
+};

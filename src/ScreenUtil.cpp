@@ -1,0 +1,51 @@
+#include "ScreenUtil.h"
+
+#include "platform/loop/Player.h"
+
+namespace {
+
+ScreenUtil::Classification& State() {
+    static ScreenUtil::Classification state = [] {
+        auto* player = platform::loop::Player::CurrentOrNull();
+        const platform::loop::Application defaults;
+        const platform::loop::Application& app =
+            player != nullptr ? player->application() : defaults;
+        return ScreenUtil::Classify(app.screenWidth, app.screenHeight);
+    }();
+    return state;
+}
+
+}  // namespace
+
+ScreenUtil::Classification ScreenUtil::Classify(int width, int height) {
+    Classification c{};
+    c.aspectRatio = static_cast<float>(width) / static_cast<float>(height);
+    if (c.aspectRatio > 2.0f) {
+        c.screenType = FULLSCREEN;
+        c.scaled = (c.aspectRatio - 1.962963f) * 0.25f;
+    } else if (c.aspectRatio < 1.5f) {
+        c.screenType = PAD;
+        c.scaled = (1.5f - c.aspectRatio) / 1.5f;
+    } else {
+        c.screenType = NORMAL;
+        c.scaled = 0;
+    }
+    c.scaled = static_cast<float>(static_cast<int>(c.scaled * 10000.0f)) / 10000.0f;
+    return c;
+}
+
+float ScreenUtil::aspectRatio() {
+    return State().aspectRatio;
+}
+int ScreenUtil::ScreenType() {
+    return State().screenType;
+}
+void ScreenUtil::set_ScreenType(int type) {
+    State().screenType = type;
+}
+float ScreenUtil::Scaled() {
+    return State().scaled;
+}
+void ScreenUtil::set_Scaled(float scaled) {
+    State().scaled = scaled;
+}

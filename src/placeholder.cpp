@@ -1,1 +1,0 @@
-namespace wl_system {}
