@@ -34,7 +34,8 @@ class ProjectRoot : public platform::scene::Behaviour {
     // Called by the update flow when the resources are ready; action runs at the end of
     // the start-up steps (none: a default that writes "OnInitGame.end" to the debug log).
     void OnInitGame(std::function<void()> action);
-    void GetNetTime();
+    // Starts the network-day routine; the handle tells when it has finished.
+    platform::loop::RoutineHandle GetNetTime();
 
     // The network day for an HTTP Date header: the date at UTC+8 as yyyMMdd, such as
     // 20240116; none for a header that is not an RFC 1123 date.

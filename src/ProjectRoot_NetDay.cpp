@@ -61,8 +61,8 @@ std::optional<int> ProjectRoot::NetDayFromDateHeader(std::string_view header) {
            static_cast<int>(unsigned(local.day()));
 }
 
-void ProjectRoot::GetNetTime() {
-    StartRoutine(GetNetTimeData());
+platform::loop::RoutineHandle ProjectRoot::GetNetTime() {
+    return StartRoutine(GetNetTimeData());
 }
 
 platform::loop::Routine ProjectRoot::GetNetTimeData() {

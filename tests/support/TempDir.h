@@ -7,7 +7,7 @@ namespace wltest {
 
 // A fresh folder for one test, removed with everything in it when the test ends.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,7 +16,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.generic_string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

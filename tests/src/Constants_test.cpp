@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "AppConst.h"
+#include "LuaConst.h"
+#include "ScreenUtil.h"
+#include "core/gameutil/Util.h"
+#include "platform/loop/Player.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using core::gameutil::Util;
+
+TEST(VersionInfoTest, ParsesThreePartsAndIgnoresTheRest) {
+    const auto v = Util::InitVersionInfo("1.0.2");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->mainVersion, "1");
+    EXPECT_EQ(v->primaryVersion, "0");
+    EXPECT_EQ(v->patchVersion, "2");
+    EXPECT_EQ(v->ToString(), "1.0.2");
+    EXPECT_EQ(Util::InitVersionInfo("1.0.2.77"), v);
+    EXPECT_FALSE(Util::InitVersionInfo(""));
+    EXPECT_THROW(Util::InitVersionInfo("1.0"), std::invalid_argument);
+    EXPECT_THROW(Util::InitVersionInfo("12"), std::invalid_argument);
+}
+
+TEST(VersionInfoTest, ReadsAVersionFileAndGivesNoneWithoutOne) {
+    const wltest::TempDir dir;
+    EXPECT_FALSE(Util::GetVersionInfo(dir.str() + "/missing.txt"));
+    std::ofstream(dir.path() / "v.txt") << "2.3.4";
+    EXPECT_EQ(Util::GetVersionInfo(dir.str() + "/v.txt")->ToString(), "2.3.4");
+}
+
+TEST(AppConstTest, PathsUseForwardSlashesOnly) {
+    platform::loop::Player player;
+    auto& app = player.application();
+    app.dataPath = "C:\\game\\Assets";
+    app.streamingAssetsPath = "C:\\game\\Assets\\StreamingAssets";
+    app.persistentDataPath = "D:\\saves";
+    AppConst::ResetPaths();
+    LuaConst::ResetPaths();
+    EXPECT_EQ(AppConst::appABDir(), "D:/saves/wanderlore/");
+    EXPECT_EQ(AppConst::streamABDir(), "C:/game/Assets/StreamingAssets/wanderlore/");
+    EXPECT_EQ(AppConst::tempStreamABDir(), "C:/game/Assets/StreamingAssets/res/wanderlore/");
+    EXPECT_EQ(AppConst::TablePath(), "C:/game/Assets/res/Tables/");
+    EXPECT_EQ(AppConst::appPlayerDataPath(), "D:/saves/playerData/");
+    EXPECT_EQ(AppConst::AppPrefix(), "wanderlore_");
+    EXPECT_EQ(LuaConst::appLuaCtrlDir(), "D:/saves/wanderlore/lua/ctrl/");
+    EXPECT_EQ(LuaConst::streamingLuaDir(), "C:/game/Assets/StreamingAssets/wanderlore/lua/");
+    for (const std::string& p : {AppConst::assetsResFullDir(), AppConst::assetsPlayerDataFullPath(),
+                                 AppConst::streamPlayerDataPath(), LuaConst::luaViewDir()}) {
+        EXPECT_EQ(p.find('\\'), std::string::npos) << p;
+    }
+    AppConst::ResetPaths();
+    LuaConst::ResetPaths();
+}
+
+TEST(ScreenUtilTest, ClassifiesTheThreeScreenShapes) {
+    const struct {
+        int width, height, type;
+        float scaled;
+    } cases[] = {
+        {2340, 1080, ScreenUtil::FULLSCREEN, 0.0509f},
+        {2048, 1536, ScreenUtil::PAD, 0.1111f},
+        {1920, 1080, ScreenUtil::NORMAL, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const auto got = ScreenUtil::Classify(c.width, c.height);
+        EXPECT_EQ(got.screenType, c.type) << c.width << "x" << c.height;
+        EXPECT_NEAR(got.scaled, c.scaled, 1e-6f) << c.width << "x" << c.height;
+    }
+}
+
+}  // namespace
