@@ -2,6 +2,7 @@
 
 #include "AppConst.h"
 #include "core/gameutil/DebuggerUtil.h"
+#include "core/gameutil/TimerManager.h"
 #include "core/gameutil/Util.h"
 #include "core/manager/GameManager.h"
 #include "core/manager/ObjectManager.h"
@@ -36,6 +37,11 @@ void ProjectRoot::Start() {
     DebuggerUtil::useLog = false;
     AppConst::AppState = AppState::IsPlaying;
     AppConst::LuaByteMode = useLuaByteMode;
+    // The scheduler's script clock is the player's unscaled time.
+    core::gameutil::TimerManager::SetUnscaledTimeSource([] {
+        const auto* player = platform::loop::Player::CurrentOrNull();
+        return player != nullptr ? player->time().unscaledTime : 0.0;
+    });
     LoadUpdatePanel();
 }
 
@@ -82,7 +88,7 @@ void ProjectRoot::OnInitGame(std::function<void()> action) {
 platform::loop::Routine ProjectRoot::StartManager(std::function<void()> action) {
     Initialize();
     gameMgr->resManager()->LoadAllResIdx();
-    // The timer scheduler is reset here once it exists.
+    core::gameutil::TimerManager::Reset();
     GameObject::Create("luaManager");
     // The Lua runtime component is added to "luaManager" here once it exists; it
     // builds and starts the Lua state as soon as it is created.
@@ -124,7 +130,8 @@ void ProjectRoot::Update() {
     if (gameMgr != nullptr) {
         gameMgr->OnUpdate(static_cast<float>(platform::loop::Player::Current().time().deltaTime));
     }
-    // The timer scheduler ticks here, every frame from the first, once it exists.
+    // Every frame from the first, also while the update flow still runs.
+    core::gameutil::TimerManager::Tick();
 }
 
 void ProjectRoot::OnApplicationFocus(bool focusStatus) {

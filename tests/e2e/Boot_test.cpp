@@ -9,6 +9,7 @@
 #include "AppConst.h"
 #include "ProjectRoot.h"
 #include "core/gameutil/DebuggerUtil.h"
+#include "core/gameutil/TimerManager.h"
 #include "core/manager/GameManager.h"
 #include "platform/assets/BuiltinResources.h"
 #include "platform/log/CaptureSink.h"
@@ -130,6 +131,20 @@ TEST_F(BootTest, WithoutNetworkTheNoNetworkPanelShowsAndItsRetryStartsTheGame) {
     Frames(4);
     EXPECT_TRUE(root->updateEnd);
     EXPECT_EQ(GameObject::Find("Canvas/panelRoot/CheckNet"), nullptr);
+}
+
+TEST_F(BootTest, TimersTickFromTheFirstFrameEvenBeforeTheRegistryExists) {
+    player.application().internetReachability = NetworkReachability::NotReachable;
+    const auto stopwatch = std::make_shared<core::gameutil::ManualStopwatch>();
+    core::gameutil::TimerManager::SetStopwatch(stopwatch);
+    int fired = 0;
+    core::gameutil::TimerManager::AddTimer(3, 0, [&fired] { ++fired; });
+    for (int i = 0; i < 3; ++i) {
+        Frames(1);
+        stopwatch->Advance(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(root->gameMgr, nullptr);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST_F(BootTest, TheNetworkDayComesFromTheServersDateHeader) {
