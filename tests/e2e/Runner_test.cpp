@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the real runner binary of this build, as a player would start it.
+Result RunClient(const std::string& args) {
+    const char* build = std::getenv("WL_BUILD_DIR");
+    const std::string binary =
+        std::string(build != nullptr ? build : "build/release") + "/tools/wl-client";
+    const std::string command =
+        "WL_NET_DAY_URL=http://127.0.0.1:9/ " + binary + " " + args + " 2>&1";
+    Result result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        result.output += buffer.data();
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(RunnerTest, BootsHeadlessAndReportsWhatItDid) {
+    const wltest::TempDir data;
+    const auto r = RunClient("--data " + data.str() + " --frames 8 --log debug");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* line : {"GameManager.Init.end", "ProjectRoot.Initialize.end", "8 frames run",
+                             "managers registered: ObjectManager, ResourceManager, UiManager"}) {
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    }
+}
+
+TEST(RunnerTest, WithoutTheLogSwitchTheDebugLogStaysQuiet) {
+    const wltest::TempDir data;
+    const auto r = RunClient("--data " + data.str() + " --frames 4");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("GameManager.Init.end"), std::string::npos) << r.output;
+}
+
+TEST(RunnerTest, RejectsBadOptionsWithAReason) {
+    const struct {
+        const char* args;
+        const char* reason;
+    } cases[] = {{"--frames many", "--frames needs a count"},
+                 {"--log loud", "unknown log level"},
+                 {"--bogus", "unknown option"},
+                 {"--settings /nonexistent/settings.json", "cannot read the settings file"},
+                 {"--builtin /nonexistent", "first scene is missing"}};
+    for (const auto& c : cases) {
+        const auto r = RunClient(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+}  // namespace
