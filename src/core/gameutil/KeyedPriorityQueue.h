@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/gameutil/KeyIndex.h"
 
 namespace core::gameutil {
 
@@ -81,6 +82,7 @@ class KeyedPriorityQueue {
     explicit KeyedPriorityQueue(Compare comparer = Compare())
         : priorityComparer(std::move(comparer)) {
         heap.push_back(placeHolder);
+        handleAt.push_back(kNoHandle);
     }
     virtual ~KeyedPriorityQueue() = default;
     KeyedPriorityQueue(const KeyedPriorityQueue&) = delete;
@@ -89,67 +91,72 @@ class KeyedPriorityQueue {
     HeadChangedEvent FirstElementChanged;
 
     void Enqueue(const K& key, V value, const P& priority) {
-        if (map.contains(key)) {
+        if (map.Contains(key)) {
             Remove(key);
         }
-        const V oldHead = size > 0 ? heap[1].Value : V{};
+        // Values are copied for the event only when someone listens: copying a shared
+        // value touches its reference count, a cache miss on a busy queue.
+        const bool heard = FirstElementChanged.HasSubscribers();
+        const V oldHead = heard && size > 0 ? heap[1].Value : V{};
         ++size;
         if (static_cast<std::size_t>(size) == heap.size()) {
             heap.push_back(placeHolder);
+            handleAt.push_back(kNoHandle);
         }
+        const std::int32_t handle = InsertKey(key);
         const std::int32_t slot = SiftUp(size, priority);
-        heap[slot] = Node{key, std::move(value), priority};
-        SetSlot(key, slot);
-        if (!(heap[1].Value == oldHead)) {
+        Place(slot, Node{key, std::move(value), priority}, handle);
+        if (heard && !(heap[1].Value == oldHead)) {
             RaiseHeadChangedEvent(oldHead, heap[1].Value);
         }
     }
 
     V Dequeue() {
         V result{};
-        V newHead{};
         if (size > 0) {
             result = DequeueImpl();
-            if (size > 0) {
-                newHead = heap[1].Value;
-            }
         }
-        RaiseHeadChangedEvent(V{}, newHead);
+        if (FirstElementChanged.HasSubscribers()) {
+            RaiseHeadChangedEvent(V{}, size > 0 ? heap[1].Value : V{});
+        }
         return result;
     }
 
     V Peek() const { return size > 0 ? heap[1].Value : V{}; }
+    // The head node without copying its value; placeHolder when the queue is empty.
+    const Node& PeekNode() const { return heap[size > 0 ? 1 : 0]; }
 
     V Remove(const K& key) {
         if (size < 1) {
             return V{};
         }
-        const V oldHead = heap[1].Value;
-        const auto found = map.find(key);
-        if (found == map.end()) {
+        const bool heard = FirstElementChanged.HasSubscribers();
+        const V oldHead = heard ? heap[1].Value : V{};
+        const std::int32_t handle = map.Find(key);
+        if (handle == KeyIndex::kAbsent) {
             return V{};
         }
-        const std::int32_t i = found->second;
+        const std::int32_t i = slotOf[handle];
         V result = std::move(heap[i].Value);
         Swap(i, size);
         heap[size] = placeHolder;
+        handleAt[size] = kNoHandle;
         --size;
         // The key leaves the map before anyone hears about it, so a subscriber that
         // touches the queue sees a consistent one.
-        EraseSlot(key);
+        EraseKey(key);
         if (i <= size) {
             if (i > 1 && IsHigher(heap[i].Priority, heap[i / 2].Priority)) {
                 Node moved = std::move(heap[i]);
+                const std::int32_t movedHandle = handleAt[i];
                 const std::int32_t slot = SiftUp(i, moved.Priority);
-                heap[slot] = std::move(moved);
-                map[heap[slot].Key] = slot;
+                Place(slot, std::move(moved), movedHandle);
             } else {
                 Heapify(i);
             }
         }
-        const V newHead = size > 0 ? heap[1].Value : V{};
-        if (!(oldHead == newHead)) {
-            RaiseHeadChangedEvent(oldHead, newHead);
+        if (heard) {
+            RaiseHeadChangedEvent(oldHead, size > 0 ? heap[1].Value : V{});
         }
         return result;
     }
@@ -168,7 +175,10 @@ class KeyedPriorityQueue {
     void Clear() {
         heap.resize(1);
         heap[0] = placeHolder;
-        map.clear();
+        handleAt.resize(1);
+        map.Clear();
+        slotOf.clear();
+        freeHandles.clear();
         size = 0;
     }
 
@@ -205,36 +215,57 @@ class KeyedPriorityQueue {
             if (!IsHigher(priority, heap[parent].Priority)) {
                 break;
             }
-            heap[i] = std::move(heap[parent]);
-            map[heap[i].Key] = i;
+            Place(i, std::move(heap[parent]), handleAt[parent]);
             i = parent;
         }
         return i;
     }
 
+    // Sinks the node at slot i. Rather than swapping at every level, the winning child
+    // moves up into the hole and the node is placed once at the end; the comparisons are
+    // those of a swap at each level.
     void Heapify(std::int32_t i) {
-        for (;;) {
-            std::int32_t best = i;
-            const std::int32_t l = 2 * i;
-            const std::int32_t r = 2 * i + 1;
-            if (l <= size && IsHigher(heap[l].Priority, heap[i].Priority)) {
-                best = l;
-            }
-            if (r <= size && IsHigher(heap[r].Priority, heap[best].Priority)) {
-                best = r;
-            }
-            if (best == i) {
-                return;
-            }
-            Swap(i, best);
-            i = best;
+        std::int32_t best = BestChild(i, heap[i].Priority);
+        if (best == i) {
+            return;
         }
+        Node sinking = std::move(heap[i]);
+        const std::int32_t handle = handleAt[i];
+        do {
+            Place(i, std::move(heap[best]), handleAt[best]);
+            i = best;
+            best = BestChild(i, sinking.Priority);
+        } while (best != i);
+        Place(i, std::move(sinking), handle);
+    }
+
+    // The child of slot i that should rise above a node of `priority` sitting at i (of two
+    // candidates with equal priority the right one), or i when neither should.
+    std::int32_t BestChild(std::int32_t i, const P& priority) const {
+        std::int32_t best = i;
+        const std::int32_t l = 2 * i;
+        const std::int32_t r = 2 * i + 1;
+        if (l <= size && IsHigher(heap[l].Priority, priority)) {
+            best = l;
+        }
+        if (r <= size && IsHigher(heap[r].Priority, best == i ? priority : heap[best].Priority)) {
+            best = r;
+        }
+        return best;
     }
 
     void Swap(std::int32_t i, std::int32_t j) {
         std::swap(heap[i], heap[j]);
-        map[heap[i].Key] = i;
-        map[heap[j].Key] = j;
+        std::swap(handleAt[i], handleAt[j]);
+        slotOf[handleAt[i]] = i;
+        slotOf[handleAt[j]] = j;
+    }
+
+    // Puts a node into slot i and records the slot under the node's handle.
+    void Place(std::int32_t i, Node&& node, std::int32_t handle) {
+        heap[i] = std::move(node);
+        handleAt[i] = handle;
+        slotOf[handle] = i;
     }
 
     template <typename Match>
@@ -257,15 +288,13 @@ class KeyedPriorityQueue {
 
     V DequeueImpl() {
         V result = std::move(heap[1].Value);
-        EraseSlot(heap[1].Key);
+        EraseKey(heap[1].Key);
         if (size > 1) {
-            heap[1] = std::move(heap[size]);
+            Place(1, std::move(heap[size]), handleAt[size]);
         }
         heap[size] = placeHolder;
+        handleAt[size] = kNoHandle;
         --size;
-        if (size > 0) {
-            map[heap[1].Key] = 1;
-        }
         Heapify(1);
         return result;
     }
@@ -277,30 +306,35 @@ class KeyedPriorityQueue {
         FirstElementChanged.Raise(*this, HeadChangedEventArgs(oldHead, newHead));
     }
 
-    // A removed key's map node is kept for the next new key: a timer that is dequeued
-    // and re-armed every frame then costs no allocation.
-    void EraseSlot(const K& key) {
-        auto node = map.extract(key);
-        if (!node.empty()) {
-            spareNode = std::move(node);
+    // Adds the key to the map under a free handle and returns the handle.
+    std::int32_t InsertKey(const K& key) {
+        std::int32_t handle = 0;
+        if (freeHandles.empty()) {
+            handle = static_cast<std::int32_t>(slotOf.size());
+            slotOf.push_back(0);
+        } else {
+            handle = freeHandles.back();
+            freeHandles.pop_back();
         }
+        map.Set(key, handle);
+        return handle;
     }
 
-    void SetSlot(const K& key, std::int32_t slot) {
-        if (spareNode.empty()) {
-            map[key] = slot;
-            return;
-        }
-        spareNode.key() = key;
-        spareNode.mapped() = slot;
-        map.insert(std::move(spareNode));
-    }
+    void EraseKey(const K& key) { freeHandles.push_back(map.Erase(key)); }
+
+    static constexpr std::int32_t kNoHandle = -1;
 
     Node placeHolder{};
     std::vector<Node> heap;
     Compare priorityComparer;
-    std::unordered_map<K, std::int32_t> map;
-    typename std::unordered_map<K, std::int32_t>::node_type spareNode;
+    // The slot of a key is found in two steps, map[key] giving a handle and slotOf[handle]
+    // the slot, so that moving a node writes to a small dense array rather than hashing
+    // its key or touching a scattered map entry.
+    using KeyIndex = detail::KeyIndex<K>;
+    KeyIndex map;
+    std::vector<std::int32_t> slotOf;
+    std::vector<std::int32_t> handleAt;  // per heap slot; kNoHandle past `size`
+    std::vector<std::int32_t> freeHandles;
     std::int32_t size = 0;
 };
 

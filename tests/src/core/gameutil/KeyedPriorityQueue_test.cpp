@@ -34,10 +34,24 @@ class EventLog {
     std::vector<Event> events;
 };
 
+struct RandomRun {
+    const char* name;
+    int keys;        // keys are drawn from [0, keys)
+    int steps;       // operations
+    int checkEvery;  // steps between full walks of the heap
+};
+
+void PrintTo(const RandomRun& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class KeyedPriorityQueueRandomTest : public ::testing::TestWithParam<RandomRun> {};
+
 // Random operations against a plain map of key -> (value, priority). Checks the heap
 // order through Keys(), every returned value, and that an event is raised exactly when
 // the head changes.
-TEST(KeyedPriorityQueueTest, RandomOperationsKeepHeapOrderAndKeyIndex) {
+TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
+    const RandomRun& run = GetParam();
     IntQueue queue;
     EventLog log(queue);
     std::map<int, std::pair<int, int>> model;
@@ -59,9 +73,9 @@ TEST(KeyedPriorityQueueTest, RandomOperationsKeepHeapOrderAndKeyIndex) {
         }
     };
 
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < run.steps; ++step) {
         const int before = queue.Peek();
-        const int key = static_cast<int>(random() % 48);
+        const int key = static_cast<int>(random() % static_cast<unsigned>(run.keys));
         bool emptiedByDequeue = false;
         switch (random() % 4) {
             case 0:
@@ -99,7 +113,9 @@ TEST(KeyedPriorityQueueTest, RandomOperationsKeepHeapOrderAndKeyIndex) {
                 break;
             }
         }
-        check();
+        if (step % run.checkEvery == 0) {
+            check();
+        }
         const auto events = log.Take();
         const int after = queue.Peek();
         if (before == after || emptiedByDequeue) {
@@ -109,6 +125,68 @@ TEST(KeyedPriorityQueueTest, RandomOperationsKeepHeapOrderAndKeyIndex) {
             ASSERT_EQ(events.back().second, after);
         }
     }
+}
+
+// Few keys, so entries are replaced and removed often; many keys, so the key index grows
+// through several sizes while the heap is deep.
+INSTANTIATE_TEST_SUITE_P(Runs, KeyedPriorityQueueRandomTest,
+                         ::testing::Values(RandomRun{"FewKeys", 48, 4000, 1},
+                                           RandomRun{"ManyKeys", 6000, 12000, 97}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hash value whose home is the last slot at every table size: h * kMix == -1 modulo
+// 2^64, with the inverse of kMix found by Newton's iteration.
+constexpr std::uint64_t LastSlotHash() {
+    constexpr std::uint64_t mix = detail::KeyIndex<int>::kMix;
+    std::uint64_t inverse = mix;
+    for (int i = 0; i < 6; ++i) {
+        inverse *= 2 - mix * inverse;
+    }
+    return 0 - inverse;
+}
+
+// Even keys all start at the last slot, so their run wraps around the end of the table
+// into the homes of the odd keys: what deletion by shifting back has to get right.
+struct WrappingHash {
+    std::size_t operator()(int key) const {
+        return key % 2 == 0 ? static_cast<std::size_t>(LastSlotHash())
+                            : static_cast<std::size_t>(key % 3);
+    }
+};
+
+template <typename Index>
+void CheckAgainstAMap(Index& index) {
+    std::map<int, int> model;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const int key = static_cast<int>(random() % 200);
+        if (random() % 3 == 0) {
+            const auto found = model.find(key);
+            ASSERT_EQ(index.Erase(key), found == model.end() ? -1 : found->second);
+            if (found != model.end()) {
+                model.erase(found);
+            }
+        } else {
+            const int value = static_cast<int>(random() % 1000);
+            index.Set(key, value);
+            model[key] = value;
+        }
+        ASSERT_EQ(index.Size(), model.size());
+        for (int k = step % 7; k < 200; k += 7) {
+            const auto found = model.find(k);
+            ASSERT_EQ(index.Find(k), found == model.end() ? -1 : found->second) << "step " << step;
+        }
+    }
+    index.Clear();
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.Find(3), -1);
+    index.Set(3, 9);
+    EXPECT_EQ(index.Find(3), 9);
+}
+
+TEST(KeyIndexTest, MatchesAMapWhenRunsWrapAroundTheTable) {
+    detail::KeyIndex<int, WrappingHash> index;
+    CheckAgainstAMap(index);
 }
 
 struct HeadEventCase {
