@@ -30,6 +30,9 @@ struct State {
     std::atomic<std::uint32_t> m_unTick{0};
     TimerQueue m_queue;
     CallList m_nextCall;
+    // Whether m_nextCall has entries, so that a tick without next-frame calls does not
+    // take the lock for them. Written under the lock.
+    std::atomic<bool> hasNextCalls{false};
     // The last pass's records are released here, after the lock is dropped, so that a
     // callback's destructor may call back into the scheduler; it keeps its capacity.
     CallList m_spentCalls;
@@ -99,6 +102,7 @@ void TimerManager::AddNextFrame(std::shared_ptr<AbsTimerData> p) {
         }
     }
     s.m_nextCall.push_back(std::move(p));
+    s.hasNextCalls.store(true, std::memory_order_release);
 }
 
 void TimerManager::Tick() {
@@ -122,14 +126,10 @@ void TimerManager::FireDueTimers() {
             // re-arm in one hold of the lock, so the record taken is the one looked at.
             const std::uint64_t now = s.m_unTick.load(std::memory_order_relaxed);
             const std::lock_guard lock(s.m_queueLock);
-            if (s.m_queue.Count() == 0) {
+            if (s.m_queue.Count() == 0 || now < s.m_queue.PeekNode().Value->UnNextTick()) {
                 return;
             }
-            head = s.m_queue.Peek();
-            if (now < head->UnNextTick()) {
-                return;
-            }
-            s.m_queue.Dequeue();
+            head = s.m_queue.Dequeue();
             s.prevTick = head->UnNextTick();
             if (head->NInterval() > 0) {
                 const auto interval = static_cast<std::uint64_t>(head->NInterval());
@@ -149,6 +149,9 @@ void TimerManager::FireDueTimers() {
 
 void TimerManager::RunNextFrameCalls() {
     State& s = state();
+    if (!s.hasNextCalls.load(std::memory_order_acquire)) {
+        return;
+    }
     std::size_t index = 0;
     try {
         for (;;) {
@@ -158,6 +161,7 @@ void TimerManager::RunNextFrameCalls() {
                 if (index >= s.m_nextCall.size()) {
                     if (index > 0) {
                         s.m_nextCall.swap(s.m_spentCalls);
+                        s.hasNextCalls.store(false, std::memory_order_relaxed);
                         lock.unlock();
                         s.m_spentCalls.clear();
                     }
@@ -177,6 +181,7 @@ void TimerManager::RunNextFrameCalls() {
             s.m_spentCalls.assign(std::make_move_iterator(s.m_nextCall.begin()),
                                   std::make_move_iterator(ran));
             s.m_nextCall.erase(s.m_nextCall.begin(), ran);
+            s.hasNextCalls.store(!s.m_nextCall.empty(), std::memory_order_relaxed);
         }
         s.m_spentCalls.clear();
         throw;
