@@ -107,7 +107,8 @@ class TimerManager {
     // Milliseconds since ResetCurrentTime, saturated to the int32 range.
     static std::int32_t getCurrentTime();
 
-    // "h:mm:ss"-style text of a number of seconds, each part at least two digits.
+    // Hours, minutes and seconds as "hh:mm:ss", each part at least two digits (hours may
+    // have more).
     static std::string getTimeFmt(std::uint32_t second);
 
     // The local date and time of a Unix time stamp in decimal seconds. Throws
