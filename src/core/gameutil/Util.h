@@ -1,11 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "Client/Define/VersionInfo.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/tween/Tween.h"
+
+namespace platform::audio {
+class AudioSource;
+}
+namespace platform::render {
+class Camera;
+}
+namespace platform::ui {
+class Image;
+class Slider;
+}  // namespace platform::ui
 
 namespace core::gameutil {
 
@@ -76,6 +95,118 @@ class Util {
     static bool NetAvailable();
     static bool IsWifi();
     static bool IsMobilePlatform();
+
+    // Scene objects (Util_Scene.cpp).
+    // True for none and for a destroyed object.
+    static bool CheckNull(const platform::scene::Ref<platform::scene::Object>& go);
+    // The descendant at the path childName; std::runtime_error when there is none.
+    static platform::scene::GameObject* GetChild(const platform::scene::Transform* trans,
+                                                 std::string_view childName);
+    static platform::scene::GameObject* CloneObjAndSetDefaultTransform(
+        const platform::scene::GameObject* go);
+    static platform::scene::GameObject* Instantiate(const platform::scene::GameObject& original);
+    static platform::scene::GameObject* Instantiate(const platform::scene::GameObject& original,
+                                                    platform::math::Vector3 position,
+                                                    platform::math::Quaternion rotation);
+    // The component of that type, added when missing; null for none or a class that is
+    // not a component.
+    static platform::scene::Component* GetOrCreate(platform::scene::GameObject* go,
+                                                   const platform::scene::ClassInfo& type);
+    template <class T>
+    static T* GetOrCreate(platform::scene::GameObject* go);
+    // The same on the scene object of a component (an image).
+    template <class T>
+    static T* GetOrCreate(const platform::scene::Component* component);
+    // As GetOrCreate; with delExists an existing one is destroyed (at the end of the
+    // frame) and a new one added.
+    static platform::scene::Component* GetOrAddComponent(const platform::scene::ClassInfo& tp,
+                                                         platform::scene::GameObject* go,
+                                                         bool delExists);
+    // Null for none; otherwise every T on go is destroyed and a new one added.
+    template <class T>
+    static T* Add(platform::scene::GameObject* go);
+    template <class T>
+    static T* Add(const platform::scene::Transform* transform);
+    static void ClearChildren(const platform::scene::Transform* root);
+    static void DisposeSceneObject(platform::scene::GameObject* /*go*/) {}
+
+    // Cameras (Util_Camera.cpp): the cameras of "UiCamera" and "MainCamera", looked up
+    // again whenever the kept one is gone.
+    static platform::render::Camera* GetUiCamera();
+    static platform::render::Camera* GetMainCamera();
+    static float CameraHalfWidth();
+    // The UI position over a world point; (10000, 10000, 0), off every screen, when
+    // inScreen asks for a visible point and it is behind the camera or outside its view.
+    static platform::math::Vector3 WorldToUiSpacePos(platform::math::Vector3 pos, bool inScreen);
+
+    // Layers and sorting (Util_Sorting.cpp); inactive objects below go count too.
+    static void ChangeObjLayer(platform::scene::GameObject* parent, std::string_view layername);
+    static void ChangeLayers(platform::scene::GameObject* go, int layer);
+    static void ChangeObjSorting(platform::scene::GameObject* go, int sort, int layer);
+    static void ChangeObjSorting(platform::scene::GameObject* go, int sort,
+                                 std::string_view sortingName);
+    static void ChangeObjSorting(platform::scene::GameObject* go, int sort, bool isUI,
+                                 bool isNeedRay);
+    static void ChangeParticSorting(platform::scene::GameObject* go, int sort, int layer);
+    static void ChangeCanvasLayerOrder(platform::scene::GameObject* go,
+                                       std::string_view canvasLayer, int sortingOrder);
+    static int GetLayerOrder(const platform::scene::GameObject* go);
+    static int GetLayerOrderInParent(const platform::scene::GameObject* go);
+    static void SetEffectOrderBaseOnPanel(platform::scene::GameObject* go, int offset);
+    static void SetUIEffectClip(platform::scene::GameObject* go);
+
+    // Audio (Util_Audio.cpp): the sources of "bgAudio" and "comAudio".
+    static platform::audio::AudioSource* GetBgAudioSource();
+    static platform::audio::AudioSource* GetCommAudioSource();
+    static void SetBgAudioVol(float val);
+    static void StopBgMusic();
+    static void SetCommAudioVol(float val);
+    static void SetCommMusicStatus(bool status);
+
+    // Tweens (Util_Tween.cpp): a float from fromVal to toVal written into the control
+    // while it exists; complete runs at the end.
+    static platform::tween::Tween SliderDOFloatToFloat(float fromVal, float toVal, float duration,
+                                                       platform::ui::Slider* slider,
+                                                       std::function<void()> complete);
+    static platform::tween::Tween ImageDOFloatToFloat(float fromVal, float toVal, float duration,
+                                                      platform::ui::Image* slider,
+                                                      std::function<void()> complete);
 };
+
+template <class T>
+T* Util::GetOrCreate(platform::scene::GameObject* go) {
+    if (go == nullptr) {
+        return nullptr;
+    }
+    if (T* existing = go->GetComponent<T>()) {
+        return existing;
+    }
+    return go->AddComponent<T>();
+}
+
+template <class T>
+T* Util::GetOrCreate(const platform::scene::Component* component) {
+    return component != nullptr ? GetOrCreate<T>(component->gameObject()) : nullptr;
+}
+
+template <class T>
+T* Util::Add(platform::scene::GameObject* go) {
+    static_assert(!std::is_base_of_v<platform::scene::Transform, T>,
+                  "an object keeps its one transform");
+    if (go == nullptr) {
+        return nullptr;
+    }
+    std::vector<T*> existing;
+    go->GetComponents<T>(existing);
+    for (T* c : existing) {
+        platform::scene::Object::Destroy(c);
+    }
+    return go->AddComponent<T>();
+}
+
+template <class T>
+T* Util::Add(const platform::scene::Transform* transform) {
+    return transform != nullptr ? Add<T>(transform->gameObject()) : nullptr;
+}
 
 }  // namespace core::gameutil

@@ -1,0 +1,99 @@
+#include <stdexcept>
+#include <string>
+
+#include "core/gameutil/Util.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace core::gameutil {
+namespace {
+using platform::scene::ClassInfo;
+using platform::scene::Component;
+using platform::scene::GameObject;
+using platform::scene::Object;
+
+Component* FindComponent(const GameObject& go, const ClassInfo& type) {
+    for (const auto& c : go.components()) {
+        const ClassInfo* info = c->classInfo();
+        if (info != nullptr && info->IsA(type.type)) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool Util::CheckNull(const platform::scene::Ref<Object>& go) {
+    return go.get() == nullptr;
+}
+
+GameObject* Util::GetChild(const platform::scene::Transform* trans, std::string_view childName) {
+    if (trans == nullptr) {
+        throw std::runtime_error("GetChild: no transform to search below");
+    }
+    const platform::scene::Transform* child = trans->Find(childName);
+    if (child == nullptr) {
+        throw std::runtime_error("GetChild: \"" + trans->gameObject()->name() +
+                                 "\" has no child \"" + std::string(childName) + "\"");
+    }
+    return child->gameObject();
+}
+
+GameObject* Util::CloneObjAndSetDefaultTransform(const GameObject* go) {
+    if (go == nullptr) {
+        return nullptr;
+    }
+    GameObject* copy = platform::scene::Instantiate(*go);
+    copy->set_name(go->name());
+    platform::scene::Transform* t = copy->transform();
+    t->set_localPosition(platform::math::Vector3::zero());
+    t->set_localRotation(platform::math::Quaternion::identity());
+    t->set_localScale(platform::math::Vector3::one());
+    return copy;
+}
+
+GameObject* Util::Instantiate(const GameObject& original) {
+    return platform::scene::Instantiate(original);
+}
+
+GameObject* Util::Instantiate(const GameObject& original, platform::math::Vector3 position,
+                              platform::math::Quaternion rotation) {
+    return platform::scene::Instantiate(original, position, rotation);
+}
+
+Component* Util::GetOrCreate(GameObject* go, const ClassInfo& type) {
+    if (go == nullptr) {
+        return nullptr;
+    }
+    if (Component* existing = FindComponent(*go, type)) {
+        return existing;
+    }
+    return go->AddComponent(type);
+}
+
+Component* Util::GetOrAddComponent(const ClassInfo& tp, GameObject* go, bool delExists) {
+    if (go == nullptr) {
+        return nullptr;
+    }
+    Component* existing = FindComponent(*go, tp);
+    if (existing != nullptr && !delExists) {
+        return existing;
+    }
+    if (existing != nullptr && existing != go->transform()) {
+        Object::Destroy(existing);
+    } else if (existing != nullptr) {
+        return existing;  // the transform cannot be replaced
+    }
+    return go->AddComponent(tp);
+}
+
+void Util::ClearChildren(const platform::scene::Transform* root) {
+    if (root == nullptr) {
+        return;
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        Object::Destroy(root->GetChild(i)->gameObject());
+    }
+}
+
+}  // namespace core::gameutil
