@@ -13,6 +13,7 @@ ClassInfo& TypeRegistry::Add(ClassInfo info) {
     if (byName_.contains(info.name) || byType_.contains(info.type)) {
         throw std::logic_error("class declared twice: " + info.name);
     }
+    info.index = classes_.size();
     auto owned = std::make_unique<ClassInfo>(std::move(info));
     ClassInfo* raw = owned.get();
     classes_.push_back(std::move(owned));

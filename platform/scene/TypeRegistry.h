@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+struct lua_State;
 
 namespace platform::scene {
 
@@ -25,7 +28,49 @@ struct FieldInfo {
     std::function<void(Object&, const nlohmann::json&, LoadContext&)> load;
     std::function<nlohmann::json(const Object&)> save;
     std::function<void(const Object& from, Object& to, const CopyContext&)> copy;
+    // How scripts read and write it (null: not visible to scripts; no setter: read-only).
+    int (*scriptGet)(lua_State*, const void* data) = nullptr;
+    int (*scriptSet)(lua_State*, const void* data) = nullptr;
+    std::shared_ptr<const void> scriptData;
+    std::string scriptType;  // the Lua type name, for the IDE stubs
 };
+
+// One callable shape of a script-visible method, static function or constructor. The
+// binding picks among a name's overloads by argument count, then by the Lua types.
+struct ScriptOverload {
+    int (*call)(lua_State*, const void* data) = nullptr;
+    std::shared_ptr<const void> data;
+    // Lua arguments, self included for methods.
+    int arity = 0;
+    // One test per Lua argument: does the value at that stack index fit?
+    std::vector<bool (*)(lua_State*, int)> accepts;
+    std::vector<std::string> paramTypes;  // Lua type names, for the IDE stubs
+    std::string returnType;               // empty for none
+};
+
+struct MethodInfo {
+    std::string name;
+    std::vector<ScriptOverload> overloads;
+};
+
+// A static value scripts read (and write when it has a setter) on the class table.
+struct StaticPropertyInfo {
+    std::string name;
+    int (*get)(lua_State*, const void* data) = nullptr;
+    int (*set)(lua_State*, const void* data) = nullptr;
+    std::shared_ptr<const void> data;
+    std::string scriptType;
+};
+
+// Named integers on the class table; an empty name puts them on the class table itself.
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, std::int64_t>> values;
+};
+
+// How instances reach scripts: scene objects by weak handle, other classes by value
+// inside the userdata, static classes not at all.
+enum class ScriptKind { Static, Handle, Value };
 
 // A class as the rest of the system sees it: its dotted name (such as "core.ui.UIList"),
 // its base, how to make one, and its fields. Declared once, next to the class.
@@ -35,6 +80,21 @@ struct ClassInfo {
     std::type_index baseType = typeid(void);
     std::function<std::unique_ptr<Component>()> createComponent;
     std::vector<FieldInfo> fields;
+
+    // The script-visible surface beyond the fields.
+    ScriptKind scriptKind = ScriptKind::Static;
+    bool isObject = false;  // derives from Object
+    std::size_t index = 0;  // position in the registry
+    std::size_t valueSize = 0;
+    std::size_t valueAlign = 0;
+    void (*copyValue)(void* to, const void* from) = nullptr;  // placement copy
+    void (*destroyValue)(void* value) = nullptr;              // null when trivial
+    std::vector<FieldInfo> scriptProperties;  // seen by scripts only, never by templates
+    std::vector<MethodInfo> methods;
+    std::vector<MethodInfo> staticMethods;
+    std::vector<StaticPropertyInfo> staticProperties;
+    std::vector<ScriptOverload> constructors;
+    std::vector<EnumInfo> enums;
 
     const ClassInfo* base() const;
     // Fields of the bases first, then this class's own, each in declaration order.

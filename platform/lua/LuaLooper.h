@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/lua/LuaState.h"
+#include "platform/scene/Behaviour.h"
+
+namespace platform::lua {
+
+// Raises the scripts' per-frame events. Each frame, when the global function exists:
+//   Update(deltaTime, unscaledDeltaTime)   with the other behaviours' updates;
+//   then the routines whose wait is over (after every Update);
+//   LateUpdate()                           after the routines;
+//   FixedUpdate(fixedDeltaTime)            on each physics step.
+// An error in an event is written to the engine log; the frame goes on.
+class LuaLooper : public scene::Behaviour {
+  public:
+    void Bind(std::weak_ptr<LuaState> state) { state_ = std::move(state); }
+
+  protected:
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+
+  private:
+    template <class F>
+    void Raise(const char* event, F&& pushArgs);
+
+    std::weak_ptr<LuaState> state_;
+};
+
+}  // namespace platform::lua

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/lua/Stack.h"
+
+namespace platform::lua {
+
+// A Lua error seen from C++: the message and the Lua traceback where it was raised.
+class LuaError : public std::runtime_error {
+  public:
+    explicit LuaError(const std::string& full);
+    // The message without the traceback.
+    const std::string& message() const { return message_; }
+    const std::string& traceback() const { return traceback_; }
+
+  private:
+    std::string message_;
+    std::string traceback_;
+};
+
+// Calls the function below nargs arguments on L's stack through pcall with the
+// traceback handler; leaves nresults results (LUA_MULTRET: all). Throws LuaError.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+// The message handler: adds the traceback to the error message once.
+int TracebackHandler(lua_State* L);
+
+// A value kept alive by the registry: one reference made on construction or copy and
+// released exactly once. Once the state has closed a reference reads as nil and its
+// release does nothing.
+class LuaRef {
+  public:
+    LuaRef() = default;
+    // References the value at idx of L's stack.
+    LuaRef(Runtime& rt, lua_State* L, int idx);
+    LuaRef(const LuaRef& other);
+    LuaRef& operator=(const LuaRef& other);
+    LuaRef(LuaRef&& other) noexcept;
+    LuaRef& operator=(LuaRef&& other) noexcept;
+    ~LuaRef();
+
+    // Pushes the value (nil for an empty or orphaned reference) onto L.
+    void Push(lua_State* L) const;
+    int type() const;
+    bool isNil() const { return type() == LUA_TNIL; }
+    bool alive() const { return ref_ != LUA_NOREF && !alive_.expired(); }
+    Runtime* runtime() const { return alive() ? rt_ : nullptr; }
+    // The state the reference lives in; throws LuaError once it has closed.
+    lua_State* state() const;
+
+  private:
+    void Release();
+
+    Runtime* rt_ = nullptr;
+    std::weak_ptr<const char> alive_;
+    int ref_ = LUA_NOREF;
+};
+
+// A Lua function held from C++.
+class LuaFunction : public LuaRef {
+  public:
+    LuaFunction() = default;
+    explicit LuaFunction(LuaRef ref) : LuaRef(std::move(ref)) {}
+
+    // Calls with the arguments; all results stay on the state's stack for reading.
+    template <class... A>
+    void CallKeep(int nresults, const A&... args) const {
+        lua_State* L = state();
+        Push(L);
+        (StackOf<A>::Push(*runtime(), L, args), ...);
+        ProtectedCall(L, static_cast<int>(sizeof...(A)), nresults);
+    }
+    template <class... A>
+    void Call(const A&... args) const {
+        lua_State* L = state();
+        const int top = lua_gettop(L);
+        CallKeep(0, args...);
+        lua_settop(L, top);
+    }
+    // The first result read as R.
+    template <class R, class... A>
+    R Invoke(const A&... args) const {
+        lua_State* L = state();
+        const int top = lua_gettop(L);
+        CallKeep(1, args...);
+        struct Restore {
+            lua_State* L;
+            int top;
+            ~Restore() { lua_settop(L, top); }
+        } restore{L, top};
+        return R(StackOf<R>::Get(*runtime(), L, -1));
+    }
+};
+
+// A Lua table held from C++.
+class LuaTable : public LuaRef {
+  public:
+    LuaTable() = default;
+    explicit LuaTable(LuaRef ref) : LuaRef(std::move(ref)) {}
+
+    // t[key] read without metamethods; nil when absent.
+    LuaRef Get(std::string_view key) const;
+    LuaRef Get(int index) const;
+    template <class V>
+    void Set(std::string_view key, const V& value) const {
+        lua_State* L = state();
+        Push(L);
+        lua_pushlstring(L, key.data(), key.size());
+        StackOf<V>::Push(*runtime(), L, value);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    std::size_t length() const;
+};
+
+template <>
+struct Stack<LuaRef> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const LuaRef& v) {
+        v.Push(L);
+        return 1;
+    }
+    static LuaRef Get(Runtime& rt, lua_State* L, int idx) { return LuaRef(rt, L, idx); }
+    static bool Is(lua_State*, int) { return true; }
+    static std::string Name() { return "any"; }
+};
+
+template <>
+struct Stack<LuaFunction> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const LuaFunction& v) {
+        v.Push(L);
+        return 1;
+    }
+    static LuaFunction Get(Runtime& rt, lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TFUNCTION) {
+            ThrowArgError(L, idx, "function");
+        }
+        return LuaFunction(LuaRef(rt, L, idx));
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TFUNCTION; }
+    static std::string Name() { return "function"; }
+};
+
+template <>
+struct Stack<LuaTable> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const LuaTable& v) {
+        v.Push(L);
+        return 1;
+    }
+    static LuaTable Get(Runtime& rt, lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TTABLE) {
+            ThrowArgError(L, idx, "table");
+        }
+        return LuaTable(LuaRef(rt, L, idx));
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static std::string Name() { return "table"; }
+};
+
+}  // namespace platform::lua

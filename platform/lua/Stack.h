@@ -1,0 +1,296 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/lua/Runtime.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace platform::lua {
+
+// Bytes reach Lua as strings.
+using Bytes = std::vector<std::uint8_t>;
+
+[[noreturn]] void ThrowArgError(lua_State* L, int idx, std::string_view expected);
+
+// The binding of C++ class T in this state; throws for a class nobody registered.
+template <class T>
+const ClassBinding* BindingOf(Runtime& rt) {
+    static const scene::ClassInfo* const info = scene::TypeRegistry::Instance().Find(typeid(T));
+    const ClassBinding* b = rt.Binding(info);
+    if (b == nullptr) {
+        throw BindingError(std::string("class not registered for scripts: ") + typeid(T).name());
+    }
+    return b;
+}
+
+template <class T>
+std::string ClassNameOf() {
+    const auto* info = scene::TypeRegistry::Instance().Find(typeid(T));
+    return info != nullptr ? info->name : "any";
+}
+
+// How one C++ type crosses the stack. Push returns the number of values pushed; Get
+// throws BindingError for a value that does not fit; Is answers the same question
+// without throwing (for overload choice); Name is the Lua type for the IDE stubs.
+//
+// The primary template serves registered classes, by value.
+template <class T, class Enable = void>
+struct Stack {
+    static constexpr bool supported = std::is_class_v<T> && std::is_copy_constructible_v<T>;
+    static int Push(Runtime& rt, lua_State* L, const T& v) {
+        if constexpr (std::is_base_of_v<scene::Object, T>) {
+            rt.PushObject(L, const_cast<T*>(&v), BindingOf<T>(rt));
+        } else {
+            rt.PushValue(L, &v, BindingOf<T>(rt));
+        }
+        return 1;
+    }
+    static T& Get(Runtime& rt, lua_State* L, int idx) {
+        if constexpr (std::is_base_of_v<scene::Object, T>) {
+            return *static_cast<T*>(rt.CheckObject(L, idx, BindingOf<T>(rt), false));
+        } else {
+            return *static_cast<T*>(rt.CheckValue(L, idx, BindingOf<T>(rt)));
+        }
+    }
+    static bool Is(lua_State* L, int idx) {
+        Runtime& rt = RuntimeOf(L);
+        return rt.IsInstance(L, idx, BindingOf<T>(rt));
+    }
+    static std::string Name() { return ClassNameOf<T>(); }
+};
+
+// Scene objects by pointer: nil for null.
+template <class T>
+struct Stack<T*, std::enable_if_t<std::is_base_of_v<scene::Object, T>>> {
+    static constexpr bool supported = true;
+    static int Push(Runtime& rt, lua_State* L, T* v) {
+        rt.PushObject(L, v, BindingOf<std::remove_const_t<T>>(rt));
+        return 1;
+    }
+    static T* Get(Runtime& rt, lua_State* L, int idx) {
+        return static_cast<T*>(rt.CheckObject(L, idx, BindingOf<std::remove_const_t<T>>(rt), true));
+    }
+    static bool Is(lua_State* L, int idx) {
+        if (lua_isnil(L, idx)) {
+            return true;
+        }
+        Runtime& rt = RuntimeOf(L);
+        return rt.IsInstance(L, idx, BindingOf<std::remove_const_t<T>>(rt));
+    }
+    static std::string Name() { return ClassNameOf<std::remove_const_t<T>>() + "|nil"; }
+};
+
+template <class T>
+struct Stack<scene::Ref<T>> {
+    static constexpr bool supported = true;
+    static int Push(Runtime& rt, lua_State* L, const scene::Ref<T>& v) {
+        return Stack<T*>::Push(rt, L, v.get());
+    }
+    static scene::Ref<T> Get(Runtime& rt, lua_State* L, int idx) {
+        return scene::Ref<T>(Stack<T*>::Get(rt, L, idx));
+    }
+    static bool Is(lua_State* L, int idx) { return Stack<T*>::Is(L, idx); }
+    static std::string Name() { return Stack<T*>::Name(); }
+};
+
+template <>
+struct Stack<bool> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, bool v) {
+        lua_pushboolean(L, v ? 1 : 0);
+        return 1;
+    }
+    // Lua truth: nil and false are false, everything else true.
+    static bool Get(Runtime&, lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TBOOLEAN; }
+    static std::string Name() { return "boolean"; }
+};
+
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, T v) {
+        lua_pushnumber(L, static_cast<lua_Number>(v));
+        return 1;
+    }
+    static T Get(Runtime&, lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TNUMBER) {
+            ThrowArgError(L, idx, "number");
+        }
+        const lua_Number n = lua_tonumber(L, idx);
+        if constexpr (std::is_integral_v<T>) {
+            // Out-of-range conversions are undefined in C++: refuse them.
+            if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::min()) &&
+                  n <= static_cast<lua_Number>(std::numeric_limits<T>::max()))) {
+                ThrowArgError(L, idx, "number in range");
+            }
+        }
+        return static_cast<T>(n);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
+    static std::string Name() { return std::is_integral_v<T> ? "integer" : "number"; }
+};
+
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static constexpr bool supported = true;
+    using U = std::underlying_type_t<T>;
+    static int Push(Runtime& rt, lua_State* L, T v) {
+        return Stack<U>::Push(rt, L, static_cast<U>(v));
+    }
+    static T Get(Runtime& rt, lua_State* L, int idx) {
+        return static_cast<T>(Stack<U>::Get(rt, L, idx));
+    }
+    static bool Is(lua_State* L, int idx) { return Stack<U>::Is(L, idx); }
+    static std::string Name() { return "integer"; }
+};
+
+template <>
+struct Stack<std::string> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const std::string& v) {
+        lua_pushlstring(L, v.data(), v.size());
+        return 1;
+    }
+    static std::string Get(Runtime&, lua_State* L, int idx) {
+        const int t = lua_type(L, idx);
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+            ThrowArgError(L, idx, "string");
+        }
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return std::string(s, len);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static std::string Name() { return "string"; }
+};
+
+// A view of the Lua string; valid while the value stays on the stack (a call's
+// arguments do).
+template <>
+struct Stack<std::string_view> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, std::string_view v) {
+        lua_pushlstring(L, v.data(), v.size());
+        return 1;
+    }
+    static std::string_view Get(Runtime&, lua_State* L, int idx) {
+        const int t = lua_type(L, idx);
+        if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+            ThrowArgError(L, idx, "string");
+        }
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, idx, &len);
+        return std::string_view(s, len);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static std::string Name() { return "string"; }
+};
+
+template <>
+struct Stack<const char*> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const char* v) {
+        if (v == nullptr) {
+            lua_pushnil(L);
+        } else {
+            lua_pushstring(L, v);
+        }
+        return 1;
+    }
+    static const char* Get(Runtime& rt, lua_State* L, int idx) {
+        return Stack<std::string_view>::Get(rt, L, idx).data();
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static std::string Name() { return "string"; }
+};
+
+template <>
+struct Stack<Bytes> {
+    static constexpr bool supported = true;
+    static int Push(Runtime&, lua_State* L, const Bytes& v) {
+        lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
+        return 1;
+    }
+    static Bytes Get(Runtime&, lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TSTRING) {
+            ThrowArgError(L, idx, "string");
+        }
+        std::size_t len = 0;
+        const auto* s = reinterpret_cast<const std::uint8_t*>(lua_tolstring(L, idx, &len));
+        return Bytes(s, s + len);
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static std::string Name() { return "string"; }
+};
+
+// Arrays are 1-based tables.
+template <class T>
+struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
+    static constexpr bool supported = Stack<T>::supported;
+    static int Push(Runtime& rt, lua_State* L, const std::vector<T>& v) {
+        lua_createtable(L, static_cast<int>(v.size()), 0);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            Stack<T>::Push(rt, L, v[i]);
+            lua_rawseti(L, -2, static_cast<int>(i + 1));
+        }
+        return 1;
+    }
+    static std::vector<T> Get(Runtime& rt, lua_State* L, int idx) {
+        if (lua_type(L, idx) != LUA_TTABLE) {
+            ThrowArgError(L, idx, "table");
+        }
+        const int abs = idx > 0 ? idx : lua_gettop(L) + idx + 1;
+        const std::size_t n = lua_objlen(L, abs);
+        std::vector<T> out;
+        out.reserve(n);
+        for (std::size_t i = 1; i <= n; ++i) {
+            lua_rawgeti(L, abs, static_cast<int>(i));
+            // Elements are read while on the stack; copies survive the pop.
+            out.push_back(
+                std::remove_cvref_t<decltype(Stack<T>::Get(rt, L, -1))>(Stack<T>::Get(rt, L, -1)));
+            lua_pop(L, 1);
+        }
+        return out;
+    }
+    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static std::string Name() { return Stack<T>::Name() + "[]"; }
+};
+
+template <class T>
+struct Stack<std::optional<T>> {
+    static constexpr bool supported = Stack<T>::supported;
+    static int Push(Runtime& rt, lua_State* L, const std::optional<T>& v) {
+        if (!v) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Stack<T>::Push(rt, L, *v);
+    }
+    static std::optional<T> Get(Runtime& rt, lua_State* L, int idx) {
+        if (lua_isnoneornil(L, idx)) {
+            return std::nullopt;
+        }
+        return T(Stack<T>::Get(rt, L, idx));
+    }
+    static bool Is(lua_State* L, int idx) {
+        return lua_isnoneornil(L, idx) || Stack<T>::Is(L, idx);
+    }
+    static std::string Name() { return Stack<T>::Name() + "|nil"; }
+};
+
+// The stack entry of a parameter type: references and const dropped, pointers kept.
+template <class P>
+using StackOf = Stack<std::remove_cvref_t<P>>;
+
+}  // namespace platform::lua

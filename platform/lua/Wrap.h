@@ -1,0 +1,251 @@
+#pragma once
+
+// Turns C++ functions, members and constructors into Lua C functions at registration.
+// Each generated function reads what it wraps from a data block (upvalue 1 of its
+// closure) and the state's runtime from upvalue 2.
+
+#include <lua.hpp>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "platform/lua/Stack.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace platform::lua {
+
+using ScriptCall = int (*)(lua_State*, const void* data);
+
+// The C entry points of the generated calls; upvalue 1 is the registry entry they
+// serve (a ScriptOverload, MethodInfo, FieldInfo or StaticPropertyInfo). Each turns
+// every C++ exception into a Lua error with a traceback, raised only after the C++
+// frames of the call are gone.
+int OverloadCallEntry(lua_State* L);
+int OverloadSetEntry(lua_State* L);
+int FieldGetEntry(lua_State* L);
+int FieldSetEntry(lua_State* L);
+int StaticGetEntry(lua_State* L);
+int StaticSetEntry(lua_State* L);
+
+namespace detail {
+
+template <class F>
+struct Signature;
+template <class R, class... A>
+struct Signature<R (*)(A...)> {
+    using Return = R;
+    using Args = std::tuple<A...>;
+    using Self = void;
+};
+template <class R, class... A>
+struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct Signature<R (C::*)(A...)> {
+    using Return = R;
+    using Args = std::tuple<A...>;
+    using Self = C;
+};
+template <class R, class C, class... A>
+struct Signature<R (C::*)(A...) const> : Signature<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)> {};
+
+template <class R>
+int PushResult(Runtime& rt, lua_State* L, R&& r) {
+    return StackOf<R>::Push(rt, L, std::forward<R>(r));
+}
+
+// Calls fn with the Lua arguments from index first on; Self (when a member) at index 1.
+template <class Fn, class Self, class... A, std::size_t... I>
+int CallWith(lua_State* L, const Fn& fn, std::tuple<A...>*, std::index_sequence<I...>) {
+    Runtime& rt = RuntimeOf(L);
+    using R = typename Signature<Fn>::Return;
+    if constexpr (std::is_void_v<Self>) {
+        if constexpr (std::is_void_v<R>) {
+            fn(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
+            return 0;
+        } else {
+            return PushResult<R>(rt, L, fn(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...));
+        }
+    } else {
+        Self& self = Stack<Self>::Get(rt, L, 1);
+        if constexpr (std::is_void_v<R>) {
+            (self.*fn)(StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...);
+            return 0;
+        } else {
+            return PushResult<R>(rt, L,
+                                 (self.*fn)(StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...));
+        }
+    }
+}
+
+template <class Fn>
+int InvokeFn(lua_State* L, const void* data) {
+    const Fn& fn = *static_cast<const Fn*>(data);
+    using Sig = Signature<Fn>;
+    using Args = typename Sig::Args;
+    return CallWith<Fn, typename Sig::Self>(L, fn, static_cast<Args*>(nullptr),
+                                            std::make_index_sequence<std::tuple_size_v<Args>>());
+}
+
+template <class Tuple>
+struct ArgList;
+template <class... A>
+struct ArgList<std::tuple<A...>> {
+    static void Describe(scene::ScriptOverload& o) {
+        (o.accepts.push_back(&StackOf<A>::Is), ...);
+        (o.paramTypes.push_back(StackOf<A>::Name()), ...);
+    }
+    static constexpr bool supported = (StackOf<A>::supported && ... && true);
+};
+
+template <class R>
+std::string ReturnName() {
+    if constexpr (std::is_void_v<R>) {
+        return {};
+    } else {
+        return StackOf<R>::Name();
+    }
+}
+
+template <class R>
+constexpr bool ReturnSupported() {
+    if constexpr (std::is_void_v<R>) {
+        return true;
+    } else {
+        return StackOf<R>::supported;
+    }
+}
+
+}  // namespace detail
+
+// A method (member function pointer: self first) or a function (function pointer,
+// including a captureless lambda with a leading +) as one overload.
+template <class Fn>
+scene::ScriptOverload MakeOverload(Fn fn) {
+    using Sig = detail::Signature<Fn>;
+    static_assert(detail::ArgList<typename Sig::Args>::supported &&
+                      detail::ReturnSupported<typename Sig::Return>(),
+                  "a parameter or result type cannot cross to Lua");
+    scene::ScriptOverload o;
+    o.call = &detail::InvokeFn<Fn>;
+    o.data = std::make_shared<const Fn>(fn);
+    if constexpr (!std::is_void_v<typename Sig::Self>) {
+        o.accepts.push_back(&Stack<typename Sig::Self>::Is);
+        o.paramTypes.push_back("self");
+    }
+    detail::ArgList<typename Sig::Args>::Describe(o);
+    o.arity = static_cast<int>(o.accepts.size());
+    o.returnType = detail::ReturnName<typename Sig::Return>();
+    return o;
+}
+
+namespace detail {
+
+template <class T, class... A, std::size_t... I>
+int ConstructWith(lua_State* L, std::index_sequence<I...>) {
+    Runtime& rt = RuntimeOf(L);
+    const ClassBinding* cls = BindingOf<T>(rt);
+    // The value is made first so a bad argument raises before the userdata exists.
+    T value(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
+    rt.PushValue(L, &value, cls);
+    return 1;
+}
+
+template <class T, class... A>
+int Construct(lua_State* L, const void*) {
+    return ConstructWith<T, A...>(L, std::index_sequence_for<A...>());
+}
+
+template <class T, class V>
+int GetMember(lua_State* L, const void* data) {
+    Runtime& rt = RuntimeOf(L);
+    const auto member = *static_cast<V T::*const*>(data);
+    return StackOf<V>::Push(rt, L, Stack<T>::Get(rt, L, 1).*member);
+}
+
+template <class T, class V>
+int SetMember(lua_State* L, const void* data) {
+    Runtime& rt = RuntimeOf(L);
+    const auto member = *static_cast<V T::*const*>(data);
+    T& self = Stack<T>::Get(rt, L, 1);
+    self.*member = StackOf<V>::Get(rt, L, 2);
+    return 0;
+}
+
+template <class T, class Getter, class Setter>
+struct Accessors {
+    Getter getter;
+    Setter setter;
+};
+
+template <class T, class Getter, class Setter>
+int GetProperty(lua_State* L, const void* data) {
+    Runtime& rt = RuntimeOf(L);
+    const auto& a = *static_cast<const Accessors<T, Getter, Setter>*>(data);
+    using V = std::invoke_result_t<Getter, const T&>;
+    return StackOf<V>::Push(rt, L, std::invoke(a.getter, Stack<T>::Get(rt, L, 1)));
+}
+
+template <class T, class Getter, class Setter>
+int SetProperty(lua_State* L, const void* data) {
+    Runtime& rt = RuntimeOf(L);
+    const auto& a = *static_cast<const Accessors<T, Getter, Setter>*>(data);
+    using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
+    T& self = Stack<T>::Get(rt, L, 1);
+    std::invoke(a.setter, self, V(StackOf<V>::Get(rt, L, 2)));
+    return 0;
+}
+
+template <class V>
+int GetStatic(lua_State* L, const void* data) {
+    return StackOf<V>::Push(RuntimeOf(L), L, **static_cast<V* const*>(data));
+}
+
+template <class V>
+int SetStatic(lua_State* L, const void* data) {
+    **static_cast<V* const*>(data) = StackOf<V>::Get(RuntimeOf(L), L, 1);
+    return 0;
+}
+
+template <class Fn>
+int GetStaticBy(lua_State* L, const void* data) {
+    const Fn& fn = *static_cast<const Fn*>(data);
+    using V = decltype(fn());
+    return StackOf<V>::Push(RuntimeOf(L), L, fn());
+}
+
+template <class Fn>
+int SetStaticBy(lua_State* L, const void* data) {
+    const Fn& fn = *static_cast<const Fn*>(data);
+    using Arg = std::tuple_element_t<0, typename Signature<Fn>::Args>;
+    fn(StackOf<Arg>::Get(RuntimeOf(L), L, 1));
+    return 0;
+}
+
+template <class Getter, class Setter>
+int GetStaticPair(lua_State* L, const void* data) {
+    const auto& a = *static_cast<const Accessors<void, Getter, Setter>*>(data);
+    using V = decltype(a.getter());
+    return StackOf<V>::Push(RuntimeOf(L), L, a.getter());
+}
+
+template <class Getter, class Setter>
+int SetStaticPair(lua_State* L, const void* data) {
+    const auto& a = *static_cast<const Accessors<void, Getter, Setter>*>(data);
+    using Arg = std::tuple_element_t<0, typename Signature<Setter>::Args>;
+    a.setter(StackOf<Arg>::Get(RuntimeOf(L), L, 1));
+    return 0;
+}
+
+}  // namespace detail
+
+}  // namespace platform::lua
