@@ -16,3 +16,9 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+
+# The Lua native modules: Debian's static archives built for Lua 5.1, whose API LuaJIT
+# provides. They are opened by calling their luaopen_* functions.
+find_library(LUA_LPEG_ARCHIVE NAMES liblua5.1-lpeg.a REQUIRED)
+find_library(LUA_CJSON_ARCHIVE NAMES liblua5.1-cjson.a REQUIRED)
+find_library(LUA_SOCKET_ARCHIVE NAMES liblua5.1-socket.a REQUIRED)
