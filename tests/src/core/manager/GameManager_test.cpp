@@ -10,6 +10,7 @@
 #include "core/manager/ResourceManager.h"
 #include "core/manager/UiManager.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/loop/Player.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Counting : BaseManager {
 
 TEST(GameManagerTest, InitRegistersInOrderAndLogsItsStages) {
     const platform::log::CaptureSink log;
+    const platform::loop::Player player;  // the managers make their scene objects
     GameManager registry;
     registry.Init();
     std::vector<std::string> keys;
