@@ -148,7 +148,9 @@ void PreferencesStore::Load() {
             if (!entry.is_object() || entry.size() != 1) {
                 throw std::runtime_error("bad entry \"" + key + "\"");
             }
-            const auto& [type, value] = *entry.items().begin();
+            const auto only = entry.begin();
+            const std::string& type = only.key();
+            const nlohmann::json& value = only.value();
             float f = 0;
             if (type == "int" && value.is_number_integer()) {
                 loaded.emplace(key, value.get<int>());
