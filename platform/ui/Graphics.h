@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Sprite.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -21,8 +22,8 @@ class Image : public Graphic {
   public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
     // The sprite asset (sprites arrive with the bundles); none draws a plain rectangle.
-    scene::Ref<scene::Object> sprite;
-    scene::Ref<scene::Object> overrideSprite;
+    scene::Ref<assets::Sprite> sprite;
+    scene::Ref<assets::Sprite> overrideSprite;
     Type type = Type::Simple;
     float fillAmount = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,12 +10,17 @@
 #include <vector>
 
 #include "Client/Define/VersionInfo.h"
+#include "game/util/ResPathType.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/tween/Tween.h"
 
+class NetCmdData;
+namespace platform::render {
+class SpriteRenderer;
+}
 namespace platform::audio {
 class AudioSource;
 }
@@ -95,6 +101,49 @@ class Util {
     static bool NetAvailable();
     static bool IsWifi();
     static bool IsMobilePlatform();
+
+    // Resources (Util_Resources.cpp), through the resource facade of the registry; each
+    // does nothing (or returns none) before the facade exists.
+    static void SetSprite(platform::ui::Image* img, const std::string& sName,
+                          const std::function<void()>& func = {});
+    static void SetWorldSprite(platform::render::SpriteRenderer* sr, const std::string& sName,
+                               const std::function<void()>& func = {});
+    static void SetBigSprite(platform::render::SpriteRenderer* sr, const std::string& sName,
+                             const std::function<void()>& func = {});
+    // A model instance from prefabs/models/<folder>.
+    static platform::scene::GameObject* LoadGameObj(
+        const std::string& folder, const std::string& sName,
+        const std::function<void(platform::scene::GameObject*)>& func = {});
+    // Destroys an instance; with unLoadAB its template goes when it was the last one.
+    static void DestroyGameObj(platform::scene::GameObject* go, bool unLoadAB = false);
+    static platform::scene::GameObject* LoadUiEff(platform::scene::Transform* p,
+                                                  const std::string& effName,
+                                                  platform::math::Vector3 scale,
+                                                  const std::function<void()>& effFunc,
+                                                  platform::math::Vector3 offset);
+    static platform::scene::GameObject* Load3dEff(platform::scene::Transform* p,
+                                                  const std::string& effName,
+                                                  platform::math::Vector3 scale,
+                                                  const std::function<void()>& effFunc,
+                                                  platform::math::Vector3 offset);
+    // A UI panel instance from prefabs/panel/<filePath>.
+    static platform::scene::GameObject* LoadPrefab(
+        const std::string& filePath,
+        const std::function<void(platform::scene::GameObject*)>& func = {});
+    // The text asset read as Base64 and decoded (std::invalid_argument when it is not).
+    static std::string LoadTxt(const std::string& folder, const std::string& sName,
+                               const std::function<void()>& func = {});
+    static std::string GetResLocalPath(game::util::ResPathType resType);
+    static std::string GetAssetExName(game::util::ResPathType tp, const std::string& filePath);
+    // None (with an error in the log) for an empty path.
+    static std::optional<std::string> GetFinalFullPath(const std::string& resPath);
+    static std::string AdjustStreamingAssetsUrl(const std::string& url);
+    // Destroys the bundle assets that nothing refers to any more.
+    static void ClearMemory();
+    // A command record from the object manager's pool (null before the pool exists;
+    // core::objectpool::PoolEmptyError when all are taken), and its way back.
+    static std::shared_ptr<NetCmdData> GetNetCmdData();
+    static void AddToNetCmdDataPool(std::shared_ptr<NetCmdData> cmd);
 
     // Scene objects (Util_Scene.cpp).
     // True for none and for a destroyed object.

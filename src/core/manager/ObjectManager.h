@@ -1,13 +1,26 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
 #include "core/manager/BaseManager.h"
+#include "core/objectpool/ObjectPool.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 
 class ProjectRoot;
 
 namespace core::manager {
 
-// Persistent roots and named pools of reusable objects. Its pools land with the object
-// pools; for now it keeps the root component that routines run on.
+// The short name of a class ("BinaryWriter" for platform::io::BinaryWriter), which keys
+// its pool.
+std::string ShortTypeName(const std::type_info& type);
+
+// Persistent scene roots, named persistent objects, and the typed pools of reusable
+// message objects.
 class ObjectManager : public BaseManager {
   public:
     static constexpr const char* kManagerName = "ObjectManager";
@@ -16,8 +29,78 @@ class ObjectManager : public BaseManager {
     void OnUpdate(float deltaTime) override;
     void OnDispose() override;
 
-    // The root component; routines started through the utilities run on it.
+    platform::scene::Transform* PoolRootObject();
+
+    template <class T>
+    objectpool::ObjectPool<T>* CreatePool(
+        typename objectpool::ObjectPool<T>::Action actionOnGet,
+        typename objectpool::ObjectPool<T>::Action actionOnRelease);
+    template <class T>
+    objectpool::ObjectPool<T>* GetPool() const;
+    template <class T>
+    bool Exist() const {
+        return GetPool<T>() != nullptr;
+    }
+    // An element of T's pool; null without a pool, PoolEmptyError when it is empty.
+    template <class T>
+    std::shared_ptr<T> Get() {
+        auto* pool = GetPool<T>();
+        return pool != nullptr ? pool->Get() : nullptr;
+    }
+    template <class T>
+    void Release(std::shared_ptr<T> obj) {
+        if (auto* pool = GetPool<T>()) {
+            pool->Release(std::move(obj));
+        }
+    }
+
+    // A new persistent object under the persistent root; null when the name is taken.
+    platform::scene::GameObject* AddNotDestryRoot(const std::string& name);
+    void UnloadAsset(platform::scene::GameObject* go) { (void)go; }
+    void ClearNotDestry();
+
+    // The root component; the boot records it here after the managers have initialised.
     ProjectRoot* project = nullptr;
+    platform::scene::Ref<platform::scene::Transform> notDestryTrans;
+    platform::scene::Ref<platform::scene::GameObject> audioSourceBg;
+    platform::scene::Ref<platform::scene::GameObject> audioSourceClip;
+
+  private:
+    struct AnyPool {
+        virtual ~AnyPool() = default;
+    };
+    template <class T>
+    struct TypedPool : AnyPool {
+        explicit TypedPool(typename objectpool::ObjectPool<T>::Action get,
+                           typename objectpool::ObjectPool<T>::Action release)
+            : pool(std::move(get), std::move(release)) {}
+        objectpool::ObjectPool<T> pool;
+    };
+
+    platform::scene::Ref<platform::scene::Transform> m_PoolRootObject;
+    std::map<std::string, std::unique_ptr<AnyPool>, std::less<>> m_ObjectPools;
+    std::map<std::string, platform::scene::Ref<platform::scene::GameObject>, std::less<>>
+        notDestryObj;
 };
+
+template <class T>
+objectpool::ObjectPool<T>* ObjectManager::CreatePool(
+    typename objectpool::ObjectPool<T>::Action actionOnGet,
+    typename objectpool::ObjectPool<T>::Action actionOnRelease) {
+    auto typed = std::make_unique<TypedPool<T>>(std::move(actionOnGet), std::move(actionOnRelease));
+    auto* pool = &typed->pool;
+    m_ObjectPools[ShortTypeName(typeid(T))] = std::move(typed);
+    return pool;
+}
+
+template <class T>
+objectpool::ObjectPool<T>* ObjectManager::GetPool() const {
+    const auto it = m_ObjectPools.find(ShortTypeName(typeid(T)));
+    if (it == m_ObjectPools.end()) {
+        return nullptr;
+    }
+    auto* typed = dynamic_cast<TypedPool<T>*>(it->second.get());
+    return typed != nullptr ? &typed->pool : nullptr;
+}
 
 }  // namespace core::manager

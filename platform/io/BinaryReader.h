@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace platform::io {
+
+// Raised when a read runs past the end of the source: received bytes are outside
+// input, so a short message is an error for the caller, never a read out of bounds.
+class EndOfDataError : public std::out_of_range {
+  public:
+    using std::out_of_range::out_of_range;
+};
+
+// Reads the little-endian encodings of BinaryWriter from a copy of its source.
+class BinaryReader {
+  public:
+    BinaryReader() = default;
+    explicit BinaryReader(std::span<const std::uint8_t> source) { SetSource(source); }
+
+    void SetSource(std::span<const std::uint8_t> source);
+    // Empty source, position 0; the storage is kept for the next message.
+    void Clear();
+
+    std::int32_t ReadInt32();
+    std::uint32_t ReadUInt32();
+    float ReadSingle();
+    std::vector<std::uint8_t> ReadBytes(std::size_t count);
+    // A copy of everything from the read position to the end.
+    std::vector<std::uint8_t> RemainingBytes() const;
+
+    std::size_t position() const { return position_; }
+    std::size_t length() const { return source_.size(); }
+    std::size_t remaining() const { return source_.size() - position_; }
+
+  private:
+    std::uint32_t Get32();
+
+    std::vector<std::uint8_t> source_;
+    std::size_t position_ = 0;
+};
+
+}  // namespace platform::io

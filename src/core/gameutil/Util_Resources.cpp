@@ -1,0 +1,167 @@
+#include <array>
+#include <string_view>
+
+#include "AppConst.h"
+#include "core/gameutil/Util.h"
+#include "core/manager/GameManager.h"
+#include "core/manager/ObjectManager.h"
+#include "core/manager/ResLog.h"
+#include "core/manager/ResourceManager.h"
+#include "core/net/NetCmdData.h"
+#include "platform/log/Log.h"
+
+namespace core::gameutil {
+
+using game::util::ResPathType;
+
+namespace {
+
+struct PathRow {
+    std::string_view name;
+    std::string_view folder;  // empty: no folder of its own
+    std::string_view suffix;
+};
+
+constexpr std::array<PathRow, 10> kPaths{{
+    {"UiPanel", "prefabs/panel/", ".prefab"},
+    {"Prefab", "prefabs/models/", ".prefab"},
+    {"Atlas", "atlas/icons/", ".png"},
+    {"BigSprite", "atlas/bigImg/", ""},
+    {"Eff", "prefabs/eff/", ".prefab"},
+    {"Scene", "3dScenes/", ".bundle"},
+    {"Audio", "audio/", ".mp3"},
+    {"Mat", "mat/", ".mat"},
+    {"Shader", "shader/", ".shader"},
+    {"Txt", "", ".json"},
+}};
+
+const PathRow* RowOf(ResPathType type) {
+    const auto i = static_cast<std::int32_t>(type);
+    return i >= 0 && i < static_cast<std::int32_t>(kPaths.size()) ? &kPaths[i] : nullptr;
+}
+
+manager::ResourceManager* Resources() {
+    return manager::GameManager::Instance().resManager();
+}
+
+}  // namespace
+
+void Util::SetSprite(platform::ui::Image* img, const std::string& sName,
+                     const std::function<void()>& func) {
+    if (auto* res = Resources()) {
+        res->SetSprite(img, sName, func);
+    }
+}
+
+void Util::SetWorldSprite(platform::render::SpriteRenderer* sr, const std::string& sName,
+                          const std::function<void()>& func) {
+    if (auto* res = Resources()) {
+        res->SetWorldSprite(sr, sName, func);
+    }
+}
+
+void Util::SetBigSprite(platform::render::SpriteRenderer* sr, const std::string& sName,
+                        const std::function<void()>& func) {
+    if (auto* res = Resources()) {
+        res->SetBigSprite(sr, sName, func);
+    }
+}
+
+platform::scene::GameObject* Util::LoadGameObj(
+    const std::string& folder, const std::string& sName,
+    const std::function<void(platform::scene::GameObject*)>& func) {
+    auto* res = Resources();
+    return res != nullptr ? res->LoadModel(folder, sName, {}, func) : nullptr;
+}
+
+void Util::DestroyGameObj(platform::scene::GameObject* go, bool unLoadAB) {
+    auto* res = Resources();
+    if (res != nullptr && res->prefabsMgr) {
+        res->prefabsMgr->UnLoadPrefab(go, unLoadAB);
+    } else {
+        platform::scene::Object::Destroy(go);
+    }
+}
+
+platform::scene::GameObject* Util::LoadUiEff(platform::scene::Transform* p,
+                                             const std::string& effName,
+                                             platform::math::Vector3 scale,
+                                             const std::function<void()>& effFunc,
+                                             platform::math::Vector3 offset) {
+    auto* res = Resources();
+    return res != nullptr ? res->LoadUiEff(p, effName, scale, effFunc, offset) : nullptr;
+}
+
+platform::scene::GameObject* Util::Load3dEff(platform::scene::Transform* p,
+                                             const std::string& effName,
+                                             platform::math::Vector3 scale,
+                                             const std::function<void()>& effFunc,
+                                             platform::math::Vector3 offset) {
+    auto* res = Resources();
+    return res != nullptr ? res->Load3dEff(p, effName, scale, effFunc, offset) : nullptr;
+}
+
+platform::scene::GameObject* Util::LoadPrefab(
+    const std::string& filePath, const std::function<void(platform::scene::GameObject*)>& func) {
+    auto* res = Resources();
+    return res != nullptr ? res->LoadUi(filePath, func) : nullptr;
+}
+
+std::string Util::LoadTxt(const std::string& folder, const std::string& sName,
+                          const std::function<void()>& func) {
+    auto* res = Resources();
+    const std::string text = res != nullptr ? res->LoadText(folder, sName, {}, func) : "";
+    return Decode(text);
+}
+
+std::string Util::GetResLocalPath(ResPathType resType) {
+    const PathRow* row = RowOf(resType);
+    if (row == nullptr || row->folder.empty()) {
+        const std::string name = row != nullptr
+                                     ? std::string(row->name)
+                                     : std::to_string(static_cast<std::int32_t>(resType));
+        platform::log::Error("resType is error -->" + name);
+        return {};
+    }
+    return std::string(row->folder);
+}
+
+std::string Util::GetAssetExName(ResPathType tp, const std::string& filePath) {
+    const PathRow* row = RowOf(tp);
+    return row != nullptr ? filePath + std::string(row->suffix) : filePath;
+}
+
+std::optional<std::string> Util::GetFinalFullPath(const std::string& resPath) {
+    if (resPath.empty()) {
+        manager::LogModeError("resPath is null or empty");
+        return std::nullopt;
+    }
+    // Other files under the root are reached by their own names, so nothing is appended.
+    return AppConst::appABDir() + resPath;
+}
+
+std::string Util::AdjustStreamingAssetsUrl(const std::string& url) {
+    if (url.find("://") != std::string::npos) {
+        return url;
+    }
+    return (url.starts_with("/") ? "file://" : "file:///") + url;
+}
+
+void Util::ClearMemory() {
+    if (auto* res = Resources()) {
+        res->DropUnusedAssets();
+    }
+}
+
+std::shared_ptr<NetCmdData> Util::GetNetCmdData() {
+    auto* objects = manager::GameManager::Instance().objManager();
+    return objects != nullptr ? objects->Get<NetCmdData>() : nullptr;
+}
+
+void Util::AddToNetCmdDataPool(std::shared_ptr<NetCmdData> cmd) {
+    if (auto* objects = manager::GameManager::Instance().objManager()) {
+        objects->Release(std::move(cmd));
+    }
+}
+
+}  // namespace core::gameutil

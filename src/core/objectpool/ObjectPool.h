@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace core::objectpool {
+
+// Raised by Get on an empty pool: the pool never grows, its elements are all it has.
+class PoolEmptyError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A lock-guarded stack of spare elements, last released on top. It never creates
+// elements; it holds exactly those released into it and not yet taken.
+template <class T>
+class ObjectPool {
+  public:
+    using Element = std::shared_ptr<T>;
+    using Action = std::function<void(T&)>;
+
+    ObjectPool(Action actionOnGet, Action actionOnRelease)
+        : m_ActionOnGet(std::move(actionOnGet)), m_ActionOnRelease(std::move(actionOnRelease)) {}
+
+    Element Get() {
+        const std::lock_guard lock(objLock);
+        if (m_Stack.empty()) {
+            throw PoolEmptyError("ObjectPool: no spare element left");
+        }
+        Element element = std::move(m_Stack.back());
+        m_Stack.pop_back();
+        if (m_ActionOnGet) {
+            m_ActionOnGet(*element);
+        }
+        return element;
+    }
+
+    void Release(Element element) {
+        if (!element) {
+            return;
+        }
+        const std::lock_guard lock(objLock);
+        if (!m_Stack.empty() && m_Stack.back() == element) {
+            platform::log::Error(
+                "Internal error. Trying to destroy object that is already released to pool.");
+        }
+        if (m_ActionOnRelease) {
+            m_ActionOnRelease(*element);
+        }
+        m_Stack.push_back(std::move(element));
+    }
+
+    int countInactive() const {
+        const std::lock_guard lock(objLock);
+        return static_cast<int>(m_Stack.size());
+    }
+
+  private:
+    std::vector<Element> m_Stack;
+    Action m_ActionOnGet;
+    Action m_ActionOnRelease;
+    mutable std::mutex objLock;
+};
+
+}  // namespace core::objectpool

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wlpublish {
+
+// Builds the installed-tree form of a game's resource folder.
+//
+// The folder rule: every folder that directly holds resource files is one bundle. Its
+// logical name is the folder's path below the source root, lower-cased, plus ".bundle";
+// its assets are the files directly in it (subfolders are bundles of their own). Files
+// directly in the source root belong to no bundle and are refused.
+//
+// Asset kinds by file suffix; the asset name is the file name before its first ".":
+//   .prefab            template (JSON tree)
+//   .png               texture; with a sidecar <stem>.atlas ({"sprites": {"name":
+//                      [x, y, w, h], ...}}) the sprites listed there, else one sprite
+//                      covering the whole image under the stem
+//   .wav .ogg          audio clip
+//   .txt .json .bytes  text
+//   .ttf .otf          font
+//   .shader            shader
+//   .shadervariants    shader variant collection ({"shaders": [...]})
+//   .mat               material ({"shader", "floats", "colors", "vectors", "keywords"})
+//
+// A template's {"asset": stem, "name": ...} references make the stem's bundle a
+// dependency. The output holds every bundle under MD5(stem) + ".bundle", the "jsonindex"
+// bundle with the four name indexes (groups are the folders below atlas/icons/,
+// atlas/bigImg/, prefabs/eff/uieff/ and prefabs/eff/3deff/), and the manifest bundle
+// under MD5(app name). Everything is sorted, so the same input gives the same bytes.
+struct Options {
+    std::filesystem::path source;
+    std::filesystem::path output;
+    std::string appName = "wanderlore";
+};
+
+struct Report {
+    std::vector<std::string> bundles;   // logical names, in manifest order
+    std::vector<std::string> warnings;  // duplicate index names and the like
+};
+
+// Throws std::runtime_error with the reason on bad input; writes nothing then.
+Report Publish(const Options& options);
+
+// The MD5 digest of a text as 32 lower-case hexadecimal digits.
+std::string Md5Hex(const std::string& text);
+
+}  // namespace wlpublish
