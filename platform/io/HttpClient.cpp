@@ -1,6 +1,7 @@
 #include "platform/io/HttpClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -33,6 +34,7 @@ std::string_view Trim(std::string_view s) {
 struct Exchange {
     CURL* curl;
     const HttpClient::ChunkSink* sink;
+    const std::atomic<bool>* cancelled;
     std::chrono::milliseconds timeout;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t seen = -1;
@@ -50,7 +52,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
     for (size_t offset = 0; offset < total; offset += HttpClient::ChunkSize) {
         const size_t piece = std::min(HttpClient::ChunkSize, total - offset);
-        if (!(*ex->sink)(data + offset, piece)) {
+        if (ex->cancelled->load() || !(*ex->sink)(data + offset, piece)) {
             return 0;
         }
         ex->bytes += static_cast<std::int64_t>(piece);
@@ -60,6 +62,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* ex = static_cast<Exchange*>(user);
+    if (ex->cancelled->load()) {
+        return 1;
+    }
     const auto now = Clock::now();
     if (dlnow + ulnow != ex->seen) {
         ex->seen = dlnow + ulnow;
@@ -82,7 +87,7 @@ HttpFailure Classify(CURLcode rc, bool stalled) {
         case CURLE_OPERATION_TIMEDOUT:
             return HttpFailure::TimedOut;
         case CURLE_ABORTED_BY_CALLBACK:
-            return stalled ? HttpFailure::TimedOut : HttpFailure::Other;
+            return stalled ? HttpFailure::TimedOut : HttpFailure::Aborted;
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
@@ -115,6 +120,7 @@ struct HttpClient::Transfer {
         void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
     };
     std::unique_ptr<CURL, Cleanup> curl;
+    std::atomic<bool> cancelled{false};
 };
 
 HttpClient::HttpClient() : transfer_(std::make_unique<Transfer>()) {
@@ -130,7 +136,7 @@ HttpClient::~HttpClient() = default;
 HttpResult HttpClient::Get(const std::string& url, std::chrono::milliseconds timeout,
                            const ChunkSink& onChunk) {
     CURL* curl = transfer_->curl.get();
-    Exchange ex{curl, &onChunk, timeout};
+    Exchange ex{curl, &onChunk, &transfer_->cancelled, timeout};
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -164,6 +170,10 @@ HttpResult HttpClient::Get(const std::string& url, std::chrono::milliseconds tim
     return result;
 }
 
+void HttpClient::Cancel() {
+    transfer_->cancelled = true;
+}
+
 HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& target,
                                     std::string_view expectedMd5, std::chrono::milliseconds timeout,
                                     const std::function<void(std::size_t)>& onProgress) {
@@ -189,9 +199,11 @@ HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& t
         return localFailure("cannot create " + temp.string());
     }
     Md5Digest digest;
+    bool writeFailed = false;
     HttpResult result = Get(url, timeout, [&](const char* data, std::size_t size) {
         out.write(data, static_cast<std::streamsize>(size));
         if (!out) {
+            writeFailed = true;
             return false;
         }
         digest.Update(data, size);
@@ -201,7 +213,7 @@ HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& t
         return true;
     });
     out.close();
-    if (result.failure == HttpFailure::Aborted || (result.ok() && !out)) {
+    if (writeFailed || (result.ok() && !out)) {
         return localFailure("cannot write " + temp.string(), result);
     }
     if (!result.ok()) {

@@ -63,6 +63,10 @@ class HttpClient {
                             std::string_view expectedMd5, std::chrono::milliseconds timeout,
                             const std::function<void(std::size_t)>& onProgress = {});
 
+    // Ends the transfer under way, and every later one, with Aborted. Safe to call from
+    // another thread; the transfer notices within about a second even when no data flows.
+    void Cancel();
+
   private:
     struct Transfer;
     std::unique_ptr<Transfer> transfer_;
