@@ -38,7 +38,7 @@ struct Core {
     bool recyclable = false;
     bool autoKill = true;
     bool hasTarget = false;
-    scene::Ref<scene::Object> target;
+    scene::Ref<const scene::Object> target;
     std::function<void()> onStart, onUpdate, onComplete, onKill;
 
     float delayElapsed = 0;
@@ -459,7 +459,7 @@ Tween& Tween::SetEase(Ease ease) {
 Tween& Tween::SetTarget(const scene::Object* target) {
     WL_TWEEN_CORE(c);
     c->hasTarget = target != nullptr;
-    c->target = const_cast<scene::Object*>(target);
+    c->target = target;
     return *this;
 }
 
