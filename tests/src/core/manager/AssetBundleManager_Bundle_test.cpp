@@ -71,14 +71,14 @@ TEST_F(AssetBundleManagerTest, NamesAreTrimmedLowerCasedAndGetForwardSlashes) {
 
 TEST_F(AssetBundleManagerTest, ADependencyIsOpenedOnceAndNotCountedAgain) {
     ASSERT_NE(bundles.LoadAB<Sprite>("atlas/icons/common", "star"), nullptr);
-    GameObject* panel = bundles.LoadAB<GameObject>("prefabs/panel/login", "LoginPanel");
+    GameObject* panel = bundles.LoadAB<GameObject>("prefabs/panel/login/loginpanel", "LoginPanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(Count("atlas/icons/common"), 1);
-    EXPECT_EQ(Count("prefabs/panel/login"), 1);
+    EXPECT_EQ(Count("prefabs/panel/login/loginpanel"), 1);
 
     // Opened the other way round the template's bundle opens the dependency for it.
     AssetBundleManager fresh(nullptr, nullptr);
-    ASSERT_NE(fresh.LoadAB<GameObject>("prefabs/panel/login", "LoginPanel"), nullptr);
+    ASSERT_NE(fresh.LoadAB<GameObject>("prefabs/panel/login/loginpanel", "LoginPanel"), nullptr);
     EXPECT_TRUE(fresh.LoadedAssetBundles().contains("atlas/icons/common"));
     EXPECT_EQ(fresh.LoadedAssetBundles().at("atlas/icons/common").m_ReferencedCount, 1);
 }
