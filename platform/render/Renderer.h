@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/Sprite.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
@@ -47,8 +48,7 @@ class Renderer : public scene::Component {
 
 class SpriteRenderer : public Renderer {
   public:
-    // The sprite asset (sprites arrive with the bundles).
-    scene::Ref<scene::Object> sprite;
+    scene::Ref<assets::Sprite> sprite;
     math::Color color = math::Color::white();
 };
 
