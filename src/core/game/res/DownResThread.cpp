@@ -93,15 +93,18 @@ std::optional<VerEntity> DownResThread::GetItem() {
 }
 
 void DownResThread::DownFile() {
-    while (!stopping_) {
+    for (;;) {
+        std::size_t left = 0;
+        {
+            const std::lock_guard lock(obj);
+            left = needUpdateAsset.size();
+        }
+        if (left == 0 || stopping_) {
+            return;
+        }
         const auto entry = GetItem();
         if (!entry) {
             if (debugMode_) {
-                std::size_t left = 0;
-                {
-                    const std::lock_guard lock(obj);
-                    left = needUpdateAsset.size();
-                }
                 platform::log::Error(Format("downloadres currFile is null:last Count= {0}=",
                                             {std::to_string(left)}));
             }
