@@ -15,6 +15,7 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
+#include "platform/lua/Value.h"
 #include "platform/tween/Tween.h"
 
 class NetCmdData;
@@ -220,6 +221,27 @@ class Util {
     static platform::tween::Tween ImageDOFloatToFloat(float fromVal, float toVal, float duration,
                                                       platform::ui::Image* slider,
                                                       std::function<void()> complete);
+
+    // Lua (Util_Lua.cpp). The by-name calls reach the function at module + "." + func;
+    // they do nothing while no Lua runtime is live (the last two give none) and skip a
+    // missing function. A script error raises platform::lua::LuaError, whose message
+    // carries the Lua traceback.
+    //   CallMethodNoReturn: no arguments for an empty array, else the array as one.
+    //   CallLuaMethod: the array as one argument; the first result read as an array.
+    //   CallLuaMethodNoArgs: no arguments; every result, in order.
+    static void CallMethodNoReturn(std::string_view module, std::string_view func,
+                                   const platform::lua::Args& args);
+    static std::optional<platform::lua::Args> CallLuaMethod(std::string_view module,
+                                                            std::string_view func,
+                                                            const platform::lua::Args& args);
+    static std::optional<platform::lua::Args> CallLuaMethodNoArgs(std::string_view module,
+                                                                  std::string_view func);
+    // std::logic_error before the Lua runtime exists.
+    static void DoLuaFile(std::string_view luaFile);
+    static std::string GetLuaPath();
+    static std::string LuaPath(std::string_view name);
+    static void PrintLuaStack(lua_State* L);
+    static void ClearLuaMemory();
 };
 
 template <class T>
