@@ -123,6 +123,21 @@ lua_State* LuaRef::state() const {
     return rt_->mainState();
 }
 
+bool operator==(const LuaRef& a, const LuaRef& b) {
+    if (a.isNil() || b.isNil()) {
+        return a.isNil() && b.isNil();
+    }
+    if (a.rt_ != b.rt_) {
+        return false;
+    }
+    lua_State* L = a.rt_->mainState();
+    a.Push(L);
+    b.Push(L);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
 LuaRef LuaTable::Get(std::string_view key) const {
     lua_State* L = state();
     Push(L);

@@ -56,6 +56,9 @@ class LuaRef {
     // The state the reference lives in; throws LuaError once it has closed.
     lua_State* state() const;
 
+    // The same Lua value (raw equality); all nil references are equal.
+    friend bool operator==(const LuaRef& a, const LuaRef& b);
+
   private:
     void Release();
 
