@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/manager/ObjectManager.h"
+#include "core/net/NetCmdData.h"
+#include "platform/io/BinaryReader.h"
+#include "platform/io/BinaryWriter.h"
+#include "platform/log/CaptureSink.h"
+#include "platform/loop/Player.h"
+
+namespace {
+
+using core::manager::ObjectManager;
+using core::objectpool::PoolEmptyError;
+using platform::io::BinaryReader;
+using platform::io::BinaryWriter;
+
+class ObjectManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { objects.Initialize(); }
+    platform::loop::Player player;
+    ObjectManager objects;
+};
+
+TEST_F(ObjectManagerTest, EachPoolStartsWithAHundredSpares) {
+    EXPECT_EQ(objects.GetPool<BinaryWriter>()->countInactive(), 100);
+    EXPECT_EQ(objects.GetPool<BinaryReader>()->countInactive(), 100);
+    EXPECT_EQ(objects.GetPool<NetCmdData>()->countInactive(), 100);
+    EXPECT_NE(platform::scene::GameObject::Find("ObjectMgr"), nullptr);
+    EXPECT_NE(platform::scene::GameObject::Find("notdestryroot/audioSourceBg"), nullptr);
+    EXPECT_EQ(objects.AddNotDestryRoot("audioSourceBg"), nullptr);
+}
+
+TEST_F(ObjectManagerTest, TheHundredAndFirstGetFailsAndTheLastReleasedComesBackFirst) {
+    std::vector<std::shared_ptr<BinaryWriter>> taken;
+    for (int i = 0; i < 100; ++i) {
+        taken.push_back(objects.Get<BinaryWriter>());
+        ASSERT_NE(taken.back(), nullptr);
+    }
+    EXPECT_THROW(objects.Get<BinaryWriter>(), PoolEmptyError);
+    const auto first = taken[3];
+    const auto last = taken[42];
+    objects.Release(first);
+    objects.Release(last);
+    EXPECT_EQ(objects.Get<BinaryWriter>(), last);
+    EXPECT_EQ(objects.Get<BinaryWriter>(), first);
+}
+
+TEST_F(ObjectManagerTest, ReleasedElementsComeBackEmpty) {
+    auto writer = objects.Get<BinaryWriter>();
+    writer->Write(std::int32_t{7});
+    objects.Release(writer);
+    EXPECT_EQ(objects.Get<BinaryWriter>()->length(), 0u);
+
+    auto record = objects.Get<NetCmdData>();
+    record->firstVal = 3;
+    record->cmdData = {1, 2};
+    objects.Release(record);
+    const auto again = objects.Get<NetCmdData>();
+    EXPECT_EQ(again->firstVal, 0u);
+    EXPECT_TRUE(again->cmdData.empty());
+}
+
+TEST_F(ObjectManagerTest, AReleaseOfTheTopElementIsLoggedAndPushedAnyway) {
+    auto reader = objects.Get<BinaryReader>();
+    objects.Release(reader);
+    const platform::log::CaptureSink log;
+    objects.Release(reader);
+    EXPECT_TRUE(
+        log.Contains(platform::log::Level::Error,
+                     "Internal error. Trying to destroy object that is already released to pool."));
+    EXPECT_EQ(objects.GetPool<BinaryReader>()->countInactive(), 101);
+}
+
+TEST_F(ObjectManagerTest, TypesWithoutAPoolGetNothing) {
+    struct Unpooled {};
+    EXPECT_FALSE(objects.Exist<Unpooled>());
+    EXPECT_EQ(objects.Get<Unpooled>(), nullptr);
+    objects.Release(std::make_shared<Unpooled>());
+    EXPECT_FALSE(objects.Exist<Unpooled>());
+}
+
+TEST_F(ObjectManagerTest, DisposeDestroysThePersistentObjects) {
+    platform::scene::Ref<platform::scene::GameObject> bg = objects.audioSourceBg;
+    objects.OnDispose();
+    player.Step(1.0 / 30);
+    EXPECT_FALSE(bg);
+}
+
+}  // namespace
