@@ -27,6 +27,9 @@ ThreadPool::~ThreadPool() {
 }
 
 ThreadPool& ThreadPool::Default() {
+    // Made first so it is torn down last: work items still running at exit may log.
+    static log::Logger& logger = log::Logger::Engine();
+    (void)logger;
     static ThreadPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4));
     return pool;
 }

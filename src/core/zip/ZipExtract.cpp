@@ -60,12 +60,17 @@ void ExtractCurrent(unzFile zf, const std::string& name, const fs::path& target)
         }
     }
     const int closeRc = unzCloseCurrentFile(zf);
+    std::error_code ec;
     if (rc < 0 || closeRc != UNZ_OK) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        fs::remove(temp, ec);
         throw std::runtime_error("entry " + name + " is damaged");
     }
-    fs::rename(temp, target);
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw std::runtime_error("cannot put " + name + " in place: " + ec.message());
+    }
 }
 
 }  // namespace
