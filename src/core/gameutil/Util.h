@@ -11,11 +11,11 @@
 
 #include "Client/Define/VersionInfo.h"
 #include "game/util/ResPathType.h"
+#include "platform/lua/Value.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-#include "platform/lua/Value.h"
 #include "platform/tween/Tween.h"
 
 class NetCmdData;
@@ -208,6 +208,14 @@ class Util {
     // Audio (Util_Audio.cpp): the sources of "bgAudio" and "comAudio".
     static platform::audio::AudioSource* GetBgAudioSource();
     static platform::audio::AudioSource* GetCommAudioSource();
+    // The clip comes from the sound pool (resource facade); func and action are passed on.
+    static void PlayBgMusic(const std::string& folder, const std::string& sName,
+                            const std::function<void()>& func = {},
+                            const std::function<void()>& action = {});
+    // Only while the effect source is enabled: the clip once, at volume val.
+    static void PlayCommMusic(const std::string& folder, const std::string& sName, float val,
+                              const std::function<void()>& func = {},
+                              const std::function<void()>& action = {});
     static void SetBgAudioVol(float val);
     static void StopBgMusic();
     static void SetCommAudioVol(float val);

@@ -1,5 +1,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/Util.h"
+#include "core/manager/GameManager.h"
+#include "core/manager/ResourceManager.h"
 #include "platform/audio/AudioSource.h"
 
 namespace core::gameutil {
@@ -28,6 +30,17 @@ platform::scene::Ref<AudioSource>& BgAudioRef() {
     return bgAudio;
 }
 
+platform::audio::AudioClip* LoadClip(const std::string& folder, const std::string& sName,
+                                     const std::function<void()>& action,
+                                     const std::function<void()>& func) {
+    manager::ResourceManager* resources = manager::GameManager::Instance().resManager();
+    if (resources == nullptr) {
+        DebuggerUtil::LogError("no resource manager for the sound " + folder + "/" + sName);
+        return nullptr;
+    }
+    return resources->LoadAudio(folder, sName, action, func);
+}
+
 platform::scene::Ref<AudioSource>& CommonAudioRef() {
     static platform::scene::Ref<AudioSource> commonAudio;
     return commonAudio;
@@ -40,6 +53,31 @@ AudioSource* Util::GetBgAudioSource() {
 
 AudioSource* Util::GetCommAudioSource() {
     return Cached(CommonAudioRef(), "comAudio", "comAudioGo is null", "commonAudio is null");
+}
+
+void Util::PlayBgMusic(const std::string& folder, const std::string& sName,
+                       const std::function<void()>& func, const std::function<void()>& action) {
+    AudioSource* source = GetBgAudioSource();
+    if (source == nullptr) {
+        return;
+    }
+    if (!source->enabled()) {
+        source->set_enabled(true);
+    }
+    source->clip = LoadClip(folder, sName, action, func);
+    source->loop = true;
+    source->Play();
+}
+
+void Util::PlayCommMusic(const std::string& folder, const std::string& sName, float val,
+                         const std::function<void()>& func, const std::function<void()>& action) {
+    AudioSource* source = GetCommAudioSource();
+    if (source == nullptr || !source->enabled()) {
+        return;
+    }
+    platform::audio::AudioClip* clip = LoadClip(folder, sName, action, func);
+    source->loop = false;
+    source->PlayOneShot(clip, val);
 }
 
 void Util::SetBgAudioVol(float val) {
