@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config clang-format clang
+    build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev
     libluajit-5.1-dev lua-lpeg-dev lua-cjson-dev lua-socket-dev
     libprotobuf-dev protobuf-compiler
     libsqlite3-dev zlib1g-dev libminizip-dev libssl-dev openssl
