@@ -13,6 +13,8 @@ Prints the port it listens on, then serves until killed (or for 120 seconds).
   /flaky/N/MODE/NAME          the first N requests for this path behave as MODE
                               ("500" or "cut"), later ones get the file
   /stats                      JSON: connections accepted, requests per path
+
+Asked as a proxy (a request for http://HOST/PATH) it answers as for /PATH.
 """
 import http.server
 import json
@@ -83,7 +85,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(500, b"server error")
 
     def do_GET(self):
-        path = self.path.lstrip("/")
+        path = self.path
+        if "://" in path:
+            # Asked as a proxy: the request names the whole URL; serve its path.
+            path = "/" + path.split("://", 1)[1].partition("/")[2]
+        path = path.lstrip("/")
         with lock:
             requests[path] = requests.get(path, 0) + 1
             seen = requests[path]

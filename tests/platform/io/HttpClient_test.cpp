@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,6 +137,21 @@ TEST_F(HttpClientTest, OneConnectionServesEveryRequestOfAClient) {
     }
     // Stats() opens one connection of its own.
     EXPECT_EQ(Stats()["connections"].get<int>() - before, 2);
+}
+
+TEST_F(HttpClientTest, TheProxyComesFromTheEnvironment) {
+    setenv("http_proxy", Url("").c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    std::string body;
+    const HttpResult r = client.Get("http://files.wanderlore.invalid/small.txt", 5s,
+                                    [&](const char* d, std::size_t n) {
+                                        body.append(d, n);
+                                        return true;
+                                    });
+    unsetenv("http_proxy");
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(body, File("small.txt"));
 }
 
 struct FailureCase {
