@@ -16,15 +16,15 @@ using platform::io::HttpResult;
 std::string FailureName(const HttpResult& r) {
     switch (r.failure) {
         case HttpFailure::ConnectionRefused:
-            return "ConnectFailure";
+            return "refused";
         case HttpFailure::ConnectionCut:
-            return "ConnectionClosed";
+            return "cut";
         case HttpFailure::TimedOut:
-            return "Timeout";
+            return "timed out";
         case HttpFailure::HttpStatus:
-            return "ProtocolError " + std::to_string(r.status);
+            return "HTTP " + std::to_string(r.status);
         default:
-            return "UnknownError";
+            return "failed";
     }
 }
 

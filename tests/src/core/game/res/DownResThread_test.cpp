@@ -126,6 +126,7 @@ struct FailingCase {
     const char* name;
     std::string urlPath;  // fetched as the middle of three files
     int attempts;         // requests the server sees for it
+    const char* logged;   // in debug mode
 };
 
 void PrintTo(const FailingCase& c, std::ostream* os) {
@@ -135,12 +136,15 @@ void PrintTo(const FailingCase& c, std::ostream* os) {
 class DownResThreadFailing : public DownResThreadTest,
                              public testing::WithParamInterface<FailingCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, DownResThreadFailing,
-                         testing::Values(FailingCase{"not_found", "status/404/c.bundle", 1},
-                                         FailingCase{"server_errors", "status/503/c.bundle", 3},
-                                         FailingCase{"cut_every_time", "cut/lua/big.bundle", 3},
-                                         FailingCase{"wrong_bytes", "wrong/c.bundle", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownResThreadFailing,
+    testing::Values(
+        FailingCase{"not_found", "status/404/c.bundle", 1,
+                    "download file : wex:HTTP 404,Message:HTTP 404,status:HTTP 404,url:http://"},
+        FailingCase{"server_errors", "status/503/c.bundle", 3, ",status:HTTP 503,url:"},
+        FailingCase{"cut_every_time", "cut/lua/big.bundle", 3, ",status:cut,url:"},
+        FailingCase{"wrong_bytes", "wrong/c.bundle", 1, "download error : ex=MD5 "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownResThreadFailing, TheOthersLandButTheDownloadNeverTurnsReady) {
     const std::string file = GetParam().urlPath.substr(GetParam().urlPath.find('/') + 1);
@@ -162,7 +166,7 @@ TEST_P(DownResThreadFailing, TheOthersLandButTheDownloadNeverTurnsReady) {
     EXPECT_FALSE(fs::exists(Installed(GetParam().urlPath))) << "nothing unchecked is installed";
     EXPECT_FALSE(fs::exists(Installed(GetParam().urlPath + ".part")));
     EXPECT_EQ(static_cast<int>(pauses.size()), GetParam().attempts - 1);
-    EXPECT_TRUE(log.Contains("download")) << "debug mode logs the failure";
+    EXPECT_TRUE(log.Contains(platform::log::Level::Error, GetParam().logged));
 }
 
 TEST_F(DownResThreadTest, APassingFailureIsTriedAgainAndTheFileLands) {
