@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -29,6 +31,83 @@ std::string FloatText(float v) {
 bool ParseFloat(const std::string& text, float& out) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool FitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    }
+    return v.is_number_integer() && v.get<std::int64_t>() >= INT_MIN &&
+           v.get<std::int64_t>() <= INT_MAX;
+}
+
+bool IsUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            extra = 1, cp = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2, cp = b & 0x0F, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3, cp = b & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + extra >= s.size()) {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Texts from scripts may hold any bytes: valid UTF-8 is written as JSON text, anything
+// else as the list of its byte values under name + "Bytes".
+void WriteText(nlohmann::json& entry, const std::string& name, const std::string& text) {
+    if (IsUtf8(text)) {
+        entry[name] = text;
+        return;
+    }
+    nlohmann::json bytes = nlohmann::json::array();
+    for (const char c : text) {
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
+    entry[name + "Bytes"] = std::move(bytes);
+}
+
+std::string ReadText(const nlohmann::json& entry, const std::string& name) {
+    if (const auto it = entry.find(name); it != entry.end() && it->is_string()) {
+        return it->get<std::string>();
+    }
+    const auto it = entry.find(name + "Bytes");
+    if (it == entry.end() || !it->is_array()) {
+        throw std::runtime_error("entry without " + name + ": " + entry.dump());
+    }
+    std::string text;
+    for (const nlohmann::json& b : *it) {
+        if (!b.is_number_unsigned() || b.get<unsigned>() > 255) {
+            throw std::runtime_error("bad byte in " + entry.dump());
+        }
+        text += static_cast<char>(b.get<unsigned>());
+    }
+    return text;
 }
 
 std::string ErrnoText(const char* what, const std::filesystem::path& path) {
@@ -139,28 +218,31 @@ void PreferencesStore::Load() {
             throw std::runtime_error(std::strerror(errno));
         }
         const nlohmann::json doc = nlohmann::json::parse(in);
-        if (!doc.is_object() || doc.value("format", 0) != kFormat || !doc.contains("values") ||
-            !doc.at("values").is_object()) {
+        if (!doc.is_object() || doc.value("format", 0) != kFormat || !doc.contains("entries") ||
+            !doc.at("entries").is_array()) {
             throw std::runtime_error("not a preferences file");
         }
         std::map<std::string, Value, std::less<>> loaded;
-        for (const auto& [key, entry] : doc.at("values").items()) {
-            if (!entry.is_object() || entry.size() != 1) {
-                throw std::runtime_error("bad entry \"" + key + "\"");
+        for (const nlohmann::json& entry : doc.at("entries")) {
+            if (!entry.is_object() || entry.size() != 2) {
+                throw std::runtime_error("bad entry " + entry.dump());
             }
-            const auto only = entry.begin();
-            const std::string& type = only.key();
-            const nlohmann::json& value = only.value();
-            float f = 0;
-            if (type == "int" && value.is_number_integer()) {
-                loaded.emplace(key, value.get<int>());
-            } else if (type == "float" && value.is_string() &&
-                       ParseFloat(value.get<std::string>(), f)) {
-                loaded.emplace(key, f);
-            } else if (type == "string" && value.is_string()) {
-                loaded.emplace(key, value.get<std::string>());
+            std::string key = ReadText(entry, "key");
+            if (entry.contains("int")) {
+                const nlohmann::json& v = entry.at("int");
+                if (!FitsInt(v)) {
+                    throw std::runtime_error("bad int entry " + entry.dump());
+                }
+                loaded.insert_or_assign(std::move(key), v.get<int>());
+            } else if (entry.contains("float")) {
+                float f = 0;
+                const nlohmann::json& v = entry.at("float");
+                if (!v.is_string() || !ParseFloat(v.get<std::string>(), f)) {
+                    throw std::runtime_error("bad float entry " + entry.dump());
+                }
+                loaded.insert_or_assign(std::move(key), f);
             } else {
-                throw std::runtime_error("bad entry \"" + key + "\"");
+                loaded.insert_or_assign(std::move(key), ReadText(entry, "string"));
             }
         }
         values_ = std::move(loaded);
@@ -219,20 +301,22 @@ void PreferencesStore::DeleteAll() {
 }
 
 bool PreferencesStore::Save() {
-    nlohmann::json values = nlohmann::json::object();
+    nlohmann::json entries = nlohmann::json::array();
     for (const auto& [key, value] : values_) {
+        nlohmann::json entry = nlohmann::json::object();
+        WriteText(entry, "key", key);
         if (const int* i = std::get_if<int>(&value)) {
-            values[key] = {{"int", *i}};
+            entry["int"] = *i;
         } else if (const float* f = std::get_if<float>(&value)) {
-            values[key] = {{"float", FloatText(*f)}};
+            entry["float"] = FloatText(*f);
         } else {
-            values[key] = {{"string", std::get<std::string>(value)}};
+            WriteText(entry, "string", std::get<std::string>(value));
         }
+        entries.push_back(std::move(entry));
     }
-    const nlohmann::json doc = {{"format", kFormat}, {"values", std::move(values)}};
+    const nlohmann::json doc = {{"format", kFormat}, {"entries", std::move(entries)}};
     try {
-        // Keys and texts come from scripts: invalid UTF-8 is replaced, not refused.
-        ReplaceFile(file(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+        ReplaceFile(file(), doc.dump(1));
         return true;
     } catch (const std::exception& e) {
         log::Error(std::string("preferences: save failed, the previous store is kept: ") +

@@ -45,6 +45,7 @@ TEST(PreferencesStoreTest, SavedValuesOfEveryTypeReadBackInANewStore) {
         store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         store.SetString("s", "line\nwith \"quotes\" and \xC3\xA9");
         store.SetString("empty", "");
+        store.SetString(std::string("bytes\xFF", 6), std::string("\x00\xC3\x28\xFF", 4));
         ASSERT_TRUE(store.Save());
     }
     const PreferencesStore store(dir.path());
@@ -56,6 +57,8 @@ TEST(PreferencesStoreTest, SavedValuesOfEveryTypeReadBackInANewStore) {
     EXPECT_EQ(store.GetString("s"), "line\nwith \"quotes\" and \xC3\xA9");
     EXPECT_TRUE(store.HasKey("empty"));
     EXPECT_EQ(store.GetString("empty", "x"), "");
+    EXPECT_EQ(store.GetString(std::string("bytes\xFF", 6)), std::string("\x00\xC3\x28\xFF", 4))
+        << "texts that are not UTF-8 keep their bytes";
 }
 
 TEST(PreferencesStoreTest, MissingKeysAndOtherTypesGiveTheDefault) {
@@ -95,10 +98,15 @@ TEST(PreferencesStoreTest, UnreadableFilesGiveAnEmptyStoreWithAWarning) {
         "",
         "{not json",
         "[1, 2]",
-        R"({"format": 2, "values": {}})",
-        R"({"format": 1, "values": {"k": {"int": "seven"}}})",
-        R"({"format": 1, "values": {"k": {"float": "1.5x"}}})",
-        R"({"format": 1, "values": {"a": {"int": 1}, "k": {"bool": true}}})",
+        R"({"format": 2, "entries": []})",
+        R"({"format": 1, "entries": {}})",
+        R"({"format": 1, "entries": [{"key": "k", "int": "seven"}]})",
+        R"({"format": 1, "entries": [{"key": "k", "int": 4294967296}]})",
+        R"({"format": 1, "entries": [{"key": "k", "int": 18446744073709551615}]})",
+        R"({"format": 1, "entries": [{"key": "k", "float": "1.5x"}]})",
+        R"({"format": 1, "entries": [{"key": "k", "stringBytes": [256]}]})",
+        R"({"format": 1, "entries": [{"key": "a", "int": 1}, {"key": "k", "bool": true}]})",
+        R"({"format": 1, "entries": [{"key": "a", "int": 1}, {"int": 2}]})",
     };
     for (const auto& content : cases) {
         SCOPED_TRACE(content);
