@@ -5,6 +5,7 @@
 #include "AppConst.h"
 #include "VersFile.h"
 #include "core/gameutil/DebuggerUtil.h"
+#include "core/util/EncodeUtil.h"
 #include "platform/log/Log.h"
 
 namespace core::game::res {
@@ -54,6 +55,12 @@ DownResThread::DownResThread(std::vector<VerEntity> resDatas, std::string serUrl
     }
     tNeedDown = static_cast<std::int32_t>(resDatas.size());
 }
+
+DownResThread::DownResThread(std::vector<VerEntity> resDatas, std::string serUrl_)
+    : DownResThread(
+          std::move(resDatas), std::move(serUrl_),
+          [](const std::string& url) { return core::util::EncodeUtil::DecryptNetUrl(url); },
+          Options{}) {}
 
 DownResThread::~DownResThread() {
     {

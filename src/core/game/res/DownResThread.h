@@ -40,8 +40,8 @@ class DownResThread {
 
     DownResThread(std::vector<VerEntity> resDatas, std::string serUrl, UrlDecipher decipher,
                   Options options);
-    DownResThread(std::vector<VerEntity> resDatas, std::string serUrl, UrlDecipher decipher)
-        : DownResThread(std::move(resDatas), std::move(serUrl), std::move(decipher), Options{}) {}
+    // Deciphers serUrl with the resource server URL key.
+    DownResThread(std::vector<VerEntity> resDatas, std::string serUrl);
     ~DownResThread();
     DownResThread(const DownResThread&) = delete;
     DownResThread& operator=(const DownResThread&) = delete;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppConst.h"
+#include "core/util/EncodeUtil.h"
 #include "platform/io/Md5Digest.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
@@ -97,6 +98,14 @@ class DownResThreadTest : public testing::Test {
     platform::loop::Player player;
     std::vector<std::chrono::milliseconds> pauses;
 };
+
+TEST_F(DownResThreadTest, TheServerUrlIsDecipheredWithTheUrlKey) {
+    DownResThread down({Entry("a.bundle")},
+                       core::util::EncodeUtil::EncryptNetUrl(server_->url("/")));
+    down.StartDown();
+    EXPECT_TRUE(down.Ready());
+    EXPECT_EQ(Read(Installed("a.bundle")), Read(files_->path() / "a.bundle"));
+}
 
 TEST_F(DownResThreadTest, AnEmptyListIsReadyAtOnce) {
     const auto down = Make({});
@@ -190,10 +199,10 @@ TEST_F(DownResThreadTest, AnUnsafePathIsNeverWritten) {
 
 TEST_F(DownResThreadTest, DestructionStopsAStalledTransferAndLeavesNoPartialFile) {
     {
-        DownResThread::Options options;  // the full time-out: only the stop can end it
+        // The full time-out and pauses: only the stop can end it early.
         const auto down = std::make_unique<DownResThread>(
             std::vector<VerEntity>{Entry("stall/lua/big.bundle", "lua/big.bundle")},
-            server_->url("/"), [](const std::string& url) { return url; }, options);
+            core::util::EncodeUtil::EncryptNetUrl(server_->url("/")));
         down->Start();
         while (down->CurDownload() == 0) {  // half the body is in, then the server goes quiet
             std::this_thread::yield();
