@@ -33,9 +33,23 @@ int TracebackHandler(lua_State* L) {
     return 1;
 }
 
+void PushTracebackHandler(lua_State* L) {
+    // One closure per state, kept in the registry, instead of a new one per call.
+    static const char key = 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, &TracebackHandler);
+        lua_pushlightuserdata(L, const_cast<char*>(&key));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     const int base = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, &TracebackHandler);
+    PushTracebackHandler(L);
     lua_insert(L, base);
     const int status = lua_pcall(L, nargs, nresults, base);
     lua_remove(L, base);

@@ -32,6 +32,8 @@ class LuaError : public std::runtime_error {
 void ProtectedCall(lua_State* L, int nargs, int nresults);
 // The message handler: adds the traceback to the error message once.
 int TracebackHandler(lua_State* L);
+// Pushes the state's one handler closure.
+void PushTracebackHandler(lua_State* L);
 
 // A value kept alive by the registry: one reference made on construction or copy and
 // released exactly once. Once the state has closed a reference reads as nil and its

@@ -187,6 +187,23 @@ void LuaState::PushPath(lua_State* L, std::string_view dotted) {
     }
 }
 
+void LuaState::PushPath(lua_State* L, std::string_view table, std::string_view name) {
+    if (table.find('.') != std::string_view::npos) {
+        PushPath(L, table);
+    } else {
+        lua_pushlstring(L, table.data(), table.size());
+        lua_rawget(L, LUA_GLOBALSINDEX);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
 LuaRef LuaState::Get(std::string_view dotted) const {
     PushPath(L_, dotted);
     LuaRef ref(*runtime_, L_, -1);

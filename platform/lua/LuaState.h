@@ -48,6 +48,8 @@ class LuaState {
     // The value at a dotted global path such as "PlayerData.SetDay", read without
     // running any metamethod; pushes nil when a part is missing or not a table.
     static void PushPath(lua_State* L, std::string_view dotted);
+    // The same for table + "." + name, without building the dotted text.
+    static void PushPath(lua_State* L, std::string_view table, std::string_view name);
     LuaRef Get(std::string_view dotted) const;
 
     // Calls luaopen with name and keeps the module in package.loaded[name].

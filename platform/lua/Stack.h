@@ -106,12 +106,12 @@ struct Stack<scene::Ref<T>> {
 template <>
 struct Stack<bool> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, bool v) {
+    static int Push(const auto&, lua_State* L, bool v) {
         lua_pushboolean(L, v ? 1 : 0);
         return 1;
     }
     // Lua truth: nil and false are false, everything else true.
-    static bool Get(Runtime&, lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+    static bool Get(const auto&, lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
     static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TBOOLEAN; }
     static std::string Name() { return "boolean"; }
 };
@@ -119,15 +119,16 @@ struct Stack<bool> {
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, T v) {
+    static int Push(const auto&, lua_State* L, T v) {
         lua_pushnumber(L, static_cast<lua_Number>(v));
         return 1;
     }
-    static T Get(Runtime&, lua_State* L, int idx) {
-        if (lua_type(L, idx) != LUA_TNUMBER) {
+    static T Get(const auto&, lua_State* L, int idx) {
+        // One API call on the common path; zero needs a look at the type.
+        const lua_Number n = lua_tonumber(L, idx);
+        if (n == 0 && lua_type(L, idx) != LUA_TNUMBER) {
             ThrowArgError(L, idx, "number");
         }
-        const lua_Number n = lua_tonumber(L, idx);
         if constexpr (std::is_integral_v<T>) {
             // Out-of-range conversions are undefined in C++: refuse them.
             if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::min()) &&
@@ -145,10 +146,10 @@ template <class T>
 struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr bool supported = true;
     using U = std::underlying_type_t<T>;
-    static int Push(Runtime& rt, lua_State* L, T v) {
+    static int Push(const auto& rt, lua_State* L, T v) {
         return Stack<U>::Push(rt, L, static_cast<U>(v));
     }
-    static T Get(Runtime& rt, lua_State* L, int idx) {
+    static T Get(const auto& rt, lua_State* L, int idx) {
         return static_cast<T>(Stack<U>::Get(rt, L, idx));
     }
     static bool Is(lua_State* L, int idx) { return Stack<U>::Is(L, idx); }
@@ -158,11 +159,11 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <>
 struct Stack<std::string> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, const std::string& v) {
+    static int Push(const auto&, lua_State* L, const std::string& v) {
         lua_pushlstring(L, v.data(), v.size());
         return 1;
     }
-    static std::string Get(Runtime&, lua_State* L, int idx) {
+    static std::string Get(const auto&, lua_State* L, int idx) {
         const int t = lua_type(L, idx);
         if (t != LUA_TSTRING && t != LUA_TNUMBER) {
             ThrowArgError(L, idx, "string");
@@ -180,11 +181,11 @@ struct Stack<std::string> {
 template <>
 struct Stack<std::string_view> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, std::string_view v) {
+    static int Push(const auto&, lua_State* L, std::string_view v) {
         lua_pushlstring(L, v.data(), v.size());
         return 1;
     }
-    static std::string_view Get(Runtime&, lua_State* L, int idx) {
+    static std::string_view Get(const auto&, lua_State* L, int idx) {
         const int t = lua_type(L, idx);
         if (t != LUA_TSTRING && t != LUA_TNUMBER) {
             ThrowArgError(L, idx, "string");
@@ -200,7 +201,7 @@ struct Stack<std::string_view> {
 template <>
 struct Stack<const char*> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, const char* v) {
+    static int Push(const auto&, lua_State* L, const char* v) {
         if (v == nullptr) {
             lua_pushnil(L);
         } else {
@@ -208,7 +209,7 @@ struct Stack<const char*> {
         }
         return 1;
     }
-    static const char* Get(Runtime& rt, lua_State* L, int idx) {
+    static const char* Get(const auto& rt, lua_State* L, int idx) {
         return Stack<std::string_view>::Get(rt, L, idx).data();
     }
     static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
@@ -218,11 +219,11 @@ struct Stack<const char*> {
 template <>
 struct Stack<Bytes> {
     static constexpr bool supported = true;
-    static int Push(Runtime&, lua_State* L, const Bytes& v) {
+    static int Push(const auto&, lua_State* L, const Bytes& v) {
         lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
         return 1;
     }
-    static Bytes Get(Runtime&, lua_State* L, int idx) {
+    static Bytes Get(const auto&, lua_State* L, int idx) {
         if (lua_type(L, idx) != LUA_TSTRING) {
             ThrowArgError(L, idx, "string");
         }

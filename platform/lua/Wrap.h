@@ -58,15 +58,22 @@ struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)> {};
 
+// Fetches the runtime only for the parameters that need it (class types); numbers
+// and strings never do.
+struct LazyRuntime {
+    lua_State* L;
+    operator Runtime&() const { return RuntimeOf(L); }
+};
+
 template <class R>
-int PushResult(Runtime& rt, lua_State* L, R&& r) {
+int PushResult(const LazyRuntime& rt, lua_State* L, R&& r) {
     return StackOf<R>::Push(rt, L, std::forward<R>(r));
 }
 
 // Calls fn with the Lua arguments from index first on; Self (when a member) at index 1.
 template <class Fn, class Self, class... A, std::size_t... I>
 int CallWith(lua_State* L, const Fn& fn, std::tuple<A...>*, std::index_sequence<I...>) {
-    Runtime& rt = RuntimeOf(L);
+    const LazyRuntime rt{L};
     using R = typename Signature<Fn>::Return;
     if constexpr (std::is_void_v<Self>) {
         if constexpr (std::is_void_v<R>) {

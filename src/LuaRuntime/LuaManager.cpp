@@ -26,6 +26,7 @@ void LuaManager::Awake() {
     loop = gameObject()->AddComponent<platform::lua::LuaLooper>();
     loop->Bind(lua);
     instance_ = this;
+    instanceAnchor_ = anchor();
 }
 
 void LuaManager::DoFile(std::string_view filename) {
@@ -44,39 +45,48 @@ platform::lua::LuaRef LuaManager::GetObject(std::string_view name) {
     return lua->Get(name);
 }
 
-bool LuaManager::PushFunction(std::string_view funcName) {
+namespace {
+
+// Splits "a.b.c" into its table path "a.b" and its last name "c".
+std::pair<std::string_view, std::string_view> SplitLast(std::string_view funcName) {
+    const std::size_t dot = funcName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {{}, funcName};
+    }
+    return {funcName.substr(0, dot), funcName.substr(dot + 1)};
+}
+
+}  // namespace
+
+bool LuaManager::PushFunction(std::string_view table, std::string_view func) {
     lua_State* L = lua->L();
-    platform::lua::LuaState::PushPath(L, funcName);
+    if (table.empty()) {
+        platform::lua::LuaState::PushPath(L, func);
+    } else {
+        platform::lua::LuaState::PushPath(L, table, func);
+    }
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        DebuggerUtil::LogWarning("Lua function {0} not exists", {std::string(funcName)});
+        DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
+                                 {std::string(table), std::string(func)});
         return false;
     }
     return true;
 }
 
-void LuaManager::CallFunctionNoReturn(std::string_view funcName, const platform::lua::Args& args) {
+void LuaManager::CallPushedNoReturn(const platform::lua::Args& args) {
     lua_State* L = lua->L();
-    const int top = lua_gettop(L);
-    if (!PushFunction(funcName)) {
-        return;
-    }
     int nargs = 0;
     if (!args.empty()) {
         platform::lua::PushArgs(lua->runtime(), L, args);
         nargs = 1;
     }
     platform::lua::ProtectedCall(L, nargs, 0);
-    lua_settop(L, top);
 }
 
-std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view funcName,
-                                                            const platform::lua::Args& args) {
+std::optional<platform::lua::Args> LuaManager::CallPushed(const platform::lua::Args& args) {
     lua_State* L = lua->L();
-    const int top = lua_gettop(L);
-    if (!PushFunction(funcName)) {
-        return std::nullopt;
-    }
+    const int top = lua_gettop(L) - 1;
     platform::lua::PushArgs(lua->runtime(), L, args);
     platform::lua::ProtectedCall(L, 1, 1);
     std::optional<platform::lua::Args> out;
@@ -89,12 +99,9 @@ std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view fun
     return out;
 }
 
-std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_view funcName) {
+std::optional<platform::lua::Args> LuaManager::CallPushedNoArgs() {
     lua_State* L = lua->L();
-    const int top = lua_gettop(L);
-    if (!PushFunction(funcName)) {
-        return std::nullopt;
-    }
+    const int top = lua_gettop(L) - 1;
     platform::lua::ProtectedCall(L, 0, LUA_MULTRET);
     platform::lua::Args out;
     for (int i = top + 1; i <= lua_gettop(L); ++i) {
@@ -102,6 +109,46 @@ std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_vi
     }
     lua_settop(L, top);
     return out;
+}
+
+void LuaManager::CallFunctionNoReturn(std::string_view funcName, const platform::lua::Args& args) {
+    const auto [table, func] = SplitLast(funcName);
+    CallFunctionNoReturn(table, func, args);
+}
+
+std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view funcName,
+                                                            const platform::lua::Args& args) {
+    const auto [table, func] = SplitLast(funcName);
+    return CallFunction(table, func, args);
+}
+
+std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_view funcName) {
+    const auto [table, func] = SplitLast(funcName);
+    return CallFunctionNoArgs(table, func);
+}
+
+void LuaManager::CallFunctionNoReturn(std::string_view table, std::string_view func,
+                                      const platform::lua::Args& args) {
+    if (PushFunction(table, func)) {
+        CallPushedNoReturn(args);
+    }
+}
+
+std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view table,
+                                                            std::string_view func,
+                                                            const platform::lua::Args& args) {
+    if (!PushFunction(table, func)) {
+        return std::nullopt;
+    }
+    return CallPushed(args);
+}
+
+std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_view table,
+                                                                  std::string_view func) {
+    if (!PushFunction(table, func)) {
+        return std::nullopt;
+    }
+    return CallPushedNoArgs();
 }
 
 void LuaManager::LuaGC() {

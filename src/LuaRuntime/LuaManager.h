@@ -23,7 +23,9 @@ class LuaManager : public platform::scene::Behaviour {
     platform::lua::LuaLooper* loop = nullptr;
 
     // The live manager; null before creation and once destroyed.
-    static LuaManager* Instance() { return instance_.get(); }
+    static LuaManager* Instance() {
+        return instanceAnchor_ && instanceAnchor_->object != nullptr ? instance_ : nullptr;
+    }
 
     // Script errors in these raise platform::lua::LuaError with the Lua traceback.
     void DoFile(std::string_view filename);
@@ -41,6 +43,13 @@ class LuaManager : public platform::scene::Behaviour {
     std::optional<platform::lua::Args> CallFunction(std::string_view funcName,
                                                     const platform::lua::Args& args);
     std::optional<platform::lua::Args> CallFunctionNoArgs(std::string_view funcName);
+    // The same with the path given as its table and function, as Util's calls have it.
+    void CallFunctionNoReturn(std::string_view table, std::string_view func,
+                              const platform::lua::Args& args);
+    std::optional<platform::lua::Args> CallFunction(std::string_view table, std::string_view func,
+                                                    const platform::lua::Args& args);
+    std::optional<platform::lua::Args> CallFunctionNoArgs(std::string_view table,
+                                                          std::string_view func);
 
     void LuaGC();
 
@@ -49,9 +58,14 @@ class LuaManager : public platform::scene::Behaviour {
 
   private:
     // Pushes the function, or returns false (stack unchanged) when there is none.
-    bool PushFunction(std::string_view funcName);
+    bool PushFunction(std::string_view table, std::string_view func);
+    void CallPushedNoReturn(const platform::lua::Args& args);
+    std::optional<platform::lua::Args> CallPushed(const platform::lua::Args& args);
+    std::optional<platform::lua::Args> CallPushedNoArgs();
 
-    static inline platform::scene::Ref<LuaManager> instance_;
+    // The live manager: its anchor reads null once it is destroyed.
+    static inline LuaManager* instance_ = nullptr;
+    static inline std::shared_ptr<platform::scene::detail::Anchor> instanceAnchor_;
 };
 
 }  // namespace LuaRuntime

@@ -11,21 +11,10 @@
 #include "platform/loop/Player.h"
 
 namespace core::gameutil {
-namespace {
-
-std::string FullName(std::string_view module, std::string_view func) {
-    std::string name(module);
-    name += '.';
-    name += func;
-    return name;
-}
-
-}  // namespace
-
 void Util::CallMethodNoReturn(std::string_view module, std::string_view func,
                               const platform::lua::Args& args) {
     if (auto* manager = LuaRuntime::LuaManager::Instance()) {
-        manager->CallFunctionNoReturn(FullName(module, func), args);
+        manager->CallFunctionNoReturn(module, func, args);
     }
 }
 
@@ -36,7 +25,7 @@ std::optional<platform::lua::Args> Util::CallLuaMethod(std::string_view module,
     if (manager == nullptr) {
         return std::nullopt;
     }
-    return manager->CallFunction(FullName(module, func), args);
+    return manager->CallFunction(module, func, args);
 }
 
 std::optional<platform::lua::Args> Util::CallLuaMethodNoArgs(std::string_view module,
@@ -45,7 +34,7 @@ std::optional<platform::lua::Args> Util::CallLuaMethodNoArgs(std::string_view mo
     if (manager == nullptr) {
         return std::nullopt;
     }
-    return manager->CallFunctionNoArgs(FullName(module, func));
+    return manager->CallFunctionNoArgs(module, func);
 }
 
 void Util::DoLuaFile(std::string_view luaFile) {
