@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/assets/Decoders.h"
 #include "platform/scene/Template.h"
@@ -59,6 +60,7 @@ std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, cons
         return std::nullopt;
     }
     std::vector<Bundle::AssetEntry> entries;
+    std::set<std::pair<AssetType, std::string>> seen;
     for (const json& a : doc["assets"]) {
         if (!a.is_object() || !a.contains("name") || !a["name"].is_string() ||
             !a.contains("type") || !a["type"].is_string() || !a.contains("file") ||
@@ -93,12 +95,10 @@ std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, cons
                 e.rect.push_back(v.get<double>());
             }
         }
-        for (const auto& other : entries) {
-            if (other.type == e.type && other.name == e.name) {
-                error = "bundle.json lists the " + std::string(AssetTypeName(e.type)) + " \"" +
-                        e.name + "\" twice";
-                return std::nullopt;
-            }
+        if (!seen.emplace(e.type, e.name).second) {
+            error = "bundle.json lists the " + std::string(AssetTypeName(e.type)) + " \"" + e.name +
+                    "\" twice";
+            return std::nullopt;
         }
         entries.push_back(std::move(e));
     }
@@ -179,6 +179,10 @@ std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
     std::unique_ptr<Bundle> bundle(new Bundle(std::move(*zip)));
     bundle->set_name(std::move(name));
     bundle->entries_ = std::move(*entries);
+    for (std::size_t i = 0; i < bundle->entries_.size(); ++i) {
+        const auto& e = bundle->entries_[i];
+        bundle->byName_.emplace(std::make_pair(e.type, e.name), i);
+    }
     return bundle;
 }
 
@@ -187,12 +191,8 @@ Bundle::~Bundle() {
 }
 
 const Bundle::AssetEntry* Bundle::Find(std::string_view assetName, AssetType type) const {
-    for (const auto& e : entries_) {
-        if (e.type == type && e.name == assetName) {
-            return &e;
-        }
-    }
-    return nullptr;
+    const auto it = byName_.find(std::make_pair(type, std::string(assetName)));
+    return it != byName_.end() ? &entries_[it->second] : nullptr;
 }
 
 bool Bundle::Contains(std::string_view assetName, AssetType type) const {
@@ -236,13 +236,12 @@ Texture* Bundle::TextureOf(const std::string& file, const std::string& textureNa
     if (!bytes) {
         return nullptr;
     }
-    auto image = DecodePng(*bytes, lastError_);
-    if (!image) {
+    const auto size = PngSize(*bytes, lastError_);
+    if (!size) {
         lastError_ = file + ": " + lastError_;
         return nullptr;
     }
-    auto texture =
-        std::make_unique<Texture>(textureName, image->width, image->height, std::move(image->rgba));
+    auto texture = std::make_unique<Texture>(textureName, size->width, size->height, *bytes);
     Texture* raw = texture.get();
     textures_.emplace(file, std::move(texture));
     return raw;
@@ -269,15 +268,31 @@ scene::Object* Bundle::ResolveOwn(const json& ref, const std::type_info& type) {
 }
 
 std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
-    const auto bytes = zip_.Read(entry.file, lastError_);
-    if (!bytes) {
-        return nullptr;
-    }
     const auto fail = [&](const std::string& why) -> std::unique_ptr<scene::Object> {
         lastError_ = std::string(AssetTypeName(entry.type)) + " \"" + entry.name + "\" in " +
                      name() + ": " + why;
         return nullptr;
     };
+    // Sprites share their image, which is read once for the texture.
+    if (entry.type == AssetType::Sprite) {
+        Texture* texture = TextureOf(entry.file, entry.file);
+        if (texture == nullptr) {
+            return fail(lastError_);
+        }
+        const auto& r = entry.rect;
+        if (r[0] + r[2] > texture->width || r[1] + r[3] > texture->height) {
+            return fail("rect lies outside its " + std::to_string(texture->width) + "x" +
+                        std::to_string(texture->height) + " texture");
+        }
+        return std::make_unique<Sprite>(
+            entry.name, texture,
+            math::Rect{static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
+                       static_cast<float>(r[3])});
+    }
+    const auto bytes = zip_.Read(entry.file, lastError_);
+    if (!bytes) {
+        return nullptr;
+    }
     try {
         switch (entry.type) {
             case AssetType::Template: {
@@ -288,21 +303,6 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
                     };
                 auto root = scene::ParseTemplate(Text(*bytes), std::move(context));
                 return root;
-            }
-            case AssetType::Sprite: {
-                Texture* texture = TextureOf(entry.file, entry.file);
-                if (texture == nullptr) {
-                    return fail(lastError_);
-                }
-                const auto& r = entry.rect;
-                if (r[0] + r[2] > texture->width || r[1] + r[3] > texture->height) {
-                    return fail("rect lies outside its " + std::to_string(texture->width) + "x" +
-                                std::to_string(texture->height) + " texture");
-                }
-                return std::make_unique<Sprite>(
-                    entry.name, texture,
-                    math::Rect{static_cast<float>(r[0]), static_cast<float>(r[1]),
-                               static_cast<float>(r[2]), static_cast<float>(r[3])});
             }
             case AssetType::Audio: {
                 std::string why;
@@ -370,6 +370,7 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
                 return std::make_unique<BundleManifest>(std::move(list));
             }
             case AssetType::Texture:
+            case AssetType::Sprite:
                 break;
         }
     } catch (const scene::TemplateError& e) {

@@ -103,6 +103,8 @@ class Bundle : public scene::Object {
 
     ZipReader zip_;
     std::vector<AssetEntry> entries_;
+    // (type, name) to its place in entries_, for lookups that do not walk the list.
+    std::map<std::pair<AssetType, std::string>, std::size_t, std::less<>> byName_;
     std::map<std::pair<AssetType, std::string>, std::unique_ptr<scene::Object>, std::less<>>
         loaded_;
     // Decoded once per image file and shared by its texture and sprite assets.

@@ -78,6 +78,28 @@ std::optional<float> OggLength(std::span<const std::uint8_t> b, std::string& err
 
 }  // namespace
 
+std::optional<DecodedImage> PngSize(std::span<const std::uint8_t> bytes, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        error = std::string("not a PNG image: ") + image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    png_image_free(&image);
+    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
+        image.height > kMaxImageSide) {
+        error = "PNG image of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                " pixels is out of range";
+        return std::nullopt;
+    }
+    DecodedImage out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return out;
+}
+
 std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -14,6 +14,9 @@ struct DecodedImage {
     std::vector<std::uint8_t> rgba;
 };
 
+// The size of a PNG image from its header; none (with the reason) for anything else.
+std::optional<DecodedImage> PngSize(std::span<const std::uint8_t> bytes, std::string& error);
+
 // PNG bytes to RGBA pixels; none (with the reason in error) for anything else.
 std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes, std::string& error);
 

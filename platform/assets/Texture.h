@@ -8,16 +8,24 @@
 
 namespace platform::assets {
 
-// A decoded image: width, height and RGBA pixels, rows top to bottom.
+// An image: its size, known when it loads, and its RGBA pixels (rows top to bottom),
+// decoded from the PNG bytes on first use, since most textures are only ever looked at
+// through their sprites' rectangles.
 class Texture : public scene::Object {
   public:
-    Texture(std::string textureName, int w, int h, std::vector<std::uint8_t> rgba)
-        : width(w), height(h), pixels(std::move(rgba)) {
+    Texture(std::string textureName, int w, int h, std::vector<std::uint8_t> png)
+        : width(w), height(h), png_(std::move(png)) {
         set_name(std::move(textureName));
     }
     const int width;
     const int height;
-    const std::vector<std::uint8_t> pixels;
+    // Empty when the image data turns out to be broken past its header.
+    const std::vector<std::uint8_t>& pixels() const;
+
+  private:
+    mutable std::vector<std::uint8_t> png_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool decoded_ = false;
 };
 
 }  // namespace platform::assets

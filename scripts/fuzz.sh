@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build/fuzz and runs each for a short while
+# (WL_FUZZ_SECONDS, 20 by default), starting from the bundles wl-publish makes of the
+# test fixtures. A crash leaves its input in build/fuzz/artifacts/ and fails the script.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+seconds="${WL_FUZZ_SECONDS:-20}"
+build=build/fuzz
+if [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DWL_FUZZ=ON >/dev/null
+fi
+cmake --build "$build" -j "${WL_JOBS:-$(nproc)}" --target bundle_fuzz template_fuzz wl-publish
+
+corpus="$build/corpus"
+mkdir -p "$corpus/bundle" "$corpus/template" "$build/artifacts"
+"$build/tools/wl-publish" tests/fixtures/bundles "$corpus/published" >/dev/null
+cp "$corpus"/published/* "$corpus/bundle/"
+find tests/fixtures/bundles -name '*.prefab' -exec cp {} "$corpus/template/" \;
+
+status=0
+for target in bundle template; do
+    echo "== ${target}_fuzz for ${seconds}s"
+    if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" \
+        -max_len=65536 -artifact_prefix="$build/artifacts/" "$corpus/$target" 2>"$build/${target}_fuzz.log"; then
+        tail -40 "$build/${target}_fuzz.log" >&2
+        status=1
+    else
+        tail -1 "$build/${target}_fuzz.log"
+    fi
+done
+exit $status
