@@ -334,24 +334,28 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
                 auto material =
                     std::make_unique<render::Material>(doc.at("shader").get<std::string>());
                 material->set_name(entry.name);
-                for (const auto& [k, v] : doc.value("floats", json::object()).items()) {
+                const json floats = doc.value("floats", json::object());
+                for (const auto& [k, v] : floats.items()) {
                     material->SetFloat(k, v.get<float>());
                 }
-                for (const auto& [k, v] : doc.value("colors", json::object()).items()) {
+                const json colors = doc.value("colors", json::object());
+                for (const auto& [k, v] : colors.items()) {
                     const auto c = v.get<std::vector<float>>();
                     if (c.size() < 3) {
                         return fail("colour \"" + k + "\" needs 3 or 4 numbers");
                     }
                     material->SetColor(k, {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f});
                 }
-                for (const auto& [k, v] : doc.value("vectors", json::object()).items()) {
+                const json vectors = doc.value("vectors", json::object());
+                for (const auto& [k, v] : vectors.items()) {
                     const auto c = v.get<std::vector<float>>();
                     if (c.size() != 4) {
                         return fail("vector \"" + k + "\" needs 4 numbers");
                     }
                     material->SetVector(k, {c[0], c[1], c[2], c[3]});
                 }
-                for (const json& k : doc.value("keywords", json::array())) {
+                const json keywords = doc.value("keywords", json::array());
+                for (const json& k : keywords) {
                     material->EnableKeyword(k.get<std::string>());
                 }
                 return material;
@@ -362,7 +366,8 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
                 for (const json& b : doc.at("bundles")) {
                     BundleManifest::Entry e;
                     e.name = b.at("name").get<std::string>();
-                    for (const json& d : b.value("dependencies", json::array())) {
+                    const json dependencies = b.value("dependencies", json::array());
+                    for (const json& d : dependencies) {
                         e.dependencies.push_back(d.get<std::string>());
                     }
                     list.push_back(std::move(e));
