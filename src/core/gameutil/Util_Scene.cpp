@@ -75,14 +75,12 @@ Component* Util::GetOrAddComponent(const ClassInfo& tp, GameObject* go, bool del
     if (go == nullptr) {
         return nullptr;
     }
-    Component* existing = FindComponent(*go, tp);
-    if (existing != nullptr && !delExists) {
-        return existing;
-    }
-    if (existing != nullptr && existing != go->transform()) {
+    if (Component* existing = FindComponent(*go, tp)) {
+        // An object keeps its one transform.
+        if (!delExists || existing == go->transform()) {
+            return existing;
+        }
         Object::Destroy(existing);
-    } else if (existing != nullptr) {
-        return existing;  // the transform cannot be replaced
     }
     return go->AddComponent(tp);
 }
