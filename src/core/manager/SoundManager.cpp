@@ -42,9 +42,9 @@ bool SoundManager::LoadByPath(const std::string& key, const char* errorFormat) {
     if (const auto it = pools.find(key); it != pools.end() && it->second.ac) {
         return true;
     }
-    // The extension stays inside the stem here, as these loaders have always built it;
-    // their bundles are published under that name.
-    const std::string stem = ToLower("audio/" + key + ".bundle");
+    // The stem carries no extension, so the digest names the same file the publisher
+    // writes for audio/<key>; with ".bundle" inside it no published bundle could match.
+    const std::string stem = ToLower("audio/" + key);
     const auto slash = key.rfind('/');
     const std::string assetName = slash == std::string::npos ? key : key.substr(slash + 1);
     AudioClip* clip = res_.LoadAsset<AudioClip>(stem, assetName);

@@ -42,7 +42,7 @@ class SoundManager : public IResPool {
     std::map<std::string, AudioItem, std::less<>> pools;
 
   private:
-    // Loads the clip named by the last part of the key from audio/<key>.bundle.
+    // Loads the clip named by the last part of the key from the bundle audio/<key>.
     bool LoadByPath(const std::string& key, const char* errorFormat);
     ResourceManager& res_;
 };

@@ -63,6 +63,26 @@ TEST_F(SoundManagerTest, UnLoadAssetMatchesTheKeyExactly) {
     EXPECT_TRUE(res.soundMgr->pools.empty());
 }
 
+TEST_F(SoundManagerTest, BackgroundClipsAreKeyedByTheirPathAsGiven) {
+    int called = 0;
+    res.soundMgr->PlayBgAudio(
+        "theme\\Title", [&] { ++called; }, [&] { ++called; });
+    EXPECT_EQ(called, 2);
+    ASSERT_TRUE(res.soundMgr->pools.contains("theme/Title"));
+    EXPECT_EQ(res.soundMgr->pools.at("theme/Title").ac->name(), "theme/Title");
+    EXPECT_EQ(res.soundMgr->pools.at("theme/Title").abName, "audio/theme/title");
+    res.soundMgr->Preload("theme/Title", [&] { ++called; });
+    EXPECT_EQ(called, 3);
+    EXPECT_EQ(res.soundMgr->pools.size(), 1u);
+
+    const CaptureSink log;
+    res.soundMgr->PlayBgAudio("theme/None", [&] { ++called; });
+    res.soundMgr->Preload("theme/None", [&] { ++called; });
+    EXPECT_EQ(called, 3);
+    EXPECT_TRUE(log.Contains(Level::Error, "filePath iserror theme/None"));
+    EXPECT_TRUE(log.Contains(Level::Error, "filePath is error theme/None"));
+}
+
 // Starts routines for the shader warm-up.
 struct Host : platform::scene::Behaviour {};
 
