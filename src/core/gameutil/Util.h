@@ -136,7 +136,7 @@ class Util {
                                const std::function<void()>& func = {});
     static std::string GetResLocalPath(game::util::ResPathType resType);
     static std::string GetAssetExName(game::util::ResPathType tp, const std::string& filePath);
-    // None (with an error in the log) for an empty path.
+    // None (with an error in the log) for an empty path or one that leaves the root.
     static std::optional<std::string> GetFinalFullPath(const std::string& resPath);
     static std::string AdjustStreamingAssetsUrl(const std::string& url);
     // Destroys the bundle assets that nothing refers to any more.

@@ -8,6 +8,7 @@
 #include "core/manager/ResLog.h"
 #include "core/manager/ResourceManager.h"
 #include "core/net/NetCmdData.h"
+#include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
 
 namespace core::gameutil {
@@ -134,6 +135,11 @@ std::string Util::GetAssetExName(ResPathType tp, const std::string& filePath) {
 std::optional<std::string> Util::GetFinalFullPath(const std::string& resPath) {
     if (resPath.empty()) {
         manager::LogModeError("resPath is null or empty");
+        return std::nullopt;
+    }
+    // Scripts pass the path, so it must not climb out of the resource root.
+    if (!platform::io::StaysInsideRoot(resPath)) {
+        platform::log::Error("resPath leaves the resource root: " + resPath);
         return std::nullopt;
     }
     // Other files under the root are reached by their own names, so nothing is appended.

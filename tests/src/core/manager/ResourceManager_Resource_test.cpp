@@ -208,7 +208,10 @@ TEST(ResourcePathsTest, FoldersSuffixesAndUrls) {
     }
     EXPECT_EQ(Util::GetFinalFullPath("lua/main.bundle"), AppConst::appABDir() + "lua/main.bundle");
     EXPECT_EQ(Util::GetFinalFullPath("versions.txt"), AppConst::appABDir() + "versions.txt");
-    EXPECT_EQ(Util::GetFinalFullPath(""), std::nullopt);
+    for (const char* outside : {"", "../etc/passwd", "lua/../../x", "/etc/passwd"}) {
+        EXPECT_EQ(Util::GetFinalFullPath(outside), std::nullopt) << outside;
+    }
+    EXPECT_TRUE(log.Contains(Level::Error, "resPath leaves the resource root: ../etc/passwd"));
     EXPECT_TRUE(log.Contains(Level::Error, "resPath is null or empty"));
 }
 
