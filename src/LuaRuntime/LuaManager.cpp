@@ -6,6 +6,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "platform/lua/NativeModules.h"
 #include "platform/lua/Routines.h"
+#include "platform/lua/pb/PbModules.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
@@ -20,6 +21,7 @@ void LuaManager::Awake() {
     platform::lua::OpenNativeModules(*lua);
     lua_settop(lua->L(), 0);
     platform::lua::OpenRoutines(*lua);
+    platform::lua::PreloadPbModules(*lua);
     loader->AddSearchPath(LuaConst::appLuaDir());
     loader->AddSearchPath(LuaConst::appLuaViewDir());
     loader->AddSearchPath(LuaConst::appLuaCtrlDir());
