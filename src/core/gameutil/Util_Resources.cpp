@@ -154,6 +154,8 @@ std::string Util::AdjustStreamingAssetsUrl(const std::string& url) {
 }
 
 void Util::ClearMemory() {
+    // Lua first: userdata it frees may be the last holders of some assets.
+    ClearLuaMemory();
     if (auto* res = Resources()) {
         res->DropUnusedAssets();
     }
