@@ -134,8 +134,8 @@ class Util {
     // The text asset read as Base64 and decoded (std::invalid_argument when it is not).
     static std::string LoadTxt(const std::string& folder, const std::string& sName,
                                const std::function<void()>& func = {});
-    static std::string GetResLocalPath(game::util::ResPathType resType);
-    static std::string GetAssetExName(game::util::ResPathType tp, const std::string& filePath);
+    static std::string GetResLocalPath(::game::util::ResPathType resType);
+    static std::string GetAssetExName(::game::util::ResPathType tp, const std::string& filePath);
     // None (with an error in the log) for an empty path or one that leaves the root.
     static std::optional<std::string> GetFinalFullPath(const std::string& resPath);
     static std::string AdjustStreamingAssetsUrl(const std::string& url);
