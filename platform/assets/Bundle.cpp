@@ -116,6 +116,28 @@ std::string_view AssetTypeName(AssetType type) {
     return "unknown";
 }
 
+AssetType AssetTypeFor(const std::type_info& type) {
+    if (type == typeid(Texture)) {
+        return AssetType::Texture;
+    }
+    if (type == typeid(audio::AudioClip)) {
+        return AssetType::Audio;
+    }
+    if (type == typeid(render::Material)) {
+        return AssetType::Material;
+    }
+    if (type == typeid(Font)) {
+        return AssetType::Font;
+    }
+    if (type == typeid(TextAsset)) {
+        return AssetType::Text;
+    }
+    if (type == typeid(scene::GameObject)) {
+        return AssetType::Template;
+    }
+    return AssetType::Sprite;
+}
+
 std::optional<AssetType> ParseAssetType(std::string_view name) {
     for (const auto& [t, n] : kTypeNames) {
         if (n == name) {
@@ -254,12 +276,7 @@ scene::Object* Bundle::ResolveOwn(const json& ref, const std::type_info& type) {
         throw scene::TemplateError("reference to the bundle \"" + stem +
                                    "\", which this bundle cannot reach");
     }
-    const AssetType wanted = type == typeid(Texture)            ? AssetType::Texture
-                             : type == typeid(audio::AudioClip) ? AssetType::Audio
-                             : type == typeid(render::Material) ? AssetType::Material
-                             : type == typeid(Font)             ? AssetType::Font
-                             : type == typeid(TextAsset)        ? AssetType::Text
-                                                                : AssetType::Sprite;
+    const AssetType wanted = AssetTypeFor(type);
     scene::Object* found = LoadAsset(assetName, wanted);
     if (found == nullptr) {
         throw scene::TemplateError(lastError_);

@@ -40,6 +40,9 @@ std::optional<AssetType> ParseAssetType(std::string_view name);
 
 template <class T>
 AssetType AssetTypeOf();
+// The asset type a template field of this C++ type refers to (sprites for anything that
+// is not one of the other kinds).
+AssetType AssetTypeFor(const std::type_info& type);
 
 // An open bundle file: a ZIP archive holding bundle.json and the asset files.
 //

@@ -284,13 +284,7 @@ platform::scene::Object* AssetBundleManager::ResolveTemplateAsset(const nlohmann
                                                                   const std::type_info& type) {
     const std::string stem = NormalizeBundleKey(ref.value("asset", std::string()));
     const std::string assetName = ref.value("name", std::string());
-    using namespace platform::assets;
-    const AssetType wanted = type == typeid(Texture)                      ? AssetType::Texture
-                             : type == typeid(platform::audio::AudioClip) ? AssetType::Audio
-                             : type == typeid(platform::render::Material) ? AssetType::Material
-                             : type == typeid(Font)                       ? AssetType::Font
-                             : type == typeid(TextAsset)                  ? AssetType::Text
-                                                                          : AssetType::Sprite;
+    const AssetType wanted = platform::assets::AssetTypeFor(type);
     // A template's bundles are its dependencies, open already; one that the manifest
     // did not list is opened here like a dependency.
     if (!m_LoadedAssetBundles.contains(stem)) {

@@ -55,6 +55,17 @@ TEST_F(PrefabsManagerTest, LoadUiTwiceGivesTwoInstancesOfOneTemplate) {
     EXPECT_NE(a->transform()->Find("ok"), nullptr);
 }
 
+TEST_F(PrefabsManagerTest, InstancesSeeAnEmptySpriteOnceItsAtlasIsUnloaded) {
+    GameObject* panel = res.LoadUi("login/LoginPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* image = panel->GetComponent<platform::ui::Image>();
+    ASSERT_TRUE(image->sprite);
+    res.mABMgr->UnloadAssetBundleInternal("atlas/icons/common", false);
+    res.OnUpdate(1.0f / 30);
+    EXPECT_FALSE(image->sprite);
+    EXPECT_TRUE(res.prefabsMgr->prefabPool.at("login/LoginPanel").prefab) << "its own bundle stays";
+}
+
 TEST_F(PrefabsManagerTest, PoolKeysFollowThePathWithForwardSlashesAndKeepItsCase) {
     const struct {
         const char* path;
