@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "AppConst.h"
 #include "LuaConst.h"
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/Util.h"
@@ -193,6 +194,38 @@ TEST_F(LuaRuntimeTest, BadScriptFilesRaiseAndRunNothing) {
     platform::log::CaptureSink log;
     manager->PrepareFile("");
     EXPECT_TRUE(log.Contains(platform::log::Level::Error, "filename is error"));
+}
+
+TEST_F(LuaRuntimeTest, TheFrameworkClassesAreVisibleToScripts) {
+    Start();
+    platform::log::CaptureSink log;
+    const bool logMode = AppConst::LogMode;
+    const struct {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"AppConst.AppName", "wanderlore"},
+        {"AppConst.AppState.IsPlaying", "1"},
+        {"(function() AppConst.LogMode = false return AppConst.LogMode end)()", "false"},
+        {"ScreenUtil.ScreenEnum.FULLSCREEN", "2"},
+        {"Client.Define.EventNames.EvShowDialog", "ShowDialog"},
+        {"LuaConst.appLuaDir == core.gameutil.Util.GetLuaPath()", "true"},
+        {"(function() LuaConst.zbsDir = 'x/' return LuaConst.zbsDir end)()", "x/"},
+        {"core.gameutil.Util.LuaPath('a') == core.gameutil.Util.GetLuaPath() .. 'a.lua'", "true"},
+        {"(function() T = { F = function(a) return { a[1] * 2 } end }"
+         " return core.gameutil.Util.CallLuaMethod('T', 'F', { 21 })[1] end)()",
+         "42"},
+        {"(function() DebuggerUtil.Log('from {0}', { 'lua' }) return 1 end)()", "1"},
+        {"type(require('pb').encode)", "function"},
+    };
+    for (const auto& c : cases) {
+        manager->lua->DoString(std::string("__v = ") + c.expr);
+        EXPECT_EQ(Global("__v"), c.expected) << c.expr;
+    }
+    EXPECT_FALSE(AppConst::LogMode);
+    EXPECT_TRUE(log.Contains("from lua"));
+    AppConst::LogMode = logMode;
+    LuaConst::ResetPaths();
 }
 
 TEST_F(LuaRuntimeTest, PrintLuaStackWritesEverySlotFromTheTop) {
