@@ -119,19 +119,13 @@ GameObject* PrefabsManager::LoadEffect(bool ui, Transform* p, const std::string&
     }
     GameObject* instance = NewInstance(*prefab, key);
     if (ui) {
-        instance->ForEachInTree([](GameObject& go) { go.set_layer(kUiLayer); });
+        gameutil::Util::ChangeLayers(instance, kUiLayer);
         const auto* canvas =
             p != nullptr ? p->gameObject()->GetComponentInParent<platform::ui::Canvas>() : nullptr;
-        if (canvas != nullptr) {
-            std::vector<platform::render::Renderer*> active;
-            instance->GetComponentsInChildren(false, active);
-            if (!active.empty()) {
-                std::vector<platform::render::Renderer*> all;
-                instance->GetComponentsInChildren(true, all);
-                for (auto* r : all) {
-                    r->sortingOrder = canvas->sortingOrder + 1;
-                }
-            }
+        std::vector<platform::render::Renderer*> active;
+        instance->GetComponentsInChildren(false, active);
+        if (canvas != nullptr && !active.empty()) {
+            gameutil::Util::ChangeObjSorting(instance, canvas->sortingOrder + 1, kUiLayer);
         }
     }
     if (p != nullptr) {
