@@ -109,18 +109,22 @@ template <class... A>
 struct ArgList<std::tuple<A...>> {
     static void Describe(scene::ScriptOverload& o) {
         (o.accepts.push_back(&StackOf<A>::Is), ...);
-        (o.paramTypes.push_back(StackOf<A>::Name()), ...);
+        (o.paramTypes.push_back(&StackOf<A>::Name), ...);
     }
     static constexpr bool supported = (StackOf<A>::supported && ... && true);
 };
 
 template <class R>
-std::string ReturnName() {
+constexpr std::string (*ReturnName())() {
     if constexpr (std::is_void_v<R>) {
-        return {};
+        return nullptr;
     } else {
-        return StackOf<R>::Name();
+        return &StackOf<R>::Name;
     }
+}
+
+inline std::string SelfName() {
+    return "self";
 }
 
 template <class R>
@@ -147,7 +151,7 @@ scene::ScriptOverload MakeOverload(Fn fn) {
     o.data = std::make_shared<const Fn>(fn);
     if constexpr (!std::is_void_v<typename Sig::Self>) {
         o.accepts.push_back(&Stack<typename Sig::Self>::Is);
-        o.paramTypes.push_back("self");
+        o.paramTypes.push_back(&detail::SelfName);
     }
     detail::ArgList<typename Sig::Args>::Describe(o);
     o.arity = static_cast<int>(o.accepts.size());

@@ -72,7 +72,7 @@ class ClassBuilder {
                 f.scriptSet = &lua::detail::SetMember<T, V>;
             }
             f.scriptData = std::make_shared<V T::*const>(member);
-            f.scriptType = lua::Stack<V>::Name();
+            f.scriptType = &lua::Stack<V>::Name;
         }
         info_.fields.push_back(std::move(f));
         return *this;
@@ -102,7 +102,7 @@ class ClassBuilder {
             f.scriptSet = &lua::detail::SetProperty<T, Getter, Setter>;
             f.scriptData = std::make_shared<const lua::detail::Accessors<T, Getter, Setter>>(
                 lua::detail::Accessors<T, Getter, Setter>{getter, setter});
-            f.scriptType = lua::Stack<V>::Name();
+            f.scriptType = &lua::Stack<V>::Name;
         }
         info_.fields.push_back(std::move(f));
         return *this;
@@ -117,7 +117,7 @@ class ClassBuilder {
         f.scriptGet = &lua::detail::GetProperty<T, Getter, std::nullptr_t>;
         f.scriptData = std::make_shared<const lua::detail::Accessors<T, Getter, std::nullptr_t>>(
             lua::detail::Accessors<T, Getter, std::nullptr_t>{getter, nullptr});
-        f.scriptType = lua::Stack<V>::Name();
+        f.scriptType = &lua::Stack<V>::Name;
         info_.scriptProperties.push_back(std::move(f));
         return *this;
     }
@@ -132,7 +132,7 @@ class ClassBuilder {
         f.scriptSet = &lua::detail::SetProperty<T, Getter, Setter>;
         f.scriptData = std::make_shared<const lua::detail::Accessors<T, Getter, Setter>>(
             lua::detail::Accessors<T, Getter, Setter>{getter, setter});
-        f.scriptType = lua::Stack<V>::Name();
+        f.scriptType = &lua::Stack<V>::Name;
         info_.scriptProperties.push_back(std::move(f));
         return *this;
     }
@@ -164,7 +164,7 @@ class ClassBuilder {
             p.set = &lua::detail::SetStatic<V>;
         }
         p.data = std::make_shared<V* const>(variable);
-        p.scriptType = lua::Stack<std::remove_const_t<V>>::Name();
+        p.scriptType = &lua::Stack<std::remove_const_t<V>>::Name;
         info_.staticProperties.push_back(std::move(p));
         return *this;
     }
@@ -176,7 +176,7 @@ class ClassBuilder {
         p.name = std::move(name);
         p.get = &lua::detail::GetStaticBy<Getter>;
         p.data = std::make_shared<const Getter>(getter);
-        p.scriptType = lua::StackOf<decltype(getter())>::Name();
+        p.scriptType = &lua::StackOf<decltype(getter())>::Name;
         info_.staticProperties.push_back(std::move(p));
         return *this;
     }
@@ -188,7 +188,7 @@ class ClassBuilder {
         p.get = &lua::detail::GetStaticPair<Getter, Setter>;
         p.set = &lua::detail::SetStaticPair<Getter, Setter>;
         p.data = std::make_shared<const A>(A{getter, setter});
-        p.scriptType = lua::StackOf<decltype(getter())>::Name();
+        p.scriptType = &lua::StackOf<decltype(getter())>::Name;
         info_.staticProperties.push_back(std::move(p));
         return *this;
     }
@@ -200,9 +200,9 @@ class ClassBuilder {
         scene::ScriptOverload o;
         o.call = &lua::detail::Construct<T, A...>;
         (o.accepts.push_back(&lua::StackOf<A>::Is), ...);
-        (o.paramTypes.push_back(lua::StackOf<A>::Name()), ...);
+        (o.paramTypes.push_back(&lua::StackOf<A>::Name), ...);
         o.arity = static_cast<int>(sizeof...(A));
-        o.returnType = info_.name;
+        o.returnType = &lua::ClassNameOf<T>;
         info_.constructors.push_back(std::move(o));
         return *this;
     }

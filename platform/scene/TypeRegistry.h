@@ -32,7 +32,7 @@ struct FieldInfo {
     int (*scriptGet)(lua_State*, const void* data) = nullptr;
     int (*scriptSet)(lua_State*, const void* data) = nullptr;
     std::shared_ptr<const void> scriptData;
-    std::string scriptType;  // the Lua type name, for the IDE stubs
+    std::string (*scriptType)() = nullptr;  // the Lua type name, for the IDE stubs
 };
 
 // One callable shape of a script-visible method, static function or constructor. The
@@ -44,8 +44,9 @@ struct ScriptOverload {
     int arity = 0;
     // One test per Lua argument: does the value at that stack index fit?
     std::vector<bool (*)(lua_State*, int)> accepts;
-    std::vector<std::string> paramTypes;  // Lua type names, for the IDE stubs
-    std::string returnType;               // empty for none
+    // Lua type names for the IDE stubs, asked once every class is registered.
+    std::vector<std::string (*)()> paramTypes;
+    std::string (*returnType)() = nullptr;  // null for none
 };
 
 struct MethodInfo {
@@ -59,7 +60,7 @@ struct StaticPropertyInfo {
     int (*get)(lua_State*, const void* data) = nullptr;
     int (*set)(lua_State*, const void* data) = nullptr;
     std::shared_ptr<const void> data;
-    std::string scriptType;
+    std::string (*scriptType)() = nullptr;
 };
 
 // Named integers on the class table; an empty name puts them on the class table itself.
