@@ -15,7 +15,14 @@ cmake --build "$build" -j "${WL_JOBS:-$(nproc)}" --target bundle_fuzz template_f
 
 corpus="$build/corpus"
 mkdir -p "$corpus/bundle" "$corpus/template" "$build/artifacts"
-"$build/tools/wl-publish" tests/fixtures/bundles "$corpus/published" >/dev/null
+"$build/tools/wl-publish" tests/fixtures/bundles "$corpus/published" >/dev/null 2>&1
+# One bundle of the kinds the fixtures lack, so the JSON asset readers are reached too.
+kinds="$corpus/kinds-src/misc/kinds"
+mkdir -p "$kinds"
+echo '{"shader": "UI/Default", "floats": {"_P": 1}, "colors": {"_C": [1, 0, 0]}, "keywords": ["K"]}' >"$kinds/Glow.mat"
+echo '{"shaders": ["UI/Default"]}' >"$kinds/Warm.shadervariants"
+echo '// s' >"$kinds/Outline.shader"
+"$build/tools/wl-publish" "$corpus/kinds-src" "$corpus/published" >/dev/null
 cp "$corpus"/published/* "$corpus/bundle/"
 find tests/fixtures/bundles -name '*.prefab' -exec cp {} "$corpus/template/" \;
 
