@@ -181,13 +181,10 @@ struct Fixture {
     LuaRuntime::LuaManager* manager = nullptr;
 };
 
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
-}
-
+// Each benchmark gets a fresh state, so the traces one loop leaves behind cannot help
+// or hinder the next.
 void RunScriptLoop(benchmark::State& state, const char* loop) {
-    const Fixture& f = Shared();
+    const Fixture f;
     for (auto _ : state) {
         f.RunLoop(loop);
     }
@@ -195,7 +192,7 @@ void RunScriptLoop(benchmark::State& state, const char* loop) {
 }
 
 void Ours_ByNameCall(benchmark::State& state) {
-    Shared();
+    const Fixture f;
     const platform::lua::Args args{std::int64_t{1}};
     for (auto _ : state) {
         core::gameutil::Util::CallMethodNoReturn("BenchData", "Receive", args);
@@ -203,8 +200,20 @@ void Ours_ByNameCall(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The function resolved once, held by reference and called with the argument array.
+void Ours_HeldFunctionCall(benchmark::State& state) {
+    const Fixture f;
+    const platform::lua::LuaFunction receive(f.manager->lua->Get("BenchData.Receive"));
+    const platform::lua::Args args{std::int64_t{1}};
+    for (auto _ : state) {
+        receive.Call(args);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void Baseline_ByNameCall(benchmark::State& state) {
-    lua_State* L = Shared().manager->lua->L();
+    const Fixture f;
+    lua_State* L = f.manager->lua->L();
     lua_getglobal(L, "BenchData");
     lua_getfield(L, -1, "Receive");
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -246,5 +255,7 @@ BENCHMARK_CAPTURE(RunScriptLoop, baseline_new_userdata, "baseline_new_userdata")
     ->Name("baseline/new_userdata_x1000");
 BENCHMARK(Ours_ByNameCall)->Name("ours/by_name_call_one_array");
 BENCHMARK(Baseline_ByNameCall)->Name("baseline/by_name_call_one_array");
+BENCHMARK(Ours_HeldFunctionCall)->Name("ours/held_function_call_one_array");
+BENCHMARK(Baseline_ByNameCall)->Name("baseline/held_function_call_one_array");
 
 BENCHMARK_MAIN();

@@ -90,9 +90,10 @@ int HandleGc(lua_State* L) {
     return 0;
 }
 
+// Value finalizers and names know their class from upvalue 1.
 int ValueGc(lua_State* L) {
-    auto* box = static_cast<ValueBox*>(lua_touserdata(L, 1));
-    box->cls->info->destroyValue(box->value);
+    const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    info->destroyValue(lua_touserdata(L, 1));
     return 0;
 }
 
@@ -109,8 +110,8 @@ int HandleToString(lua_State* L) {
 }
 
 int ValueToString(lua_State* L) {
-    const auto* box = static_cast<ValueBox*>(lua_touserdata(L, 1));
-    lua_pushfstring(L, "%s: %p", box->cls->info->name.c_str(), box->value);
+    const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_pushfstring(L, "%s: %p", info->name.c_str(), lua_touserdata(L, 1));
     return 1;
 }
 
@@ -290,14 +291,16 @@ void Runtime::RegisterClass(const ClassInfo& info) {
         lua_setfield(L, mt, "__tostring");
     } else {
         if (info.destroyValue != nullptr) {
-            lua_pushcfunction(L, &ValueGc);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(&info));
+            lua_pushcclosure(L, &ValueGc, 1);
             lua_setfield(L, mt, "__gc");
         }
         lua_getfield(L, mt, "__tostring");
         const bool hasToString = !lua_isnil(L, -1);
         lua_pop(L, 1);
         if (!hasToString) {
-            lua_pushcfunction(L, &ValueToString);
+            lua_pushlightuserdata(L, const_cast<ClassInfo*>(&info));
+            lua_pushcclosure(L, &ValueToString, 1);
             lua_setfield(L, mt, "__tostring");
         }
     }
@@ -386,13 +389,8 @@ void Runtime::PushValue(lua_State* L, const void* value, const ClassBinding* cls
     if (info.scriptKind != ScriptKind::Value || info.copyValue == nullptr) {
         throw BindingError(info.name + " cannot cross to Lua by value");
     }
-    const std::size_t align = info.valueAlign;
-    void* mem = lua_newuserdata(L, sizeof(ValueBox) + info.valueSize + align - 1);
-    auto* box = static_cast<ValueBox*>(mem);
-    box->cls = cls;
-    const auto start = reinterpret_cast<std::uintptr_t>(box + 1);
-    box->value = reinterpret_cast<void*>((start + align - 1) / align * align);
-    info.copyValue(box->value, value);
+    void* mem = lua_newuserdata(L, info.valueSize);
+    info.copyValue(mem, value);
     PushMetatable(L, cls);
     lua_setmetatable(L, -2);
 }
@@ -426,9 +424,13 @@ scene::Object* Runtime::CheckObject(lua_State* L, int idx, const ClassBinding* w
 }
 
 void* Runtime::CheckValue(lua_State* L, int idx, const ClassBinding* want) const {
-    const ClassBinding* cls = BindingOfUserdata(L, idx);
-    if (cls != nullptr && cls == want && cls->info->scriptKind == ScriptKind::Value) {
-        return static_cast<ValueBox*>(lua_touserdata(L, idx))->value;
+    if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx) != 0) {
+        const void* mt = lua_topointer(L, -1);
+        lua_pop(L, 1);
+        // Value classes have no subclasses: the metatable is the class's or it is not one.
+        if (mt == want->metatable && want->info->scriptKind == ScriptKind::Value) {
+            return lua_touserdata(L, idx);
+        }
     }
     ThrowArgError(L, idx, want->info->name);
 }

@@ -38,11 +38,8 @@ struct HandleBox {
     std::shared_ptr<scene::detail::Anchor> anchor;
 };
 
-// The userdata of a value class: the value itself follows the header.
-struct ValueBox {
-    const ClassBinding* cls;
-    void* value;
-};
+// The userdata of a value class is the value itself, as small as hand-written code
+// makes it; its metatable tells its class.
 
 // Raised from binding code; the entry point turns it into a Lua error.
 class BindingError : public std::runtime_error {

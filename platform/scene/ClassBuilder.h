@@ -219,6 +219,8 @@ class ClassBuilder {
     void MarkValueClass() {
         static_assert(!std::is_base_of_v<Object, T>);
         if constexpr (std::is_copy_constructible_v<T>) {
+            // The value sits at the start of the userdata, which Lua aligns to 8.
+            static_assert(alignof(T) <= 8, "value classes need an alignment of at most 8");
             info_.scriptKind = ScriptKind::Value;
             info_.valueSize = sizeof(T);
             info_.valueAlign = alignof(T);
