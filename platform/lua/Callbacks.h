@@ -83,7 +83,7 @@ struct Stack<std::function<R(A...)>> {
             }
         };
     }
-    static bool Is(lua_State* L, int idx) {
+    static bool Is(lua_State* L, int idx, Runtime&) {
         const int t = lua_type(L, idx);
         return t == LUA_TFUNCTION || t == LUA_TUSERDATA || t == LUA_TTABLE || t == LUA_TNIL;
     }

@@ -134,7 +134,7 @@ struct Stack<LuaRef> {
         return 1;
     }
     static LuaRef Get(Runtime& rt, lua_State* L, int idx) { return LuaRef(rt, L, idx); }
-    static bool Is(lua_State*, int) { return true; }
+    static bool Is(lua_State*, int, Runtime&) { return true; }
     static std::string Name() { return "any"; }
 };
 
@@ -151,7 +151,7 @@ struct Stack<LuaFunction> {
         }
         return LuaFunction(LuaRef(rt, L, idx));
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TFUNCTION; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TFUNCTION; }
     static std::string Name() { return "function"; }
 };
 
@@ -168,7 +168,7 @@ struct Stack<LuaTable> {
         }
         return LuaTable(LuaRef(rt, L, idx));
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TTABLE; }
     static std::string Name() { return "table"; }
 };
 

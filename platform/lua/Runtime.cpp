@@ -70,18 +70,11 @@ bool IsMetamethod(const std::string& name) {
     return false;
 }
 
-template <class Info>
-void PushClosure(lua_State* L, lua_CFunction f, const Info* info, Runtime* rt) {
-    lua_pushlightuserdata(L, const_cast<Info*>(info));
-    lua_pushlightuserdata(L, rt);
-    lua_pushcclosure(L, f, 2);
-}
-
 void PushMethod(lua_State* L, const MethodInfo& m, Runtime* rt) {
     if (m.overloads.size() == 1) {
-        PushClosure(L, &OverloadCallEntry, &m.overloads.front(), rt);
+        rt->PushClosure(L, &OverloadCallEntry, &m.overloads.front());
     } else {
-        PushClosure(L, &OverloadSetEntry, &m, rt);
+        rt->PushClosure(L, &OverloadSetEntry, &m);
     }
 }
 
@@ -204,6 +197,12 @@ Runtime& RuntimeFromRegistry(lua_State* L) {
     return *rt;
 }
 
+void Runtime::PushClosure(lua_State* L, lua_CFunction f, const void* entry) {
+    slots_.push_back(std::make_unique<ClosureSlot>(ClosureSlot{entry, this}));
+    lua_pushlightuserdata(L, slots_.back().get());
+    lua_pushcclosure(L, f, 1);
+}
+
 const ClassBinding* Runtime::ByMetatable(const void* mt) const {
     const auto it = byMetatable_.find(mt);
     return it != byMetatable_.end() ? it->second : nullptr;
@@ -265,10 +264,10 @@ void Runtime::RegisterClass(const ClassInfo& info) {
                 if (f.scriptGet == nullptr) {
                     continue;
                 }
-                PushClosure(L, &FieldGetEntry, &f, this);
+                PushClosure(L, &FieldGetEntry, &f);
                 lua_setfield(L, getters, f.name.c_str());
                 if (f.scriptSet != nullptr) {
-                    PushClosure(L, &FieldSetEntry, &f, this);
+                    PushClosure(L, &FieldSetEntry, &f);
                     lua_setfield(L, setters, f.name.c_str());
                 } else {
                     // A derived class may make an inherited property read-only.
@@ -329,18 +328,18 @@ void Runtime::RegisterClass(const ClassInfo& info) {
     const int cmt = cls + 1;
     if (!info.constructors.empty()) {
         constructors_.push_back(std::make_unique<MethodInfo>(MethodInfo{"New", info.constructors}));
-        PushClosure(L, &OverloadSetEntry, constructors_.back().get(), this);
+        PushClosure(L, &OverloadSetEntry, constructors_.back().get());
         lua_setfield(L, cls, "New");
-        PushClosure(L, &CallConstructor, constructors_.back().get(), this);
+        PushClosure(L, &CallConstructor, constructors_.back().get());
         lua_setfield(L, cmt, "__call");
     }
     lua_newtable(L);  // static getters
     lua_newtable(L);  // static setters
     for (const StaticPropertyInfo& p : info.staticProperties) {
-        PushClosure(L, &StaticGetEntry, &p, this);
+        PushClosure(L, &StaticGetEntry, &p);
         lua_setfield(L, cmt + 1, p.name.c_str());
         if (p.set != nullptr) {
-            PushClosure(L, &StaticSetEntry, &p, this);
+            PushClosure(L, &StaticSetEntry, &p);
             lua_setfield(L, cmt + 2, p.name.c_str());
         }
     }
@@ -484,20 +483,22 @@ int Guarded(lua_State* L, F&& body) {
     RaiseError(L);
 }
 
-template <class T>
-const T* Upvalue(lua_State* L) {
-    return static_cast<const T*>(lua_touserdata(L, lua_upvalueindex(1)));
+const ClosureSlot& Slot(lua_State* L) {
+    return *static_cast<const ClosureSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
 }
 
 }  // namespace
 
 int OverloadCallEntry(lua_State* L) {
-    const auto* o = Upvalue<ScriptOverload>(L);
-    return Guarded(L, [&] { return o->call(L, o->data.get()); });
+    const ClosureSlot& s = Slot(L);
+    const auto* o = static_cast<const ScriptOverload*>(s.entry);
+    return Guarded(L, [&] { return o->call(L, o->data.get(), *s.runtime); });
 }
 
 int OverloadSetEntry(lua_State* L) {
-    const auto* m = Upvalue<MethodInfo>(L);
+    const ClosureSlot& s = Slot(L);
+    const auto* m = static_cast<const MethodInfo*>(s.entry);
+    Runtime& rt = *s.runtime;
     return Guarded(L, [&] {
         const int n = lua_gettop(L);
         const ScriptOverload* sameArity = nullptr;
@@ -510,10 +511,10 @@ int OverloadSetEntry(lua_State* L) {
             }
             bool fits = true;
             for (int i = 0; i < n && fits; ++i) {
-                fits = o.accepts[static_cast<std::size_t>(i)](L, i + 1);
+                fits = o.accepts[static_cast<std::size_t>(i)](L, i + 1, rt);
             }
             if (fits) {
-                return o.call(L, o.data.get());
+                return o.call(L, o.data.get(), rt);
             }
         }
         if (sameArity == nullptr) {
@@ -521,28 +522,32 @@ int OverloadSetEntry(lua_State* L) {
                                " arguments");
         }
         // Let the closest form report which argument is wrong.
-        return sameArity->call(L, sameArity->data.get());
+        return sameArity->call(L, sameArity->data.get(), rt);
     });
 }
 
 int FieldGetEntry(lua_State* L) {
-    const auto* f = Upvalue<FieldInfo>(L);
-    return Guarded(L, [&] { return f->scriptGet(L, f->scriptData.get()); });
+    const ClosureSlot& s = Slot(L);
+    const auto* f = static_cast<const FieldInfo*>(s.entry);
+    return Guarded(L, [&] { return f->scriptGet(L, f->scriptData.get(), *s.runtime); });
 }
 
 int FieldSetEntry(lua_State* L) {
-    const auto* f = Upvalue<FieldInfo>(L);
-    return Guarded(L, [&] { return f->scriptSet(L, f->scriptData.get()); });
+    const ClosureSlot& s = Slot(L);
+    const auto* f = static_cast<const FieldInfo*>(s.entry);
+    return Guarded(L, [&] { return f->scriptSet(L, f->scriptData.get(), *s.runtime); });
 }
 
 int StaticGetEntry(lua_State* L) {
-    const auto* p = Upvalue<StaticPropertyInfo>(L);
-    return Guarded(L, [&] { return p->get(L, p->data.get()); });
+    const ClosureSlot& s = Slot(L);
+    const auto* p = static_cast<const StaticPropertyInfo*>(s.entry);
+    return Guarded(L, [&] { return p->get(L, p->data.get(), *s.runtime); });
 }
 
 int StaticSetEntry(lua_State* L) {
-    const auto* p = Upvalue<StaticPropertyInfo>(L);
-    return Guarded(L, [&] { return p->set(L, p->data.get()); });
+    const ClosureSlot& s = Slot(L);
+    const auto* p = static_cast<const StaticPropertyInfo*>(s.entry);
+    return Guarded(L, [&] { return p->set(L, p->data.get(), *s.runtime); });
 }
 
 }  // namespace platform::lua

@@ -47,6 +47,15 @@ class BindingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+class Runtime;
+
+// Upvalue 1 of every binding closure: the registry entry it serves and the runtime of
+// its state, reached with one upvalue read.
+struct ClosureSlot {
+    const void* entry;
+    Runtime* runtime;
+};
+
 // Per-state class data: one binding per registered class, found by registry index, by
 // metatable address or by C++ type.
 class Runtime {
@@ -89,6 +98,9 @@ class Runtime {
         lua_rawget(L, LUA_REGISTRYINDEX);
     }
 
+    // Pushes a C closure whose upvalue 1 is a slot for entry in this state.
+    void PushClosure(lua_State* L, lua_CFunction f, const void* entry);
+
   private:
     void RegisterClass(const scene::ClassInfo& info);
     const ClassBinding* BindingOfUserdata(lua_State* L, int idx) const;
@@ -98,14 +110,11 @@ class Runtime {
     std::unordered_map<const void*, const ClassBinding*> byMetatable_;
     std::unordered_map<std::type_index, const ClassBinding*> byType_;
     std::vector<std::unique_ptr<scene::MethodInfo>> constructors_;
+    std::vector<std::unique_ptr<ClosureSlot>> slots_;
     int cacheRef_ = LUA_NOREF;
     std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
 
-// The runtime of the state; upvalue 2 of every binding closure.
-inline Runtime& RuntimeOf(lua_State* L) {
-    return *static_cast<Runtime*>(lua_touserdata(L, lua_upvalueindex(2)));
-}
 // The runtime kept in the registry, for code that is not running inside a closure.
 Runtime& RuntimeFromRegistry(lua_State* L);
 

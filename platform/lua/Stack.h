@@ -62,8 +62,7 @@ struct Stack {
             return *static_cast<T*>(rt.CheckValue(L, idx, BindingOf<T>(rt)));
         }
     }
-    static bool Is(lua_State* L, int idx) {
-        Runtime& rt = RuntimeOf(L);
+    static bool Is(lua_State* L, int idx, Runtime& rt) {
         return rt.IsInstance(L, idx, BindingOf<T>(rt));
     }
     static std::string Name() { return ClassNameOf<T>(); }
@@ -80,11 +79,10 @@ struct Stack<T*, std::enable_if_t<std::is_base_of_v<scene::Object, T>>> {
     static T* Get(Runtime& rt, lua_State* L, int idx) {
         return static_cast<T*>(rt.CheckObject(L, idx, BindingOf<std::remove_const_t<T>>(rt), true));
     }
-    static bool Is(lua_State* L, int idx) {
+    static bool Is(lua_State* L, int idx, Runtime& rt) {
         if (lua_isnil(L, idx)) {
             return true;
         }
-        Runtime& rt = RuntimeOf(L);
         return rt.IsInstance(L, idx, BindingOf<std::remove_const_t<T>>(rt));
     }
     static std::string Name() { return ClassNameOf<std::remove_const_t<T>>() + "|nil"; }
@@ -99,7 +97,7 @@ struct Stack<scene::Ref<T>> {
     static scene::Ref<T> Get(Runtime& rt, lua_State* L, int idx) {
         return scene::Ref<T>(Stack<T*>::Get(rt, L, idx));
     }
-    static bool Is(lua_State* L, int idx) { return Stack<T*>::Is(L, idx); }
+    static bool Is(lua_State* L, int idx, Runtime& rt) { return Stack<T*>::Is(L, idx, rt); }
     static std::string Name() { return Stack<T*>::Name(); }
 };
 
@@ -112,7 +110,7 @@ struct Stack<bool> {
     }
     // Lua truth: nil and false are false, everything else true.
     static bool Get(const auto&, lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TBOOLEAN; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TBOOLEAN; }
     static std::string Name() { return "boolean"; }
 };
 
@@ -138,7 +136,7 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         }
         return static_cast<T>(n);
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TNUMBER; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TNUMBER; }
     static std::string Name() { return std::is_integral_v<T> ? "integer" : "number"; }
 };
 
@@ -152,7 +150,7 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
     static T Get(const auto& rt, lua_State* L, int idx) {
         return static_cast<T>(Stack<U>::Get(rt, L, idx));
     }
-    static bool Is(lua_State* L, int idx) { return Stack<U>::Is(L, idx); }
+    static bool Is(lua_State* L, int idx, Runtime& rt) { return Stack<U>::Is(L, idx, rt); }
     static std::string Name() { return "integer"; }
 };
 
@@ -172,7 +170,7 @@ struct Stack<std::string> {
         const char* s = lua_tolstring(L, idx, &len);
         return std::string(s, len);
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TSTRING; }
     static std::string Name() { return "string"; }
 };
 
@@ -194,7 +192,7 @@ struct Stack<std::string_view> {
         const char* s = lua_tolstring(L, idx, &len);
         return std::string_view(s, len);
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TSTRING; }
     static std::string Name() { return "string"; }
 };
 
@@ -212,7 +210,7 @@ struct Stack<const char*> {
     static const char* Get(const auto& rt, lua_State* L, int idx) {
         return Stack<std::string_view>::Get(rt, L, idx).data();
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TSTRING; }
     static std::string Name() { return "string"; }
 };
 
@@ -231,7 +229,7 @@ struct Stack<Bytes> {
         const auto* s = reinterpret_cast<const std::uint8_t*>(lua_tolstring(L, idx, &len));
         return Bytes(s, s + len);
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TSTRING; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TSTRING; }
     static std::string Name() { return "string"; }
 };
 
@@ -264,7 +262,7 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>>
         }
         return out;
     }
-    static bool Is(lua_State* L, int idx) { return lua_type(L, idx) == LUA_TTABLE; }
+    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TTABLE; }
     static std::string Name() { return Stack<T>::Name() + "[]"; }
 };
 
@@ -284,8 +282,8 @@ struct Stack<std::optional<T>> {
         }
         return T(Stack<T>::Get(rt, L, idx));
     }
-    static bool Is(lua_State* L, int idx) {
-        return lua_isnoneornil(L, idx) || Stack<T>::Is(L, idx);
+    static bool Is(lua_State* L, int idx, Runtime& rt) {
+        return lua_isnoneornil(L, idx) || Stack<T>::Is(L, idx, rt);
     }
     static std::string Name() { return Stack<T>::Name() + "|nil"; }
 };

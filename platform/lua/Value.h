@@ -37,7 +37,7 @@ struct Stack<Value> {
         return 1;
     }
     static Value Get(Runtime& rt, lua_State* L, int idx) { return ReadValue(rt, L, idx); }
-    static bool Is(lua_State*, int) { return true; }
+    static bool Is(lua_State*, int, Runtime&) { return true; }
     static std::string Name() { return "any"; }
 };
 

@@ -20,7 +20,7 @@
 
 namespace platform::lua {
 
-using ScriptCall = int (*)(lua_State*, const void* data);
+using scene::ScriptCall;
 
 // The C entry points of the generated calls; upvalue 1 is the registry entry they
 // serve (a ScriptOverload, MethodInfo, FieldInfo or StaticPropertyInfo). Each turns
@@ -58,22 +58,15 @@ struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)> {};
 
-// Fetches the runtime only for the parameters that need it (class types); numbers
-// and strings never do.
-struct LazyRuntime {
-    lua_State* L;
-    operator Runtime&() const { return RuntimeOf(L); }
-};
-
 template <class R>
-int PushResult(const LazyRuntime& rt, lua_State* L, R&& r) {
+int PushResult(Runtime& rt, lua_State* L, R&& r) {
     return StackOf<R>::Push(rt, L, std::forward<R>(r));
 }
 
 // Calls fn with the Lua arguments from index first on; Self (when a member) at index 1.
 template <class Fn, class Self, class... A, std::size_t... I>
-int CallWith(lua_State* L, const Fn& fn, std::tuple<A...>*, std::index_sequence<I...>) {
-    const LazyRuntime rt{L};
+int CallWith(lua_State* L, Runtime& rt, const Fn& fn, std::tuple<A...>*,
+             std::index_sequence<I...>) {
     using R = typename Signature<Fn>::Return;
     if constexpr (std::is_void_v<Self>) {
         if constexpr (std::is_void_v<R>) {
@@ -95,11 +88,11 @@ int CallWith(lua_State* L, const Fn& fn, std::tuple<A...>*, std::index_sequence<
 }
 
 template <class Fn>
-int InvokeFn(lua_State* L, const void* data) {
+int InvokeFn(lua_State* L, const void* data, Runtime& rt) {
     const Fn& fn = *static_cast<const Fn*>(data);
     using Sig = Signature<Fn>;
     using Args = typename Sig::Args;
-    return CallWith<Fn, typename Sig::Self>(L, fn, static_cast<Args*>(nullptr),
+    return CallWith<Fn, typename Sig::Self>(L, rt, fn, static_cast<Args*>(nullptr),
                                             std::make_index_sequence<std::tuple_size_v<Args>>());
 }
 
@@ -162,8 +155,7 @@ scene::ScriptOverload MakeOverload(Fn fn) {
 namespace detail {
 
 template <class T, class... A, std::size_t... I>
-int ConstructWith(lua_State* L, std::index_sequence<I...>) {
-    Runtime& rt = RuntimeOf(L);
+int ConstructWith(lua_State* L, Runtime& rt, std::index_sequence<I...>) {
     const ClassBinding* cls = BindingOf<T>(rt);
     // The value is made first so a bad argument raises before the userdata exists.
     T value(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
@@ -172,20 +164,18 @@ int ConstructWith(lua_State* L, std::index_sequence<I...>) {
 }
 
 template <class T, class... A>
-int Construct(lua_State* L, const void*) {
-    return ConstructWith<T, A...>(L, std::index_sequence_for<A...>());
+int Construct(lua_State* L, const void*, Runtime& rt) {
+    return ConstructWith<T, A...>(L, rt, std::index_sequence_for<A...>());
 }
 
 template <class T, class V>
-int GetMember(lua_State* L, const void* data) {
-    Runtime& rt = RuntimeOf(L);
+int GetMember(lua_State* L, const void* data, Runtime& rt) {
     const auto member = *static_cast<V T::*const*>(data);
     return StackOf<V>::Push(rt, L, Stack<T>::Get(rt, L, 1).*member);
 }
 
 template <class T, class V>
-int SetMember(lua_State* L, const void* data) {
-    Runtime& rt = RuntimeOf(L);
+int SetMember(lua_State* L, const void* data, Runtime& rt) {
     const auto member = *static_cast<V T::*const*>(data);
     T& self = Stack<T>::Get(rt, L, 1);
     self.*member = StackOf<V>::Get(rt, L, 2);
@@ -199,16 +189,14 @@ struct Accessors {
 };
 
 template <class T, class Getter, class Setter>
-int GetProperty(lua_State* L, const void* data) {
-    Runtime& rt = RuntimeOf(L);
+int GetProperty(lua_State* L, const void* data, Runtime& rt) {
     const auto& a = *static_cast<const Accessors<T, Getter, Setter>*>(data);
     using V = std::invoke_result_t<Getter, const T&>;
     return StackOf<V>::Push(rt, L, std::invoke(a.getter, Stack<T>::Get(rt, L, 1)));
 }
 
 template <class T, class Getter, class Setter>
-int SetProperty(lua_State* L, const void* data) {
-    Runtime& rt = RuntimeOf(L);
+int SetProperty(lua_State* L, const void* data, Runtime& rt) {
     const auto& a = *static_cast<const Accessors<T, Getter, Setter>*>(data);
     using V = std::decay_t<std::invoke_result_t<Getter, const T&>>;
     T& self = Stack<T>::Get(rt, L, 1);
@@ -217,43 +205,43 @@ int SetProperty(lua_State* L, const void* data) {
 }
 
 template <class V>
-int GetStatic(lua_State* L, const void* data) {
-    return StackOf<V>::Push(RuntimeOf(L), L, **static_cast<V* const*>(data));
+int GetStatic(lua_State* L, const void* data, Runtime& rt) {
+    return StackOf<V>::Push(rt, L, **static_cast<V* const*>(data));
 }
 
 template <class V>
-int SetStatic(lua_State* L, const void* data) {
-    **static_cast<V* const*>(data) = StackOf<V>::Get(RuntimeOf(L), L, 1);
+int SetStatic(lua_State* L, const void* data, Runtime& rt) {
+    **static_cast<V* const*>(data) = StackOf<V>::Get(rt, L, 1);
     return 0;
 }
 
 template <class Fn>
-int GetStaticBy(lua_State* L, const void* data) {
+int GetStaticBy(lua_State* L, const void* data, Runtime& rt) {
     const Fn& fn = *static_cast<const Fn*>(data);
     using V = decltype(fn());
-    return StackOf<V>::Push(RuntimeOf(L), L, fn());
+    return StackOf<V>::Push(rt, L, fn());
 }
 
 template <class Fn>
-int SetStaticBy(lua_State* L, const void* data) {
+int SetStaticBy(lua_State* L, const void* data, Runtime& rt) {
     const Fn& fn = *static_cast<const Fn*>(data);
     using Arg = std::tuple_element_t<0, typename Signature<Fn>::Args>;
-    fn(StackOf<Arg>::Get(RuntimeOf(L), L, 1));
+    fn(StackOf<Arg>::Get(rt, L, 1));
     return 0;
 }
 
 template <class Getter, class Setter>
-int GetStaticPair(lua_State* L, const void* data) {
+int GetStaticPair(lua_State* L, const void* data, Runtime& rt) {
     const auto& a = *static_cast<const Accessors<void, Getter, Setter>*>(data);
     using V = decltype(a.getter());
-    return StackOf<V>::Push(RuntimeOf(L), L, a.getter());
+    return StackOf<V>::Push(rt, L, a.getter());
 }
 
 template <class Getter, class Setter>
-int SetStaticPair(lua_State* L, const void* data) {
+int SetStaticPair(lua_State* L, const void* data, Runtime& rt) {
     const auto& a = *static_cast<const Accessors<void, Getter, Setter>*>(data);
     using Arg = std::tuple_element_t<0, typename Signature<Setter>::Args>;
-    a.setter(StackOf<Arg>::Get(RuntimeOf(L), L, 1));
+    a.setter(StackOf<Arg>::Get(rt, L, 1));
     return 0;
 }
 

@@ -12,8 +12,15 @@
 #include <nlohmann/json.hpp>
 
 struct lua_State;
+namespace platform::lua {
+class Runtime;
+}
 
 namespace platform::scene {
+
+// A generated Lua call: the state, the data block it wraps and the state's runtime.
+using ScriptCall = int (*)(lua_State*, const void* data, lua::Runtime& runtime);
+using ScriptAccepts = bool (*)(lua_State*, int index, lua::Runtime& runtime);
 
 class Component;
 class GameObject;
@@ -29,8 +36,8 @@ struct FieldInfo {
     std::function<nlohmann::json(const Object&)> save;
     std::function<void(const Object& from, Object& to, const CopyContext&)> copy;
     // How scripts read and write it (null: not visible to scripts; no setter: read-only).
-    int (*scriptGet)(lua_State*, const void* data) = nullptr;
-    int (*scriptSet)(lua_State*, const void* data) = nullptr;
+    ScriptCall scriptGet = nullptr;
+    ScriptCall scriptSet = nullptr;
     std::shared_ptr<const void> scriptData;
     std::string (*scriptType)() = nullptr;  // the Lua type name, for the IDE stubs
 };
@@ -38,12 +45,12 @@ struct FieldInfo {
 // One callable shape of a script-visible method, static function or constructor. The
 // binding picks among a name's overloads by argument count, then by the Lua types.
 struct ScriptOverload {
-    int (*call)(lua_State*, const void* data) = nullptr;
+    ScriptCall call = nullptr;
     std::shared_ptr<const void> data;
     // Lua arguments, self included for methods.
     int arity = 0;
     // One test per Lua argument: does the value at that stack index fit?
-    std::vector<bool (*)(lua_State*, int)> accepts;
+    std::vector<ScriptAccepts> accepts;
     // Lua type names for the IDE stubs, asked once every class is registered.
     std::vector<std::string (*)()> paramTypes;
     std::string (*returnType)() = nullptr;  // null for none
@@ -57,8 +64,8 @@ struct MethodInfo {
 // A static value scripts read (and write when it has a setter) on the class table.
 struct StaticPropertyInfo {
     std::string name;
-    int (*get)(lua_State*, const void* data) = nullptr;
-    int (*set)(lua_State*, const void* data) = nullptr;
+    ScriptCall get = nullptr;
+    ScriptCall set = nullptr;
     std::shared_ptr<const void> data;
     std::string (*scriptType)() = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "AppConst.h"
 #include "LuaConst.h"
 #include "LuaRuntime/LuaManager.h"
+#include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/Util.h"
 #include "core/util/EncodeUtil.h"
 #include "platform/log/CaptureSink.h"
@@ -27,6 +28,9 @@ using platform::lua::LuaError;
 class LuaRuntimeTest : public ::testing::Test {
   protected:
     LuaRuntimeTest() {
+        // A boot earlier in the process may have switched both logs off.
+        platform::log::Logger::Engine().SetEnabled(true);
+        core::gameutil::DebuggerUtil::useLog = true;
         player.application().persistentDataPath = dir.str();
         LuaConst::ResetPaths();
         scripts = dir.path() / "wanderlore" / "lua";
