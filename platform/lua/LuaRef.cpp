@@ -60,6 +60,15 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     }
 }
 
+void CallAbove(lua_State* L, int handler, int nargs, int nresults) {
+    if (lua_pcall(L, nargs, nresults, handler) != 0) {
+        std::string full = lua_isstring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
+        lua_settop(L, handler - 1);
+        throw LuaError(full);
+    }
+    lua_remove(L, handler);
+}
+
 LuaRef::LuaRef(Runtime& rt, lua_State* L, int idx) : rt_(&rt), alive_(rt.alive()) {
     lua_pushvalue(L, idx);
     if (L == rt.mainState()) {

@@ -34,6 +34,10 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 int TracebackHandler(lua_State* L);
 // Pushes the state's one handler closure.
 void PushTracebackHandler(lua_State* L);
+// Calls the function above the handler at index handler; on success the handler is
+// removed and the results stay; on error the stack goes back below the handler and
+// LuaError is thrown.
+void CallAbove(lua_State* L, int handler, int nargs, int nresults);
 
 // A value kept alive by the registry: one reference made on construction or copy and
 // released exactly once. Once the state has closed a reference reads as nil and its
@@ -79,9 +83,12 @@ class LuaFunction : public LuaRef {
     template <class... A>
     void CallKeep(int nresults, const A&... args) const {
         lua_State* L = state();
+        // The handler goes first, so nothing has to be moved below the function.
+        PushTracebackHandler(L);
+        const int handler = lua_gettop(L);
         Push(L);
         (StackOf<A>::Push(*runtime(), L, args), ...);
-        ProtectedCall(L, static_cast<int>(sizeof...(A)), nresults);
+        CallAbove(L, handler, static_cast<int>(sizeof...(A)), nresults);
     }
     template <class... A>
     void Call(const A&... args) const {

@@ -17,6 +17,7 @@ namespace LuaRuntime {
 void LuaManager::Awake() {
     loader = std::make_shared<LuaLoader>();
     lua = std::make_shared<platform::lua::LuaState>();
+    names_ = std::make_unique<platform::lua::NameCache>(lua->L());
     lua->SetFileSource(loader);
     platform::lua::OpenNativeModules(*lua);
     lua_settop(lua->L(), 0);
@@ -60,15 +61,41 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view funcNam
 
 }  // namespace
 
+namespace {
+bool HasDot(std::string_view name) {
+    for (const char c : name) {
+        if (c == '.') {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 bool LuaManager::PushFunction(std::string_view table, std::string_view func) {
     lua_State* L = lua->L();
+    platform::lua::PushTracebackHandler(L);
+    // table.func read with raw gets, so no script code runs on the way.
     if (table.empty()) {
         platform::lua::LuaState::PushPath(L, func);
     } else {
-        platform::lua::LuaState::PushPath(L, table, func);
+        if (HasDot(table)) {
+            platform::lua::LuaState::PushPath(L, table);
+        } else {
+            names_->Push(L, table);
+            lua_rawget(L, LUA_GLOBALSINDEX);
+        }
+        if (lua_istable(L, -1)) {
+            names_->Push(L, func);
+            lua_rawget(L, -2);
+            lua_remove(L, -2);
+        } else {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
     }
     if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
+        lua_pop(L, 2);
         DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
                                  {std::string(table), std::string(func)});
         return false;
@@ -76,41 +103,13 @@ bool LuaManager::PushFunction(std::string_view table, std::string_view func) {
     return true;
 }
 
-void LuaManager::CallPushedNoReturn(const platform::lua::Args& args) {
+void LuaManager::CallPushed(int base, int nargs, int nresults) {
     lua_State* L = lua->L();
-    int nargs = 0;
-    if (!args.empty()) {
-        platform::lua::PushArgs(lua->runtime(), L, args);
-        nargs = 1;
+    if (lua_pcall(L, nargs, nresults, base) != 0) {
+        std::string full = lua_isstring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
+        lua_settop(L, base - 1);
+        throw platform::lua::LuaError(full);
     }
-    platform::lua::ProtectedCall(L, nargs, 0);
-}
-
-std::optional<platform::lua::Args> LuaManager::CallPushed(const platform::lua::Args& args) {
-    lua_State* L = lua->L();
-    const int top = lua_gettop(L) - 1;
-    platform::lua::PushArgs(lua->runtime(), L, args);
-    platform::lua::ProtectedCall(L, 1, 1);
-    std::optional<platform::lua::Args> out;
-    if (lua_istable(L, -1)) {
-        out = platform::lua::ReadArray(lua->runtime(), L, -1);
-    } else if (!lua_isnil(L, -1)) {
-        out = platform::lua::Args{platform::lua::ReadValue(lua->runtime(), L, -1)};
-    }
-    lua_settop(L, top);
-    return out;
-}
-
-std::optional<platform::lua::Args> LuaManager::CallPushedNoArgs() {
-    lua_State* L = lua->L();
-    const int top = lua_gettop(L) - 1;
-    platform::lua::ProtectedCall(L, 0, LUA_MULTRET);
-    platform::lua::Args out;
-    for (int i = top + 1; i <= lua_gettop(L); ++i) {
-        out.push_back(platform::lua::ReadValue(lua->runtime(), L, i));
-    }
-    lua_settop(L, top);
-    return out;
 }
 
 void LuaManager::CallFunctionNoReturn(std::string_view funcName, const platform::lua::Args& args) {
@@ -131,26 +130,54 @@ std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_vi
 
 void LuaManager::CallFunctionNoReturn(std::string_view table, std::string_view func,
                                       const platform::lua::Args& args) {
-    if (PushFunction(table, func)) {
-        CallPushedNoReturn(args);
+    lua_State* L = lua->L();
+    const int base = lua_gettop(L) + 1;
+    if (!PushFunction(table, func)) {
+        return;
     }
+    int nargs = 0;
+    if (!args.empty()) {
+        platform::lua::PushArgs(lua->runtime(), L, args);
+        nargs = 1;
+    }
+    CallPushed(base, nargs, 0);
+    lua_settop(L, base - 1);
 }
 
 std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view table,
                                                             std::string_view func,
                                                             const platform::lua::Args& args) {
+    lua_State* L = lua->L();
+    const int base = lua_gettop(L) + 1;
     if (!PushFunction(table, func)) {
         return std::nullopt;
     }
-    return CallPushed(args);
+    platform::lua::PushArgs(lua->runtime(), L, args);
+    CallPushed(base, 1, 1);
+    std::optional<platform::lua::Args> out;
+    if (lua_istable(L, -1)) {
+        out = platform::lua::ReadArray(lua->runtime(), L, -1);
+    } else if (!lua_isnil(L, -1)) {
+        out = platform::lua::Args{platform::lua::ReadValue(lua->runtime(), L, -1)};
+    }
+    lua_settop(L, base - 1);
+    return out;
 }
 
 std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_view table,
                                                                   std::string_view func) {
+    lua_State* L = lua->L();
+    const int base = lua_gettop(L) + 1;
     if (!PushFunction(table, func)) {
         return std::nullopt;
     }
-    return CallPushedNoArgs();
+    CallPushed(base, 0, LUA_MULTRET);
+    platform::lua::Args out;
+    for (int i = base + 1; i <= lua_gettop(L); ++i) {
+        out.push_back(platform::lua::ReadValue(lua->runtime(), L, i));
+    }
+    lua_settop(L, base - 1);
+    return out;
 }
 
 void LuaManager::LuaGC() {

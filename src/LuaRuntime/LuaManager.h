@@ -7,6 +7,7 @@
 #include "LuaRuntime/LuaLoader.h"
 #include "platform/lua/LuaLooper.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/NameCache.h"
 #include "platform/lua/Value.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -57,11 +58,13 @@ class LuaManager : public platform::scene::Behaviour {
     void Awake() override;
 
   private:
-    // Pushes the function, or returns false (stack unchanged) when there is none.
+    // Pushes the traceback handler and the function; false (stack unchanged) when
+    // there is no function.
     bool PushFunction(std::string_view table, std::string_view func);
-    void CallPushedNoReturn(const platform::lua::Args& args);
-    std::optional<platform::lua::Args> CallPushed(const platform::lua::Args& args);
-    std::optional<platform::lua::Args> CallPushedNoArgs();
+    // Calls the function above the handler at base; leaves the results above base.
+    void CallPushed(int base, int nargs, int nresults);
+
+    std::unique_ptr<platform::lua::NameCache> names_;
 
     // The live manager: its anchor reads null once it is destroyed.
     static inline LuaManager* instance_ = nullptr;
