@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/loop/Player.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/RectTransform.h"
 
@@ -33,6 +34,7 @@ using platform::ui::Canvas;
 WL_DECLARE_CLASS(Canvas, "platform.ui.Canvas") {
     c.Base<platform::scene::Behaviour>()
         .Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("sortingLayerName", &Canvas::sortingLayerName)

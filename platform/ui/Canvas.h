@@ -3,6 +3,11 @@
 #include <string>
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace platform::render {
+class Camera;
+}
 
 namespace platform::ui {
 
@@ -13,6 +18,8 @@ class Canvas : public scene::Behaviour {
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // The camera of a screen-space-camera canvas; none maps the canvas straight to pixels.
+    scene::Ref<render::Camera> worldCamera;
     int sortingOrder = 0;
     bool overrideSorting = false;
     std::string sortingLayerName = "Default";

@@ -22,6 +22,12 @@ void Button::Press() {
     }
 }
 
+void Button::OnPointerClick(PointerEventData& eventData) {
+    if (eventData.button == InputButton::Left) {
+        Press();
+    }
+}
+
 void Slider::set_value(float v) {
     const float clamped = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
     if (clamped == value_) {
@@ -51,6 +57,7 @@ WL_DECLARE_CLASS(Graphic, "platform.ui.Graphic") {
 WL_DECLARE_CLASS(Image, "platform.ui.Image") {
     c.Base<Graphic>()
         .Field("sprite", &Image::sprite)
+        .Field("overrideSprite", &Image::overrideSprite)
         .Field("imageType", &Image::type)
         .Field("fillAmount", &Image::fillAmount);
 }
@@ -58,13 +65,16 @@ WL_DECLARE_CLASS(Image, "platform.ui.Image") {
 WL_DECLARE_CLASS(Text, "platform.ui.Text") {
     c.Base<Graphic>()
         .Field("text", &Text::text)
+        .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("supportRichText", &Text::supportRichText);
 }
 
 WL_DECLARE_CLASS(Button, "platform.ui.Button") {
-    c.Base<platform::scene::Behaviour>().Field("interactable", &Button::interactable);
+    c.Base<platform::scene::Behaviour>()
+        .Field("interactable", &Button::interactable)
+        .Field("transition", &Button::transition);
 }
 
 WL_DECLARE_CLASS(Slider, "platform.ui.Slider") {
