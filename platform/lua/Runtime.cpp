@@ -72,7 +72,8 @@ bool IsMetamethod(const std::string& name) {
 
 void PushMethod(lua_State* L, const MethodInfo& m, Runtime* rt) {
     if (m.overloads.size() == 1) {
-        rt->PushClosure(L, &OverloadCallEntry, &m.overloads.front());
+        const ScriptOverload& o = m.overloads.front();
+        rt->PushClosure(L, o.entry != nullptr ? o.entry : &OverloadCallEntry, &o);
     } else {
         rt->PushClosure(L, &OverloadSetEntry, &m);
     }

@@ -96,6 +96,21 @@ int InvokeFn(lua_State* L, const void* data, Runtime& rt) {
                                             std::make_index_sequence<std::tuple_size_v<Args>>());
 }
 
+// The C entry point of a name with a single form: the call is inlined into it.
+template <class Fn>
+int DirectEntry(lua_State* L) {
+    const auto& slot = *static_cast<const ClosureSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const auto* o = static_cast<const scene::ScriptOverload*>(slot.entry);
+    try {
+        return InvokeFn<Fn>(L, o->data.get(), *slot.runtime);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushliteral(L, "unknown C++ exception");
+    }
+    RaiseError(L);
+}
+
 template <class Tuple>
 struct ArgList;
 template <class... A>
@@ -141,6 +156,7 @@ scene::ScriptOverload MakeOverload(Fn fn) {
                   "a parameter or result type cannot cross to Lua");
     scene::ScriptOverload o;
     o.call = &detail::InvokeFn<Fn>;
+    o.entry = &detail::DirectEntry<Fn>;
     o.data = std::make_shared<const Fn>(fn);
     if constexpr (!std::is_void_v<typename Sig::Self>) {
         o.accepts.push_back(&Stack<typename Sig::Self>::Is);

@@ -46,6 +46,8 @@ struct FieldInfo {
 // binding picks among a name's overloads by argument count, then by the Lua types.
 struct ScriptOverload {
     ScriptCall call = nullptr;
+    // The same call as a complete C entry point, for a name with one form.
+    int (*entry)(lua_State*) = nullptr;
     std::shared_ptr<const void> data;
     // Lua arguments, self included for methods.
     int arity = 0;
