@@ -1,6 +1,5 @@
 #include "platform/lua/NameCache.h"
 
-
 namespace platform::lua {
 namespace {
 
