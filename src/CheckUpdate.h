@@ -1,20 +1,101 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VerEntity.h"
+#include "VersFile.h"
+#include "core/game/res/DownResThread.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Graphics.h"
 
-// The update panel's flow. The panel's objects (progress slider, status text, tip with
-// its text and button, the further panel) are wired from its template.
+// The update panel's flow: fetch the server's version file, stop when the application
+// is outdated, unpack the packaged tree on the first run of an application version,
+// drop files the server no longer lists, fetch what differs, then hand over to
+// ProjectRoot. The panel's objects are wired from its template.
 class CheckUpdate : public platform::scene::Behaviour {
   public:
+    // What the runner reads from its settings before the first scene loads.
+    struct Config {
+        // The enciphered base URL of the resource server (hex of the DES cipher text).
+        std::string serUrl;
+        // Hex of the 32-byte Ed25519 public key the server's version file is signed with.
+        std::string publicKey;
+    };
+    static void Configure(Config config);
+    static const Config& Configured();
+
+    // Built-in value of the URL setting: http://127.0.0.1:8080/wanderlore/res/.
+    static constexpr const char* DefaultSerUrl =
+        "CD0F5675BBD047AFC8DE3A8B8C56F158504028297420E3877654C7479078B2AC3FD3C4642BD0B60A";
+    static constexpr const char* SignatureSuffix = ".sig";
+
     platform::scene::Ref<platform::ui::Slider> slider;
-    platform::scene::Ref<platform::ui::Text> statusText;
-    platform::scene::Ref<platform::scene::GameObject> tip;
-    platform::scene::Ref<platform::ui::Text> tipText;
-    platform::scene::Ref<platform::ui::Button> tipButton;
-    platform::scene::Ref<platform::scene::GameObject> furtherPanel;
+    platform::scene::Ref<platform::ui::Text> msg;
+    platform::scene::Ref<platform::scene::GameObject> tipsGo;
+    platform::scene::Ref<platform::ui::Text> tipsMsg;
+    platform::scene::Ref<platform::ui::Button> tipsBtn;
+    platform::scene::Ref<platform::scene::GameObject> ysqxGo;
+
+    std::string serUrl;
+    std::string serverVersionTxt;
+    VersFile sVerFile;
+    std::map<std::string, VerEntity> serverVersionFiles;
+    std::map<std::string, VerEntity> appVersionFiles;
+    std::int32_t tFreeCount = 0;
+    std::int32_t cFreeIdx = 0;
+    std::unique_ptr<core::game::res::DownResThread> downResThread;
+
+    static int GetVerNum(const VersFile& verFile, int idx, bool isServer) {
+        return VersFile::GetVerNum(verFile, idx, isServer);
+    }
+    static std::map<std::string, VerEntity> GetVersionFiles(const VersFile& verFile) {
+        return VersFile::GetVersionFiles(verFile);
+    }
+    static bool SaveFile(const std::string& fn, std::string_view data);
+    void ShowTips(const std::string& text, std::function<void()> onOk = {});
+
+    // True when signature (hex of 64 bytes, surrounding blanks ignored) is publicKey's
+    // (hex of 32 bytes) Ed25519 signature of text.
+    static bool VerifySignature(std::string_view text, std::string_view signature,
+                                std::string_view publicKey);
+
+    // Tip texts beyond the flow's own: the download ended with failed files, the disk
+    // cannot hold it.
+    static constexpr const char* DownloadFailedTip = "部分资源下载失败，请检查网络后重试";
+    static constexpr const char* NoSpaceTip = "存储空间不足，需要{0}可用空间，请清理后重试";
 
   protected:
     void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void OnCkeckRes();
+    void FreedAssets();
+    void StartCheckVersion();
+    void StartGame();
+    void SetMessage(const std::string& text);
+    void SetProgress(float value);
+
+    platform::loop::Routine GetServerVerData();
+    platform::loop::Routine FreedAssetsFiles();
+    platform::loop::Routine CheckVersion();
+    platform::loop::Routine ClearAppRedundancyAssets();
+    platform::loop::Routine CheckAllUpdate();
+    platform::loop::Routine CreateDownLoads(std::vector<VerEntity> needUpdateAsset);
+    platform::loop::Routine CreateDownLoad(std::vector<VerEntity> needUpdateAsset);
+
+    // The server's version file could not be fetched, verified or read: a tip whose
+    // button asks again.
+    void ServerVersionUnreadable(const std::string& why);
+    void InstalledVersionUnreadable(const std::string& why);
+
+    std::string publicKey_;
+    bool started_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Graphics.h"
+#include "support/CurrentRelease.h"
 #include "support/RecordingScripts.h"
 #include "support/ServerProcess.h"
 
@@ -62,6 +63,8 @@ class BootTest : public ::testing::Test {
 
     platform::log::CaptureSink log;
     platform::loop::Player player;
+    // The update flow finds the installed release current and hands over.
+    wltest::CurrentRelease release{&player};
     std::shared_ptr<wltest::RecordingScripts> scripts =
         std::make_shared<wltest::RecordingScripts>();
     ProjectRoot* root = nullptr;
@@ -76,8 +79,8 @@ TEST_F(BootTest, StartsTheManagersAndScriptsInOrderAndHandsOver) {
     EXPECT_EQ(player.application().vSyncCount, 0);
     EXPECT_TRUE(player.application().runInBackground);
 
-    Frames(4);
-    EXPECT_TRUE(root->updateEnd);
+    ASSERT_TRUE(FramesUntil([&] { return root->updateEnd; }));
+    Frames(1);
     EXPECT_TRUE(log.Contains("GameManager.Init.end"));
     EXPECT_TRUE(log.Contains("ProjectRoot.Initialize.end"));
     EXPECT_TRUE(log.Contains("ProjectRoot.InitLua.end"));
@@ -101,8 +104,7 @@ TEST_F(BootTest, FocusReachesTheScriptsOnlyAfterStartUp) {
     player.SetFocus(true);
     EXPECT_FALSE(Called("PlayerData.SaveAllDatas()"));
     EXPECT_FALSE(Called("AdsData.CheckAndUpdateAdsTime()"));
-    Frames(4);
-    ASSERT_TRUE(root->updateEnd);
+    ASSERT_TRUE(FramesUntil([&] { return root->updateEnd; }));
     scripts->calls.clear();
     player.SetFocus(false);
     player.SetFocus(true);
@@ -119,6 +121,8 @@ TEST_F(BootTest, QuitMarksTheApplicationExiting) {
 }
 
 TEST_F(BootTest, WithoutNetworkTheNoNetworkPanelShowsAndItsRetryStartsTheGame) {
+    // The network goes as the update flow hands over.
+    ASSERT_TRUE(FramesUntil(&wltest::CurrentRelease::Comparing));
     player.application().internetReachability = NetworkReachability::NotReachable;
     Frames(3);
     EXPECT_FALSE(root->updateEnd);

@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include "support/CurrentRelease.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -17,12 +18,12 @@ struct Result {
 };
 
 // Runs the real runner binary of this build, as a player would start it.
-Result RunClient(const std::string& args) {
+Result RunClient(const std::string& args, const std::string& environment = {}) {
     const char* build = std::getenv("WL_BUILD_DIR");
     const std::string binary =
         std::string(build != nullptr ? build : "build/release") + "/tools/wl-client";
     const std::string command =
-        "WL_NET_DAY_URL=http://127.0.0.1:9/ " + binary + " " + args + " 2>&1";
+        environment + " WL_NET_DAY_URL=http://127.0.0.1:9/ " + binary + " " + args + " 2>&1";
     Result result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -38,10 +39,11 @@ Result RunClient(const std::string& args) {
 }
 
 TEST(RunnerTest, BootsHeadlessAndReportsWhatItDid) {
-    const wltest::TempDir data;
-    const auto r = RunClient("--data " + data.str() + " --frames 8 --log debug");
+    const wltest::CurrentRelease release;
+    const auto r = RunClient("--data " + release.data().string() + " --frames 30 --log debug",
+                             release.environment());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* line : {"GameManager.Init.end", "ProjectRoot.Initialize.end", "8 frames run",
+    for (const char* line : {"GameManager.Init.end", "ProjectRoot.Initialize.end", "30 frames run",
                              "managers registered: ObjectManager, ResourceManager, UiManager"}) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
     }

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "AppConst.h"
+#include "CheckUpdate.h"
 #include "LuaConst.h"
 #include "ProjectRoot.h"
+#include "UpdateView.h"
 #include "core/manager/GameManager.h"
+#include "core/util/EncodeUtil.h"
 #include "platform/assets/BuiltinResources.h"
 #include "platform/io/Reachability.h"
 #include "platform/io/Settings.h"
@@ -28,19 +31,21 @@ struct Options {
     std::string packageDir;
     std::string builtinDir;
     std::string logLevel;
+    bool yes = false;
 };
 
 void Usage() {
     std::fputs(
         "usage: wl-client [--frames N] [--settings FILE] [--data DIR] [--package DIR]\n"
-        "                 [--builtin DIR] [--log debug|info|warning|error]\n"
+        "                 [--builtin DIR] [--log debug|info|warning|error] [--yes]\n"
         "  --frames N       run N frames, then stop (default: until the game quits)\n"
         "  --settings FILE  JSON settings; each key may be overridden by WL_<KEY>\n"
         "  --data DIR       writable data root (setting dataRoot)\n"
         "  --package DIR    packaged data root, read-only (setting packageRoot)\n"
         "  --builtin DIR    folder of the built-in templates (setting builtinRoot)\n"
         "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
-        "                   and show the debug log\n",
+        "                   and show the debug log\n"
+        "  --yes            confirm the update panel's tips without asking\n",
         stderr);
 }
 
@@ -86,6 +91,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.logLevel)) {
                 return false;
             }
+        } else if (arg == "--yes") {
+            o.yes = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -171,6 +178,10 @@ int main(int argc, char** argv) {
     }
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
+    core::util::EncodeUtil::SetUrlKey(
+        settings.Get(core::util::EncodeUtil::UrlKeySetting, core::util::EncodeUtil::DefaultUrlKey));
+    CheckUpdate::Configure(
+        {settings.Get("resUrl", CheckUpdate::DefaultSerUrl), settings.Get("resPublicKey", "")});
     platform::assets::BuiltinResources::SetRoot(
         options.builtinDir.empty()
             ? settings.Get("builtinRoot", platform::assets::BuiltinResources::root())
@@ -198,7 +209,9 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    player.onInput = [&player] {
+    UpdateView updateView(options.yes);
+    player.onInput = [&player, &updateView] {
+        updateView.Show();
         if (stopRequested != 0) {
             player.Quit();
         }

@@ -337,12 +337,14 @@ Report Publish(const Options& options) {
     for (const auto& [logical, b] : bundles) {
         const std::string stem = logical.substr(0, logical.find('.'));
         WriteBundle(options.output / (Md5Hex(stem) + ".bundle"), logical, BundleJson(b), b.files);
+        report.files.push_back(Md5Hex(stem) + ".bundle");
     }
     BundleSource manifest;
     manifest.logical = options.appName;
     manifest.assets.push_back({"AssetBundleManifest", "manifest", "manifest.json", nullptr});
     WriteBundle(options.output / Md5Hex(options.appName), options.appName, BundleJson(manifest),
                 {{"manifest.json", Bytes(json{{"bundles", manifestBundles}}.dump(1))}});
+    report.files.push_back(Md5Hex(options.appName));
     return report;
 }
 

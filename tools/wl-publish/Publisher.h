@@ -40,6 +40,7 @@ struct Options {
 struct Report {
     std::vector<std::string> bundles;   // logical names, in manifest order
     std::vector<std::string> warnings;  // duplicate index names and the like
+    std::vector<std::string> files;     // written, as paths below the output folder
 };
 
 // Throws std::runtime_error with the reason on bad input; writes nothing then.

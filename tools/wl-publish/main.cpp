@@ -1,21 +1,52 @@
 // wl-publish: turns a game's resource folder into bundles under their digest names, the
-// name index bundle and the manifest bundle (see Publisher.h for the folder rule).
+// name index bundle and the manifest bundle (see Publisher.h for the folder rule), and
+// writes the signed version file of a release.
 //
 //   wl-publish <source folder> <output folder> [--app-name NAME]
+//              [--version A.B.C [--sign KEYFILE]]
+//   wl-publish --index <folder> --version A.B.C [--sign KEYFILE]
+//   wl-publish --genkey KEYFILE
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "Publisher.h"
+#include "VersionFile.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: wl-publish <source folder> <output folder> [--app-name NAME]\n"
+                 "                  [--version A.B.C [--sign KEYFILE]]\n"
+                 "       wl-publish --index <folder> --version A.B.C [--sign KEYFILE]\n"
+                 "       wl-publish --genkey KEYFILE\n");
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     wlpublish::Options options;
+    std::string version;
+    std::string keyFile;
+    std::string indexDir;
+    std::string genKey;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--app-name" && i + 1 < argc) {
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--app-name" && hasValue) {
             options.appName = argv[++i];
+        } else if (arg == "--version" && hasValue) {
+            version = argv[++i];
+        } else if (arg == "--sign" && hasValue) {
+            keyFile = argv[++i];
+        } else if (arg == "--index" && hasValue) {
+            indexDir = argv[++i];
+        } else if (arg == "--genkey" && hasValue) {
+            genKey = argv[++i];
         } else if (positional == 0) {
             options.source = arg;
             ++positional;
@@ -26,12 +57,26 @@ int main(int argc, char** argv) {
             positional = 3;
         }
     }
-    if (positional != 2 || options.appName.empty()) {
-        std::fprintf(stderr,
-                     "usage: wl-publish <source folder> <output folder> [--app-name NAME]\n");
-        return 2;
-    }
     try {
+        if (!genKey.empty()) {
+            if (positional != 0 || !indexDir.empty()) {
+                return Usage();
+            }
+            std::printf("%s\n", wlpublish::GenerateKeyPair(genKey).c_str());
+            return 0;
+        }
+        if (!indexDir.empty()) {
+            if (positional != 0 || version.empty()) {
+                return Usage();
+            }
+            wlpublish::WriteVersionFile(indexDir, version, wlpublish::ListTree(indexDir), keyFile);
+            std::printf("wl-publish: version file %s written to %s\n", version.c_str(),
+                        indexDir.c_str());
+            return 0;
+        }
+        if (positional != 2 || options.appName.empty() || (!keyFile.empty() && version.empty())) {
+            return Usage();
+        }
         const auto report = wlpublish::Publish(options);
         for (const auto& w : report.warnings) {
             std::fprintf(stderr, "wl-publish: warning: %s\n", w.c_str());
@@ -41,6 +86,11 @@ int main(int argc, char** argv) {
         }
         std::printf("wl-publish: %zu bundles and the manifest written to %s\n",
                     report.bundles.size(), options.output.string().c_str());
+        if (!version.empty()) {
+            // Files of earlier releases in the same folder stay but are no longer listed.
+            wlpublish::WriteVersionFile(options.output, version, report.files, keyFile);
+            std::printf("wl-publish: version file %s written\n", version.c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wl-publish: %s\n", e.what());
         return 1;

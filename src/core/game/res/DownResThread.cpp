@@ -82,6 +82,7 @@ void DownResThread::Start() {
 
 void DownResThread::StartDown() {
     DownFile();
+    finished_ = true;
 }
 
 bool DownResThread::Ready() const {

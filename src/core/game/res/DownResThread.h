@@ -53,6 +53,8 @@ class DownResThread {
 
     // Every file has been downloaded without error.
     bool Ready() const;
+    // The worker has tried every file; with Ready() false, some of them failed.
+    bool Finished() const { return finished_.load(); }
     std::optional<VerEntity> GetItem();
     std::int64_t CurDownload() const { return curDownload.load(); }
     std::int64_t TotalDownloadCount() const { return totalDownloadCount; }
@@ -81,6 +83,7 @@ class DownResThread {
 
     platform::io::HttpClient client_;  // one connection for the whole list
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> finished_{false};
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
     std::thread worker_;

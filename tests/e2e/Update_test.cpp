@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include "AppConst.h"
+#include "CheckUpdate.h"
+#include "ProjectRoot.h"
+#include "VersFile.h"
+#include "core/gameutil/Util.h"
+#include "core/util/EncodeUtil.h"
+
+#include "platform/assets/BuiltinResources.h"
+#include "platform/io/WebRequest.h"
+#include "platform/log/CaptureSink.h"
+#include "platform/loop/Player.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+#include "support/RecordingScripts.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+#include "support/UpdateRelease.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::loop::NetworkReachability;
+using platform::scene::GameObject;
+using Files = std::map<std::string, std::string>;
+
+const std::string kVersionFile = VersFile::FileName;
+
+// The real first scene on a virtual clock against a resource server on 127.0.0.1: the
+// packaged tree, the installed tree and the server's tree are folders of a temp dir.
+class UpdateFlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::log::Logger::Engine().SetDiagnostic(true);
+        auto& app = player.application();
+        app.persistentDataPath = (dir.path() / "data").string();
+        app.streamingAssetsPath = (dir.path() / "package").string();
+        app.internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+        AppConst::ResetPaths();
+    }
+    void TearDown() override {
+        platform::log::Logger::Engine().SetDiagnostic(false);
+        CheckUpdate::Configure({CheckUpdate::DefaultSerUrl, {}});
+        AppConst::ResetPaths();
+    }
+
+    fs::path Installed() const { return AppConst::appABDir(); }
+    fs::path Packaged() const { return AppConst::streamABDir(); }
+    fs::path Served() const { return dir.path() / "server"; }
+
+    // The packaged tree of release version, as the application ships it.
+    void Package(const std::string& version, const Files& files) {
+        wltest::PublishRelease(Packaged(), version, files, key);
+    }
+    void Release(const std::string& version, const Files& files) {
+        wltest::PublishRelease(Served(), version, files, key);
+    }
+    // An installed tree that an earlier run left: the files, its version file, and
+    // the preference of this application version.
+    void Install(const std::string& version, const Files& files) {
+        const fs::path staging = dir.path() / ("staging" + std::to_string(++staged));
+        wltest::PublishRelease(staging, version, files, key);
+        fs::create_directories(Installed());
+        fs::copy(staging, Installed(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove(Installed() / (kVersionFile + ".sig"));
+        VersFile::SetInstalledVersion(AppConst::AppVersion);
+    }
+    void Serve(std::vector<std::string> faults = {}) {
+        std::vector<std::string> command = {"python3", wltest::SupportFile("update_server.py"),
+                                            Served().string()};
+        command.insert(command.end(), faults.begin(), faults.end());
+        server.reset();
+        server = std::make_unique<wltest::ServerProcess>(command);
+        CheckUpdate::Configure(
+            {core::util::EncodeUtil::EncryptNetUrl(server->url("/")), key.publicHex});
+    }
+    void Boot() {
+        const auto scene = platform::assets::BuiltinResources::LoadJson("FirstScene");
+        ASSERT_TRUE(scene);
+        platform::scene::LoadScene(*scene);
+        root = GameObject::Find("ProjectRoot")->GetComponent<ProjectRoot>();
+        ASSERT_NE(root, nullptr);
+        root->scripts = std::make_shared<wltest::RecordingScripts>();
+        root->netDayUrl = "http://127.0.0.1:9/";
+    }
+    CheckUpdate* Flow() const {
+        GameObject* go = GameObject::Find("Canvas/panelRoot/CheckUpdate");
+        return go != nullptr ? go->GetComponent<CheckUpdate>() : nullptr;
+    }
+    bool TipShown() const {
+        const CheckUpdate* flow = Flow();
+        return flow != nullptr && flow->tipsGo && flow->tipsGo->activeSelf();
+    }
+    std::string TipText() const { return TipShown() ? Flow()->tipsMsg->text : ""; }
+    // Frames until the game has started or a tip asks something; the server answers in
+    // real time, so the loop gives it a moment between frames.
+    void RunUntilSettled() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!root->updateEnd && !TipShown() && std::chrono::steady_clock::now() < deadline) {
+            player.Step(1.0 / 30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Version files as lines, without the line end.
+    static std::string Line(std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        return text;
+    }
+    std::string InstalledVersionFile() const {
+        return Line(wltest::ReadFile(Installed() / kVersionFile));
+    }
+    std::string ServedVersionFile() const {
+        return Line(wltest::ReadFile(Served() / kVersionFile));
+    }
+    std::string Ask(const std::string& path) const {
+        const auto request = platform::io::WebRequest::Get(server->url(path), 5);
+        while (!request->isDone()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return request->text();
+    }
+    // Files the client asked the server for, by name.
+    std::map<std::string, int> Requests() const {
+        std::map<std::string, int> out;
+        const auto j = nlohmann::json::parse(Ask("/stats"));
+        for (const auto& [name, count] : j.items()) {
+            out[name] = count.get<int>();
+        }
+        return out;
+    }
+
+    wltest::TempDir dir;
+    wltest::SigningKey key{dir.path() / "keys"};
+    platform::log::CaptureSink log;
+    platform::loop::Player player;
+    std::unique_ptr<wltest::ServerProcess> server;
+    ProjectRoot* root = nullptr;
+    int staged = 0;
+};
+
+TEST_F(UpdateFlowTest, FirstStartRebuildsTheTreeFromThePackageThenFetchesTheNewerRelease) {
+    Package("1.0.2", {{"a.bundle", "packaged a"}, {"lua/b.bundle", "packaged b"}});
+    Release("1.0.3",
+            {{"a.bundle", "packaged a"}, {"lua/b.bundle", "served b"}, {"c.bundle", "served c"}});
+    wltest::WriteFiles(Installed(), {{"left-over.bundle", "from an older application"}});
+    Serve();
+    Boot();
+    RunUntilSettled();
+
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    player.Step(1.0 / 30);
+    EXPECT_EQ(core::gameutil::Util::GetString(VersFile::InstalledVersionKey), "1.0.2");
+    auto installed = wltest::ReadFiles(Installed());
+    EXPECT_FALSE(installed.contains("left-over.bundle"));
+    EXPECT_EQ(installed["a.bundle"], "packaged a");
+    EXPECT_EQ(installed["lua/b.bundle"], "served b");
+    EXPECT_EQ(installed["c.bundle"], "served c");
+    EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
+    EXPECT_TRUE(log.Contains("serVer=1.0.3"));
+    EXPECT_TRUE(log.Contains("appVerCache=0.0.0"));
+    const auto asked = Requests();
+    EXPECT_FALSE(asked.contains("a.bundle")) << "unpacked files that match are not fetched";
+    EXPECT_EQ(asked.at("c.bundle"), 1);
+    EXPECT_EQ(GameObject::Find("Canvas/panelRoot/CheckUpdate"), nullptr);
+}
+
+TEST_F(UpdateFlowTest, AnOutdatedApplicationGetsTheTipAndNothingElseHappens) {
+    Install("1.0.2", {{"a.bundle", "installed a"}});
+    Release("1.1.0", {{"a.bundle", "served a"}});
+    Serve();
+    const auto before = wltest::ReadFiles(Installed());
+    Boot();
+    RunUntilSettled();
+
+    EXPECT_EQ(TipText(), "已有新版本发布，请下载最新版本安装");
+    EXPECT_FALSE(root->updateEnd);
+    EXPECT_EQ(wltest::ReadFiles(Installed()), before);
+    EXPECT_FALSE(Requests().contains("a.bundle"));
+    Flow()->tipsBtn->Press();
+    EXPECT_FALSE(TipShown());
+}
+
+// What the comparison of installed and served trees leaves alone, fetches and drops.
+struct CompareCase {
+    const char* name;
+    Files installed;      // the earlier run's files, as listed then
+    Files damage;         // written over installed files afterwards
+    std::string version;  // served release
+    Files served;
+    Files expected;                    // the tree afterwards (the listed files)
+    std::vector<std::string> fetched;  // asked for from the server
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateCompareTest : public UpdateFlowTest,
+                          public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(UpdateCompareTest, TheTreeEndsAsTheServerListsIt) {
+    const CompareCase& c = GetParam();
+    Install("1.0.4", c.installed);
+    wltest::WriteFiles(Installed(), c.damage);
+    Release(c.version, c.served);
+    Serve();
+    Boot();
+    RunUntilSettled();
+
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    auto tree = wltest::ReadFiles(Installed());
+    tree.erase(kVersionFile);
+    tree.erase("release.txt");
+    EXPECT_EQ(tree, c.expected);
+    std::vector<std::string> fetched;
+    for (const auto& [name, count] : Requests()) {
+        if (name != kVersionFile && name != kVersionFile + ".sig") {
+            fetched.push_back(name);
+        }
+    }
+    EXPECT_EQ(fetched, c.fetched);
+    EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateCompareTest,
+    ::testing::Values(CompareCase{"SameVersionTouchesNothingEvenADamagedFile",
+                                  {{"a.bundle", "a1"}},
+                                  {{"a.bundle", "damaged"}},
+                                  "1.0.4",
+                                  {{"a.bundle", "a1"}},
+                                  {{"a.bundle", "damaged"}},
+                                  {}},
+                      CompareCase{"AChangedEntryWhoseFileAlreadyMatchesIsNotFetched",
+                                  {{"a.bundle", "a1"}, {"b.bundle", "b1"}},
+                                  {{"a.bundle", "a2"}},
+                                  "1.0.5",
+                                  {{"a.bundle", "a2"}, {"b.bundle", "b2"}},
+                                  {{"a.bundle", "a2"}, {"b.bundle", "b2"}},
+                                  {"b.bundle"}},
+                      CompareCase{"AFileTheServerDroppedIsDeleted",
+                                  {{"a.bundle", "a1"}, {"gone/old.bundle", "old"}},
+                                  {},
+                                  "1.0.5",
+                                  {{"a.bundle", "a1"}},
+                                  {{"a.bundle", "a1"}},
+                                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Downloads that end with files missing: the failed ones are never installed, the old
+// copies stay, the tip's button checks again and the next run fetches what is missing.
+struct FailureCase {
+    const char* name;
+    std::string fault;  // on b.bundle
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateFailureTest : public UpdateFlowTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UpdateFailureTest, TheFailedFileIsNeverInstalledAndTheRetryFetchesIt) {
+    Install("1.0.4", {{"a.bundle", "a1"}, {"b.bundle", "b1"}, {"c.bundle", "c1"}});
+    const Files served = {{"a.bundle", std::string(30000, 'a')},
+                          {"b.bundle", std::string(50000, 'b')},
+                          {"c.bundle", "c2"}};
+    Release("1.0.5", served);
+    const std::string installedList = InstalledVersionFile();
+    Serve({"b.bundle=" + std::string(GetParam().fault)});
+    Boot();
+    RunUntilSettled();
+
+    EXPECT_EQ(TipText(), CheckUpdate::DownloadFailedTip);
+    EXPECT_FALSE(root->updateEnd);
+    EXPECT_TRUE(log.Contains("Error: 2 of 3 files downloaded"));
+    auto tree = wltest::ReadFiles(Installed());
+    EXPECT_EQ(tree["a.bundle"], served.at("a.bundle"));
+    EXPECT_EQ(tree["b.bundle"], "b1") << "the old file stays whole";
+    EXPECT_EQ(tree["c.bundle"], "c2");
+    EXPECT_EQ(tree.size(), 5u) << "no partial file is left beside the tree's files";
+    EXPECT_EQ(InstalledVersionFile(), installedList);
+
+    Ask("/mend");  // the tip's button checks again
+    Flow()->tipsBtn->Press();
+    RunUntilSettled();
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    EXPECT_EQ(wltest::ReadFile(Installed() / "b.bundle"), served.at("b.bundle"));
+    EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
+    EXPECT_EQ(Requests(), (std::map<std::string, int>{
+                              {kVersionFile, 1}, {kVersionFile + ".sig", 1}, {"b.bundle", 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UpdateFailureTest,
+                         ::testing::Values(FailureCase{"NotFound", "404"},
+                                           FailureCase{"ConnectionCut", "cut"},
+                                           FailureCase{"WrongBytes", "wrong"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateFlowTest, OverMobileDataTheSizeIsAskedFirstAndConfirmingDownloads) {
+    Install("1.0.4", {{"x.bundle", "x"}});
+    const std::string mib(1048576, 'm');
+    Release("1.0.5", {{"1.bundle", mib}, {"2.bundle", mib + ""}, {"3.bundle", mib}});
+    Serve();
+    player.application().internetReachability = NetworkReachability::ReachableViaCarrierDataNetwork;
+    Boot();
+    RunUntilSettled();
+
+    EXPECT_EQ(TipText(), "需要下载3.00M资源，当前非WIFI环境，是否确定下载?");
+    EXPECT_FALSE(Requests().contains("1.bundle"));
+    Flow()->tipsBtn->Press();
+    RunUntilSettled();
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    EXPECT_EQ(wltest::ReadFile(Installed() / "3.bundle"), mib);
+}
+
+// Version files the client must not trust: nothing is written or deleted, and the tip
+// asks to try again.
+struct RefusedCase {
+    const char* name;
+    std::function<void(const fs::path& served, const wltest::SigningKey& key)> tamper;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateRefusedTest : public UpdateFlowTest,
+                          public ::testing::WithParamInterface<RefusedCase> {};
+
+void WriteSigned(const fs::path& served, const wltest::SigningKey& key, const std::string& json) {
+    const std::string line = wltest::VersionLine(json);
+    wltest::WriteFiles(served,
+                       {{kVersionFile, line}, {kVersionFile + ".sig", wltest::SignHex(line, key)}});
+}
+
+TEST_P(UpdateRefusedTest, NothingIsTouched) {
+    Install("1.0.4", {{"a.bundle", "a1"}});
+    Release("1.0.5", {{"a.bundle", "a2"}});
+    GetParam().tamper(Served(), key);
+    Serve();
+    const auto before = wltest::ReadFiles(Installed());
+    const auto outside = wltest::ReadFiles(dir.path() / "data");
+    Boot();
+    RunUntilSettled();
+
+    EXPECT_EQ(TipText(), "请检查网络是否正常");
+    EXPECT_FALSE(root->updateEnd);
+    EXPECT_EQ(wltest::ReadFiles(dir.path() / "data").size(), outside.size());
+    EXPECT_EQ(wltest::ReadFiles(Installed()), before);
+    EXPECT_FALSE(fs::exists(dir.path() / "escaped.txt"));
+    EXPECT_FALSE(Requests().contains("a.bundle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateRefusedTest,
+    ::testing::Values(
+        RefusedCase{"MissingSignature",
+                    [](const fs::path& s, const wltest::SigningKey&) {
+                        fs::remove(s / (kVersionFile + ".sig"));
+                    }},
+        RefusedCase{"SignatureOfAnotherList",
+                    [](const fs::path& s, const wltest::SigningKey& key) {
+                        wltest::WriteFiles(
+                            s, {{kVersionFile + ".sig", wltest::SignHex("another list", key)}});
+                    }},
+        RefusedCase{"SignedByAnotherKey",
+                    [](const fs::path& s, const wltest::SigningKey&) {
+                        const wltest::SigningKey other(s.parent_path() / "other");
+                        const std::string line = wltest::ReadFile(s / kVersionFile);
+                        wltest::WriteFiles(
+                            s, {{kVersionFile + ".sig",
+                                 wltest::SignHex(line.substr(0, line.find('\n')), other)}});
+                    }},
+        RefusedCase{"APathOutOfTheTree",
+                    [](const fs::path& s, const wltest::SigningKey& key) {
+                        WriteSigned(
+                            s, key,
+                            R"({"verStr":"1.0.5","verEntity":[)"
+                            R"({"abName":"release.txt","fileMD5":"x","fileSize":1},)"
+                            R"({"abName":"../../escaped.txt","fileMD5":"x","fileSize":1}]})");
+                    }},
+        RefusedCase{"NotBase64OfJson",
+                    [](const fs::path& s, const wltest::SigningKey& key) {
+                        WriteSigned(s, key, "not json");
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateFlowTest, ADownloadThatDoesNotFitAsksForSpaceAndTouchesNothing) {
+    Install("1.0.4", {{"a.bundle", "a1"}});
+    std::string json =
+        R"({"verStr":"1.0.5","verEntity":[{"abName":"release.txt","fileMD5":"x","fileSize":1},)"
+        R"({"abName":"a.bundle","fileMD5":")" +
+        core::gameutil::Util::md5("a1") + R"(","fileSize":2})";
+    for (int i = 0; i < 4000; ++i) {
+        json += R"(,{"abName":"big)" + std::to_string(i) +
+                R"(.bundle","fileMD5":"00000000000000000000000000000000","fileSize":4000000000})";
+    }
+    WriteSigned(Served(), key, json + "]}");
+    Serve();
+    const auto before = wltest::ReadFiles(Installed());
+    Boot();
+    RunUntilSettled();
+
+    EXPECT_NE(TipText().find("存储空间不足"), std::string::npos) << TipText();
+    EXPECT_EQ(wltest::ReadFiles(Installed()), before);
+    EXPECT_FALSE(Requests().contains("big0.bundle"));
+}
+
+}  // namespace
