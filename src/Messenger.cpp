@@ -1,0 +1,208 @@
+#include "Messenger.h"
+
+#include <algorithm>
+
+#include "platform/lua/Callbacks.h"
+#include "platform/scene/ClassBuilder.h"
+
+Messenger::Table& Messenger::table() {
+    static Table t;
+    return t;
+}
+
+std::shared_ptr<const Messenger::Listeners> Messenger::Find(const std::string& eventType) {
+    const auto& entries = table().entries;
+    const auto it = entries.find(eventType);
+    return it != entries.end() ? it->second : nullptr;
+}
+
+bool Messenger::HasEntry(const std::string& eventType) {
+    return table().entries.contains(eventType);
+}
+
+std::vector<std::string> Messenger::EventNames() {
+    return table().order;
+}
+
+void Messenger::Store(const std::string& eventType, std::shared_ptr<const Listeners> listeners) {
+    auto& t = table();
+    if (!t.entries.contains(eventType)) {
+        t.order.push_back(eventType);
+    }
+    t.entries[eventType] = std::move(listeners);
+}
+
+void Messenger::OnListenerAdding(const std::string& eventType, std::type_index type,
+                                 const std::string& typeName) {
+    if (!HasEntry(eventType)) {
+        Store(eventType, nullptr);
+    }
+    const auto present = Find(eventType);
+    if (present != nullptr && present->type() != type) {
+        throw ListenerException(core::gameutil::DebuggerUtil::Format(
+            "Attempting to add listener with inconsistent signature for event type {0}. Current "
+            "listeners have type {1} and listener being added has type {2}",
+            {eventType, present->typeName(), typeName}));
+    }
+}
+
+void Messenger::OnListenerRemoving(const std::string& eventType, std::type_index type,
+                                   const std::string& typeName) {
+    if (!HasEntry(eventType)) {
+        return;
+    }
+    const auto present = Find(eventType);
+    if (present == nullptr) {
+        throw ListenerException(core::gameutil::DebuggerUtil::Format(
+            "Attempting to remove listener with for event type \"{0}\" but current listener is "
+            "null.",
+            {eventType}));
+    }
+    if (present->type() != type) {
+        throw ListenerException(core::gameutil::DebuggerUtil::Format(
+            "Attempting to remove listener with inconsistent signature for event type {0}. "
+            "Current listeners have type {1} and listener being removed has type {2}",
+            {eventType, present->typeName(), typeName}));
+    }
+}
+
+void Messenger::OnListenerRemoved(const std::string& eventType) {
+    auto& t = table();
+    const auto it = t.entries.find(eventType);
+    if (it != t.entries.end() && it->second == nullptr) {
+        t.entries.erase(it);
+        std::erase(t.order, eventType);
+    }
+}
+
+Messenger::BroadcastException Messenger::CreateBroadcastSignatureException(
+    const std::string& eventType) {
+    return BroadcastException(core::gameutil::DebuggerUtil::Format(
+        "Broadcasting message \"{0}\" but listeners have a different signature than the "
+        "broadcaster.",
+        {eventType}));
+}
+
+std::optional<platform::lua::Value> Messenger::AskLua(const std::string& eventType,
+                                                      const platform::lua::Args& args) {
+    if (!luaCallback) {
+        return std::nullopt;
+    }
+    // Held by copy: the Lua side may reset the bridge while it runs.
+    const LuaCallback bridge = luaCallback;
+    return bridge(eventType, args);
+}
+
+void Messenger::LuaBroadcast(const std::string& eventType, const platform::lua::Args& args) {
+    if (HasEntry(eventType)) {
+        try {
+            if (const auto listeners = Find(eventType)) {
+                listeners->InvokeArray(args);
+            }
+        } catch (const std::exception& e) {
+            core::gameutil::DebuggerUtil::LogError(std::string("broadcast error:") + e.what());
+        }
+    }
+    if (luaCallback) {
+        const LuaCallback bridge = luaCallback;
+        bridge(eventType, args);
+    }
+}
+
+std::optional<platform::lua::Value> Messenger::LuaRequireValue(const std::string& eventType,
+                                                               const platform::lua::Args& args) {
+    const auto listeners = Find(eventType);
+    if (listeners == nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return listeners->InvokeArray(args);
+    } catch (const std::exception& e) {
+        core::gameutil::DebuggerUtil::LogError(std::string("broadcast error:") + e.what());
+        return std::nullopt;
+    }
+}
+
+void Messenger::MarkAsPermanent(const std::string& eventType) {
+    permanentMessages.push_back(eventType);
+}
+
+void Messenger::Cleanup() {
+    auto& t = table();
+    std::vector<std::string> kept;
+    for (const auto& name : t.order) {
+        if (std::find(permanentMessages.begin(), permanentMessages.end(), name) !=
+            permanentMessages.end()) {
+            kept.push_back(name);
+        } else {
+            t.entries.erase(name);
+        }
+    }
+    t.order = std::move(kept);
+}
+
+void Messenger::PrintEventTable() {
+    using core::gameutil::DebuggerUtil;
+    DebuggerUtil::Log("\t\t\t=== MESSENGER PrintEventTable ===");
+    for (const auto& name : table().order) {
+        const auto listeners = Find(name);
+        DebuggerUtil::Log("\t\t\t" + name + "\t\t" +
+                          (listeners != nullptr ? listeners->typeName() : std::string("null")));
+    }
+    DebuggerUtil::Log("\n");
+}
+
+// What scripts reach: listeners built from Lua functions (or the callback types of the
+// binding layer), broadcasts with up to three values, and the array forms.
+namespace {
+using platform::lua::Args;
+using platform::lua::LuaFunction;
+using platform::lua::Value;
+using Cb0 = Callback<>;
+using Ret0 = CallbackReturn<Value>;
+
+void AddFn(const std::string& e, LuaFunction fn) {
+    Messenger::AddListener(e, Cb0::FromLua(std::move(fn)));
+}
+void RemoveFn(const std::string& e, LuaFunction fn) {
+    Messenger::RemoveListener(e, Cb0::FromLua(std::move(fn)));
+}
+void AddRetFn(const std::string& e, LuaFunction fn) {
+    Messenger::AddReturnListener(e, Ret0::FromLua(std::move(fn)));
+}
+void RemoveRetFn(const std::string& e, LuaFunction fn) {
+    Messenger::RemoveReturnListener(e, Ret0::FromLua(std::move(fn)));
+}
+void Broadcast0(const std::string& e) {
+    Messenger::Broadcast(e);
+}
+void Broadcast1(const std::string& e, Value a) {
+    Messenger::Broadcast(e, a);
+}
+void Broadcast2(const std::string& e, Value a, Value b) {
+    Messenger::Broadcast(e, a, b);
+}
+void Broadcast3(const std::string& e, Value a, Value b, Value c) {
+    Messenger::Broadcast(e, a, b, c);
+}
+std::optional<Value> Require0(const std::string& e) {
+    return Messenger::RequireValue<Value>(e);
+}
+}  // namespace
+
+WL_DECLARE_CLASS(Messenger, "Messenger") {
+    c.StaticMethod("AddListener", &AddFn)
+        .StaticMethod("RemoveListener", &RemoveFn)
+        .StaticMethod("AddReturnListener", &AddRetFn)
+        .StaticMethod("RemoveReturnListener", &RemoveRetFn)
+        .StaticMethod("Broadcast", &Broadcast0)
+        .StaticMethod("Broadcast", &Broadcast1)
+        .StaticMethod("Broadcast", &Broadcast2)
+        .StaticMethod("Broadcast", &Broadcast3)
+        .StaticMethod("RequireValue", &Require0)
+        .StaticMethod("LuaBroadcast", &Messenger::LuaBroadcast)
+        .StaticMethod("LuaRequireValue", &Messenger::LuaRequireValue)
+        .StaticMethod("MarkAsPermanent", &Messenger::MarkAsPermanent)
+        .StaticMethod("Cleanup", &Messenger::Cleanup)
+        .StaticMethod("PrintEventTable", &Messenger::PrintEventTable);
+}
