@@ -11,6 +11,7 @@
 
 #include "Client/Define/VersionInfo.h"
 #include "game/util/ResPathType.h"
+#include "core/ui/ShowDialogData.h"
 #include "platform/lua/Value.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -250,6 +251,10 @@ class Util {
     static std::string LuaPath(std::string_view name);
     static void PrintLuaStack(lua_State* L);
     static void ClearLuaMemory();
+
+    // Panels (Util_Ui.cpp): the UI manager's OnShowDialog; nothing before it exists.
+    static void ShowUiPanel(const std::string& panelName,
+                            std::optional<core::ui::ShowDialogData> data);
 };
 
 template <class T>

@@ -107,6 +107,7 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod("GetLuaPath", &Util::GetLuaPath)
         .StaticMethod("LuaPath", &Util::LuaPath)
         .StaticMethod("ClearLuaMemory", &Util::ClearLuaMemory)
+        .StaticMethod("ShowUiPanel", &Util::ShowUiPanel)
         .StaticMethod("SetDebugState", &Util::SetDebugState)
         .StaticMethod("GetKey", &Util::GetKey)
         .StaticMethod("GetInt", &Util::GetInt)

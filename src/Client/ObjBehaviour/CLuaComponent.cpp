@@ -1,0 +1,36 @@
+#include "Client/ObjBehaviour/CLuaComponent.h"
+
+#include "core/gameutil/Util.h"
+#include "platform/scene/ClassBuilder.h"
+#include "platform/scene/GameObject.h"
+
+namespace Client::ObjBehaviour {
+
+using platform::lua::Value;
+
+void CLuaComponent::Awake() {
+    if (active()) {
+        core::gameutil::Util::CallLuaMethod(
+            "AddComponent", componentName,
+            {Value(platform::scene::Ref<platform::scene::Object>(gameObject()))});
+    }
+    Event("Awake");
+}
+
+void CLuaComponent::Event(const char* name) {
+    if (active()) {
+        core::gameutil::Util::CallLuaMethod(
+            "CallTableFunc", componentName,
+            {Value(static_cast<std::int64_t>(gameObject()->GetInstanceID())),
+             Value(std::string(name))});
+    }
+}
+
+}  // namespace Client::ObjBehaviour
+
+using Client::ObjBehaviour::CLuaComponent;
+WL_DECLARE_CLASS(CLuaComponent, "Client.ObjBehaviour.CLuaComponent") {
+    c.Base<platform::scene::Behaviour>()
+        .Field("componentName", &CLuaComponent::componentName)
+        .Field("autoCallLuaEvent", &CLuaComponent::autoCallLuaEvent);
+}

@@ -1,0 +1,375 @@
+#include "Client/ObjBehaviour/LuaBehaviour.h"
+
+#include <exception>
+
+#include "Client/ObjBehaviour/LuaSubItem.h"
+#include "LuaRuntime/LuaManager.h"
+#include "core/gameutil/Util.h"
+#include "core/ui/ClickListener.h"
+#include "core/ui/PointerUpDownListener.h"
+#include "platform/log/Log.h"
+#include "platform/lua/Runtime.h"
+#include "platform/scene/ClassBuilder.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Graphics.h"
+
+namespace Client::ObjBehaviour {
+
+namespace {
+using platform::lua::Args;
+using platform::lua::LuaFunction;
+using platform::lua::LuaRef;
+using platform::lua::LuaTable;
+using platform::lua::Value;
+using platform::scene::GameObject;
+using platform::scene::Object;
+using platform::scene::Ref;
+
+// Whether tb[name] is the userdata of o (or of an object since destroyed, when o is gone).
+bool Holds(const LuaTable& tb, const std::string& name, const Object* o) {
+    lua_State* L = tb.state();
+    const LuaRef field = tb.Get(name);
+    if (field.type() != LUA_TUSERDATA) {
+        return false;
+    }
+    field.Push(L);
+    const Value v = platform::lua::ReadValue(*tb.runtime(), L, -1);
+    lua_pop(L, 1);
+    const auto* r = std::get_if<Ref<Object>>(&v);
+    return r != nullptr && r->get() == o;
+}
+
+void Forget(const LuaTable& tb, const std::string& name, const Object* o) {
+    if (Holds(tb, name, o)) {
+        tb.Set(name, Value{});
+    }
+}
+
+// Drops what a bind list put into tb, descending as publishing did.
+void Unpublish(const LuaTable& tb, const std::vector<BindItem>& items) {
+    for (const auto& item : items) {
+        Object* obj = item.obj.get();
+        if (auto* sub = dynamic_cast<LuaSubItem*>(obj)) {
+            Unpublish(tb, sub->bindObjs);
+        } else if (auto* child = dynamic_cast<LuaBehaviour*>(obj)) {
+            const LuaRef subRef = tb.Get(item.name);
+            if (subRef.type() == LUA_TTABLE) {
+                const LuaTable sub(subRef);
+                Unpublish(sub, child->bindObjs);
+                Forget(sub, "transform", child->transform());
+                Forget(sub, "gameObject", child->gameObject());
+                Forget(sub, "lb", child);
+            }
+        } else if (obj != nullptr) {
+            Forget(tb, item.name, obj);
+        } else if (item.objArr && tb.Get(item.name).type() == LUA_TTABLE) {
+            tb.Set(item.name, Value{});
+        } else {
+            // A bound object destroyed before its panel: its field holds a dead userdata.
+            Forget(tb, item.name, nullptr);
+        }
+    }
+}
+}  // namespace
+
+std::string LuaBehaviour::ClassName(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return file;
+    }
+    return file.substr(slash + 1);
+}
+
+void LuaBehaviour::OnAwake() {
+    auto* manager = LuaRuntime::LuaManager::Instance();
+    if (!instantiate || manager == nullptr) {
+        return;
+    }
+    if (luaFile.empty()) {
+        platform::log::Error("luaFile is empty");
+        return;
+    }
+    luaClass = ClassName(luaFile);
+    manager->PrepareFile(luaFile);
+    LuaRef found;
+    if (singleton) {
+        found = manager->GetObject(luaClass);
+    } else {
+        const auto made = core::gameutil::Util::CallLuaMethodNoArgs(luaClass, "New");
+        if (!made || made->empty()) {
+            platform::log::Error("new class failed:" + luaFile);
+            return;
+        }
+        if (const auto* ref = std::get_if<LuaRef>(&made->front())) {
+            found = *ref;
+        }
+    }
+    if (found.type() != LUA_TTABLE) {
+        platform::log::Error("get class failed:" + luaFile);
+        return;
+    }
+    self = LuaTable(found);
+    WriteIdentity(self);
+    bindItems(self, bindObjs);
+    initialize = true;
+    CallMethod("Awake", {Value(Ref<Object>(this))});
+}
+
+void LuaBehaviour::WriteIdentity(const LuaTable& tb) {
+    tb.Set("transform", transform());
+    tb.Set("gameObject", gameObject());
+    tb.Set("lb", this);
+}
+
+void LuaBehaviour::bindItems(const LuaTable& tb, const std::vector<BindItem>& items) {
+    for (const auto& item : items) {
+        if (Object* obj = item.obj.get()) {
+            if (auto* sub = dynamic_cast<LuaSubItem*>(obj)) {
+                bindItems(tb, sub->bindObjs);
+            } else if (auto* child = dynamic_cast<LuaBehaviour*>(obj)) {
+                LuaRef existing = tb.Get(item.name);
+                if (existing.type() != LUA_TTABLE) {
+                    lua_State* L = tb.state();
+                    lua_newtable(L);
+                    existing = LuaRef(*tb.runtime(), L, -1);
+                    lua_pop(L, 1);
+                    tb.Set(item.name, existing);
+                }
+                child->bindAsSubItem(LuaTable(existing));
+            } else {
+                tb.Set(item.name, obj);
+            }
+        } else if (item.objArr) {
+            tb.Set(item.name, *item.objArr);
+        }
+    }
+}
+
+void LuaBehaviour::bindAsSubItem(const LuaTable& tb) {
+    bindItems(tb, bindObjs);
+    WriteIdentity(tb);
+}
+
+void LuaBehaviour::CallMethod(const std::string& func, const Args& args) {
+    if (!self.alive() || self.type() != LUA_TTABLE) {
+        return;
+    }
+    const LuaRef fnRef = self.Get(func);
+    if (fnRef.type() != LUA_TFUNCTION) {
+        return;
+    }
+    try {
+        const LuaFunction fn(fnRef);
+        if (!singleton) {
+            args.empty() ? fn.Call(self) : fn.Call(self, args);
+        } else {
+            args.empty() ? fn.Call() : fn.Call(args);
+        }
+    } catch (const std::exception& e) {
+        platform::log::Error(std::string("call method error:") + e.what());
+    }
+}
+
+std::optional<Args> LuaBehaviour::CallTipMethod(const std::string& func, const Args& args) {
+    core::gameutil::Util::CallLuaMethod(luaClass, func, args);
+    return std::nullopt;
+}
+
+bool LuaBehaviour::Register(GameObject* go) {
+    if (go == nullptr || clickDict.contains(go->GetInstanceID())) {
+        return false;
+    }
+    clickDict[go->GetInstanceID()] = true;
+    return true;
+}
+
+void LuaBehaviour::AddClick(GameObject* go, LuaFunction luafunc, std::optional<Args> param) {
+    if (!Register(go)) {
+        return;
+    }
+    const Ref<LuaBehaviour> owner(this);
+    const Ref<GameObject> target(go);
+    auto onClick = [owner, target, luafunc, param = std::move(param)] {
+        try {
+            if (!param) {
+                luafunc.Call(Value{});
+            } else if (param->empty()) {
+                luafunc.Call(target.get());
+            } else {
+                luafunc.Call(*param);
+            }
+        } catch (const std::exception& e) {
+            platform::log::Error(std::string("click error:") + e.what());
+        }
+        if (auto* lb = owner.get()) {
+            lb->buttons.push_back(luafunc);
+        }
+    };
+    if (auto* button = go->GetComponent<platform::ui::Button>()) {
+        if (go->GetComponent<core::ui::PointerUpDownListener>() == nullptr) {
+            go->AddComponent<core::ui::PointerUpDownListener>();
+        }
+        button->transition = platform::ui::Button::Transition::None;
+        button->AddListener(std::move(onClick));
+        return;
+    }
+    auto* listener = go->GetComponent<core::ui::ClickListener>();
+    if (listener == nullptr) {
+        listener = go->AddComponent<core::ui::ClickListener>();
+    }
+    listener->onClickLua = LuaRef();
+    listener->onClick = [onClick = std::move(onClick)](GameObject*) { onClick(); };
+}
+
+void LuaBehaviour::AddSelfClick(GameObject* go, LuaFunction luafunc, LuaTable t) {
+    if (!Register(go)) {
+        return;
+    }
+    const Ref<LuaBehaviour> owner(this);
+    const Ref<GameObject> target(go);
+    auto onClick = [owner, target, luafunc, t] {
+        try {
+            luafunc.Call(t, target.get());
+        } catch (const std::exception& e) {
+            platform::log::Error(std::string("click error:") + e.what());
+        }
+        if (auto* lb = owner.get()) {
+            lb->buttons.push_back(luafunc);
+        }
+    };
+    if (auto* button = go->GetComponent<platform::ui::Button>()) {
+        button->AddListener(std::move(onClick));
+        return;
+    }
+    auto* listener = go->GetComponent<core::ui::ClickListener>();
+    if (listener == nullptr) {
+        listener = go->AddComponent<core::ui::ClickListener>();
+    }
+    listener->onClickLua = LuaRef();
+    listener->onClick = [onClick = std::move(onClick)](GameObject*) { onClick(); };
+}
+
+void LuaBehaviour::ClearClick(GameObject* go) {
+    if (go == nullptr || !clickDict.contains(go->GetInstanceID())) {
+        return;
+    }
+    clickDict.erase(go->GetInstanceID());
+    if (auto* button = go->GetComponent<platform::ui::Button>()) {
+        button->RemoveAllListeners();
+    } else if (auto* listener = go->GetComponent<core::ui::ClickListener>()) {
+        listener->onClick = nullptr;
+        listener->onClickLua = LuaRef();
+    }
+}
+
+void LuaBehaviour::ClearClick() {
+    // Entries stay, empty: each reference is released here, once.
+    for (auto& fn : buttons) {
+        fn = LuaFunction();
+    }
+}
+
+void LuaBehaviour::SetCloseBt(platform::ui::Button* button) {
+    if (button == nullptr) {
+        return;
+    }
+    const Ref<LuaBehaviour> owner(this);
+    button->AddListener([owner] {
+        if (auto* lb = owner.get()) {
+            lb->OnClose();
+        }
+    });
+}
+
+void LuaBehaviour::OnClickEvent(GameObject* go) {
+    CallMethod("OnClick", {Value(Ref<Object>(go))});
+}
+
+void LuaBehaviour::ClearBindObjs() {
+    if (!self.alive() || self.type() != LUA_TTABLE) {
+        bindObjs.clear();
+        return;
+    }
+    Unpublish(self, bindObjs);
+    bindObjs.clear();
+    Forget(self, "transform", transform());
+    Forget(self, "gameObject", gameObject());
+    Forget(self, "lb", this);
+}
+
+void LuaBehaviour::OnDestroy() {
+    CallMethod("OnClose", {});
+    ClearClick();
+    ClearBindObjs();
+    self = LuaTable();
+    platform::log::Info("~" + gameObject()->name() + " was destroy!");
+}
+
+}  // namespace Client::ObjBehaviour
+
+using Client::ObjBehaviour::LuaBehaviour;
+using Client::ObjBehaviour::LuaSubItem;
+namespace {
+using platform::lua::Args;
+using platform::scene::GameObject;
+void Call1(LuaBehaviour* lb, const std::string& m) {
+    lb->Call(m);
+}
+void Call2(LuaBehaviour* lb, const std::string& m, bool on) {
+    lb->Call(m, on);
+}
+void ClearOne(LuaBehaviour* lb, GameObject* go) {
+    lb->ClearClick(go);
+}
+void ClearAll(LuaBehaviour* lb) {
+    lb->ClearClick();
+}
+void AddClick2(LuaBehaviour* lb, GameObject* go, platform::lua::LuaFunction fn) {
+    lb->AddClick(go, std::move(fn), std::nullopt);
+}
+platform::lua::LuaTable Self(const LuaBehaviour& lb) {
+    return lb.GetSelf();
+}
+platform::lua::LuaTable SelfOf(LuaBehaviour* lb) {
+    return lb->GetSelf();
+}
+std::size_t ButtonCount(const LuaBehaviour& lb) {
+    return lb.buttons.size();
+}
+}  // namespace
+
+WL_DECLARE_CLASS(LuaBehaviour, "Client.ObjBehaviour.LuaBehaviour") {
+    c.Base<platform::scene::Behaviour>()
+        .Field("luaFile", &LuaBehaviour::luaFile)
+        .Field("data", &LuaBehaviour::data)
+        .Field("bindObjs", &LuaBehaviour::bindObjs)
+        .Field("singleton", &LuaBehaviour::singleton)
+        .Field("instantiate", &LuaBehaviour::instantiate)
+        .Property(
+            "luaClass", +[](const LuaBehaviour& lb) { return lb.luaClass; })
+        .Property("tb", &Self)
+        .Property("buttonCount", &ButtonCount)
+        .Method("GetSelf", &SelfOf)
+        .Method("OnAwake", &LuaBehaviour::OnAwake)
+        .Method("CallMethod", &LuaBehaviour::CallMethod)
+        .Method("Call", &Call1)
+        .Method("Call", &Call2)
+        .Method("CallTipMethod", &LuaBehaviour::CallTipMethod)
+        .Method("AddClick", &AddClick2)
+        .Method("AddClick", &LuaBehaviour::AddClick)
+        .Method("AddSelfClick", &LuaBehaviour::AddSelfClick)
+        .Method("ClearClick", &ClearOne)
+        .Method("ClearClick", &ClearAll)
+        .Method("OnClose", &LuaBehaviour::OnClose)
+        .Method("SetCloseBt", &LuaBehaviour::SetCloseBt)
+        .Method("bindAsSubItem", &LuaBehaviour::bindAsSubItem)
+        .Method("OnClick", &LuaBehaviour::OnClick)
+        .Method("OnClickEvent", &LuaBehaviour::OnClickEvent);
+}
+
+WL_DECLARE_CLASS(LuaSubItem, "Client.ObjBehaviour.LuaSubItem") {
+    c.Base<platform::scene::Behaviour>()
+        .Field("bindObjs", &LuaSubItem::bindObjs)
+        .Field("luaFile", &LuaSubItem::luaFile)
+        .Field("field", &LuaSubItem::field);
+}

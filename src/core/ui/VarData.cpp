@@ -1,0 +1,209 @@
+#include "core/ui/VarData.h"
+
+#include "platform/scene/ClassBuilder.h"
+
+namespace core::ui {
+
+platform::scene::Object* VarData::GetValue(VarType slot) const {
+    switch (slot) {
+        case VarType::SceneObject:
+            return objValue.get();
+        case VarType::Transform:
+            return tranValue.get();
+        case VarType::Image:
+            return imgValue.get();
+        case VarType::Text:
+            return txtValue.get();
+        case VarType::Button:
+            return btnValue.get();
+        case VarType::InputField:
+            return inputValue.get();
+        case VarType::Toggle:
+            return toggleValue.get();
+        case VarType::Slider:
+            return sliderValue.get();
+        case VarType::CMultiProgressBar:
+            return multiProgreValue.get();
+    }
+    return nullptr;
+}
+
+void VarData::ClearSlot(VarType slot) {
+    switch (slot) {
+        case VarType::SceneObject:
+            objValue.reset();
+            break;
+        case VarType::Transform:
+            tranValue.reset();
+            break;
+        case VarType::Image:
+            imgValue.reset();
+            break;
+        case VarType::Text:
+            txtValue.reset();
+            break;
+        case VarType::Button:
+            btnValue.reset();
+            break;
+        case VarType::InputField:
+            inputValue.reset();
+            break;
+        case VarType::Toggle:
+            toggleValue.reset();
+            break;
+        case VarType::Slider:
+            sliderValue.reset();
+            break;
+        case VarType::CMultiProgressBar:
+            multiProgreValue.reset();
+            break;
+    }
+}
+
+void VarData::Set(const VarData& newData) {
+    ClearSlot(type);
+    name = newData.name;
+    type = lastType = newData.type;
+    switch (type) {
+        case VarType::SceneObject:
+            objValue = newData.objValue;
+            break;
+        case VarType::Transform:
+            tranValue = newData.tranValue;
+            break;
+        case VarType::Image:
+            imgValue = newData.imgValue;
+            break;
+        case VarType::Text:
+            txtValue = newData.txtValue;
+            break;
+        case VarType::Button:
+            btnValue = newData.btnValue;
+            break;
+        case VarType::InputField:
+            inputValue = newData.inputValue;
+            break;
+        case VarType::Toggle:
+            toggleValue = newData.toggleValue;
+            break;
+        case VarType::Slider:
+            sliderValue = newData.sliderValue;
+            break;
+        case VarType::CMultiProgressBar:
+            multiProgreValue = newData.multiProgreValue;
+            break;
+    }
+}
+
+}  // namespace core::ui
+
+namespace platform::scene {
+
+namespace {
+// Every slot with its key, for reading, writing and copying alike.
+template <class V, class F>
+void ForEachSlot(V& v, F&& f) {
+    f("objValue", v.objValue);
+    f("tranValue", v.tranValue);
+    f("imgValue", v.imgValue);
+    f("txtValue", v.txtValue);
+    f("btnValue", v.btnValue);
+    f("inputValue", v.inputValue);
+    f("toggleValue", v.toggleValue);
+    f("sliderValue", v.sliderValue);
+    f("multiProgreValue", v.multiProgreValue);
+}
+}  // namespace
+
+void FieldCodec<core::ui::VarData>::Load(const nlohmann::json& j, core::ui::VarData& out,
+                                         LoadContext& ctx) {
+    if (!j.is_object()) {
+        throw TemplateError("expected a variable object, got " + j.dump());
+    }
+    FieldCodec<std::string>::Load(j.value("name", nlohmann::json("")), out.name, ctx);
+    FieldCodec<core::ui::VarType>::Load(j.value("type", nlohmann::json(0)), out.type, ctx);
+    out.lastType = out.type;
+    if (j.contains("lastType")) {
+        FieldCodec<core::ui::VarType>::Load(j.at("lastType"), out.lastType, ctx);
+    }
+    ForEachSlot(out, [&](const char* key, auto& slot) {
+        if (j.contains(key)) {
+            FieldCodec<std::decay_t<decltype(slot)>>::Load(j.at(key), slot, ctx);
+        }
+    });
+}
+
+nlohmann::json FieldCodec<core::ui::VarData>::Save(const core::ui::VarData& v) {
+    nlohmann::json j = {{"name", v.name},
+                        {"type", static_cast<int>(v.type)},
+                        {"lastType", static_cast<int>(v.lastType)}};
+    ForEachSlot(v, [&](const char* key, const auto& slot) {
+        if (slot) {
+            j[key] = FieldCodec<std::decay_t<decltype(slot)>>::Save(slot);
+        }
+    });
+    return j;
+}
+
+void FieldCodec<core::ui::VarData>::Copy(const core::ui::VarData& from, core::ui::VarData& to,
+                                         const CopyContext& ctx) {
+    to.name = from.name;
+    to.type = from.type;
+    to.lastType = from.lastType;
+    auto fromSlots = std::vector<Object*>{};
+    ForEachSlot(from, [&](const char*, const auto& slot) { fromSlots.push_back(slot.get()); });
+    std::size_t i = 0;
+    ForEachSlot(to, [&](const char*, auto& slot) {
+        using R = std::decay_t<decltype(slot)>;
+        slot = dynamic_cast<decltype(slot.get())>(ctx.Map(fromSlots[i++]));
+        (void)sizeof(R);
+    });
+}
+
+}  // namespace platform::scene
+
+using core::ui::VarData;
+namespace {
+int TypeOf(const VarData& v) {
+    return static_cast<int>(v.type);
+}
+void SetTypeOf(VarData& v, int t) {
+    v.type = static_cast<core::ui::VarType>(t);
+}
+platform::scene::Object* ValueOf(const VarData& v) {
+    return v.GetValue();
+}
+}  // namespace
+
+WL_DECLARE_CLASS(VarData, "core.ui.VarData") {
+    c.Constructor<>()
+        .Field("name", &VarData::name)
+        .ScriptProperty("type", &TypeOf, &SetTypeOf)
+        .Field("objValue", &VarData::objValue)
+        .Field("tranValue", &VarData::tranValue)
+        .Field("imgValue", &VarData::imgValue)
+        .Field("txtValue", &VarData::txtValue)
+        .Field("btnValue", &VarData::btnValue)
+        .Field("inputValue", &VarData::inputValue)
+        .Field("toggleValue", &VarData::toggleValue)
+        .Field("sliderValue", &VarData::sliderValue)
+        .Field("multiProgreValue", &VarData::multiProgreValue)
+        .Method("GetValue", &ValueOf)
+        .Method("Set", &VarData::Set);
+}
+
+namespace core::ui {
+// The enumeration's class table for scripts: core.ui.VarType.Button and so on.
+struct VarTypeNames {};
+}  // namespace core::ui
+WL_DECLARE_CLASS(core::ui::VarTypeNames, "core.ui.VarType") {
+    c.Enum("", {{"SceneObject", 0},
+                {"Transform", 1},
+                {"Image", 2},
+                {"Text", 3},
+                {"Button", 4},
+                {"InputField", 5},
+                {"Toggle", 6},
+                {"Slider", 7},
+                {"CMultiProgressBar", 8}});
+}
