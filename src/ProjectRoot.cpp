@@ -1,6 +1,8 @@
 #include "ProjectRoot.h"
 
 #include "AppConst.h"
+#include "LuaRuntime/LuaManager.h"
+#include "LuaRuntime/LuaScriptGateway.h"
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/TimerManager.h"
 #include "core/gameutil/Util.h"
@@ -89,9 +91,12 @@ platform::loop::Routine ProjectRoot::StartManager(std::function<void()> action) 
     Initialize();
     gameMgr->resManager()->LoadAllResIdx();
     core::gameutil::TimerManager::Reset();
-    GameObject::Create("luaManager");
-    // The Lua runtime component is added to "luaManager" here once it exists; it
-    // builds and starts the Lua state as soon as it is created.
+    // The Lua state is built and started as soon as the component is created; from
+    // here on the calls into the scripts reach Lua.
+    GameObject::Create("luaManager")->AddComponent<LuaRuntime::LuaManager>();
+    if (std::dynamic_pointer_cast<Client::Define::NoScriptRuntime>(scripts) != nullptr) {
+        scripts = std::make_shared<LuaRuntime::LuaScriptGateway>();
+    }
     InitLua();
     co_await platform::loop::NextFrame();
     PrepareSharedTemplates();

@@ -27,7 +27,8 @@ class ProjectRoot : public platform::scene::Behaviour {
 
     // The public web server whose Date header gives the network day (a setting).
     std::string netDayUrl = "http://127.0.0.1/";
-    // Where the calls into the game scripts go; the Lua runtime replaces the default.
+    // Where the calls into the game scripts go. The boot replaces the default by the
+    // Lua runtime's; an embedder's own gateway stays.
     std::shared_ptr<Client::Define::ScriptGateway> scripts =
         std::make_shared<Client::Define::NoScriptRuntime>();
 

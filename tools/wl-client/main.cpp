@@ -180,6 +180,8 @@ int main(int argc, char** argv) {
     LuaConst::ResetPaths();
     core::util::EncodeUtil::SetUrlKey(
         settings.Get(core::util::EncodeUtil::UrlKeySetting, core::util::EncodeUtil::DefaultUrlKey));
+    core::util::EncodeUtil::SetLuaKey(
+        settings.Get(core::util::EncodeUtil::LuaKeySetting, core::util::EncodeUtil::DefaultLuaKey));
     CheckUpdate::Configure(
         {settings.Get("resUrl", CheckUpdate::DefaultSerUrl), settings.Get("resPublicKey", "")});
     platform::assets::BuiltinResources::SetRoot(
