@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/wait.h>
@@ -54,6 +56,17 @@ TEST(RunnerTest, WithoutTheLogSwitchTheDebugLogStaysQuiet) {
     const auto r = RunClient("--data " + data.str() + " --frames 4");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("GameManager.Init.end"), std::string::npos) << r.output;
+}
+
+TEST(RunnerTest, WritesLuaAnnotationsOfTheFrameworkApi) {
+    const wltest::TempDir stubs;
+    const auto r = RunClient("--emit-lua-stubs " + stubs.str());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream util(stubs.path() / "core.gameutil.Util.lua");
+    ASSERT_TRUE(util) << r.output;
+    const std::string text((std::istreambuf_iterator<char>(util)), {});
+    EXPECT_NE(text.find("---@class core.gameutil.Util"), std::string::npos);
+    EXPECT_NE(text.find("CallMethodNoReturn"), std::string::npos);
 }
 
 TEST(RunnerTest, RejectsBadOptionsWithAReason) {

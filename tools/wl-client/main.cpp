@@ -19,6 +19,7 @@
 #include "platform/io/Settings.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/LuaStubs.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
 
@@ -31,6 +32,7 @@ struct Options {
     std::string packageDir;
     std::string builtinDir;
     std::string logLevel;
+    std::string stubsDir;
     bool yes = false;
 };
 
@@ -45,7 +47,9 @@ void Usage() {
         "  --builtin DIR    folder of the built-in templates (setting builtinRoot)\n"
         "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
         "                   and show the debug log\n"
-        "  --yes            confirm the update panel's tips without asking\n",
+        "  --yes            confirm the update panel's tips without asking\n"
+        "  --emit-lua-stubs DIR\n"
+        "                   write Lua annotation files of the framework API into DIR, then exit\n",
         stderr);
 }
 
@@ -93,6 +97,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             }
         } else if (arg == "--yes") {
             o.yes = true;
+        } else if (arg == "--emit-lua-stubs") {
+            if (!value(o.stubsDir)) {
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -135,6 +143,17 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseArgs(argc, argv, options)) {
         return 2;
+    }
+    if (!options.stubsDir.empty()) {
+        try {
+            const std::size_t files = platform::lua::EmitLuaStubs(options.stubsDir);
+            std::printf("wl-client: %zu Lua annotation files written to %s\n", files,
+                        options.stubsDir.c_str());
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "wl-client: cannot write the Lua stubs: %s\n", e.what());
+            return 1;
+        }
     }
     auto& logger = platform::log::Logger::Engine();
     logger.AddSink(std::make_shared<platform::log::ConsoleSink>());
