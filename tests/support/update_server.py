@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """A resource server on 127.0.0.1 for the update flow's tests.
 
-Usage: update_server.py FOLDER [NAME=MODE ...]
+Usage: update_server.py FOLDER [--pace MS] [NAME=MODE ...]
 Prints the port it listens on, then serves FOLDER until killed (or for 300 seconds).
 A file NAME given a MODE misbehaves every time it is asked for:
   cut    headers and half the body, then the connection closes
   stall  headers and half the body, then nothing
   wrong  the body with its first byte changed
   404    not found
+--pace waits MS milliseconds before each file's answer.
 /stats answers a JSON object of the number of requests per path; /mend drops the faults and the counts.
 """
 import http.server
@@ -21,11 +22,18 @@ import time
 lock = threading.Lock()
 requests = {}
 faults = {}
+pace = 0.0
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     root = "."
+
+    def setup(self):
+        super().setup()
+        # Headers and body leave in separate writes; without this each answer waits
+        # for the peer's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def log_message(self, *args):
         pass
@@ -54,6 +62,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             requests[name] = requests.get(name, 0) + 1
         path = os.path.join(Handler.root, name)
         mode = faults.get(name, "plain")
+        if pace:
+            time.sleep(pace)
         if mode == "404" or ".." in name.split("/") or not os.path.isfile(path):
             self.reply(404, b"not found")
             return
@@ -72,13 +82,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, body)
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # clients that are killed mid-answer are part of the tests
+
+
 def main():
     Handler.root = sys.argv[1]
-    for arg in sys.argv[2:]:
+    global pace
+    args = sys.argv[2:]
+    if args[:1] == ["--pace"]:
+        pace = float(args[1]) / 1000
+        args = args[2:]
+    for arg in args:
         name, _, mode = arg.partition("=")
         faults[name] = mode
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     threading.Timer(300, server.shutdown).start()
     server.serve_forever()
