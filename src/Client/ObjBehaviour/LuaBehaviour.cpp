@@ -39,6 +39,34 @@ bool Holds(const LuaTable& tb, const std::string& name, const Object* o) {
     return r != nullptr && r->get() == o;
 }
 
+// tb[name] as indexing sees it through tables set as __index (the usual class pattern of
+// instances), without running any script code on the way.
+LuaRef FindMember(const LuaTable& tb, const std::string& name) {
+    lua_State* L = tb.state();
+    const int top = lua_gettop(L);
+    tb.Push(L);
+    for (int depth = 0; depth < 16 && lua_istable(L, -1); ++depth) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) {
+            break;
+        }
+        lua_pop(L, 1);
+        if (lua_getmetatable(L, -1) == 0) {
+            lua_pushnil(L);
+            break;
+        }
+        lua_pushliteral(L, "__index");
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        lua_remove(L, -2);
+    }
+    // Found: the table and the value are on the stack; otherwise only the last __index.
+    LuaRef found = lua_gettop(L) == top + 2 ? LuaRef(*tb.runtime(), L, -1) : LuaRef();
+    lua_settop(L, top);
+    return found;
+}
+
 void Forget(const LuaTable& tb, const std::string& name, const Object* o) {
     if (Holds(tb, name, o)) {
         tb.Set(name, Value{});
@@ -154,7 +182,7 @@ void LuaBehaviour::CallMethod(const std::string& func, const Args& args) {
     if (!self.alive() || self.type() != LUA_TTABLE) {
         return;
     }
-    const LuaRef fnRef = self.Get(func);
+    const LuaRef fnRef = FindMember(self, func);
     if (fnRef.type() != LUA_TFUNCTION) {
         return;
     }
