@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# The main job on the embedded defaults: a fresh data folder, a local web server for the
-# network day, and the client run headless with its boot stages shown.
+# The main job on the embedded defaults: a fresh data folder, the packaged release 1.0.2 of
+# the sample game, a local resource server publishing its newer release 1.0.3 (signed),
+# and the client run headless: it unpacks the package, checks against the server,
+# downloads what changed and starts the game.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 OUT=out/demo
+PUBLISH=build/release/tools/wl-publish
 rm -rf "$OUT"
-mkdir -p "$OUT/data" "$OUT/package" "$OUT/www"
+mkdir -p "$OUT/data" "$OUT/package" "$OUT/www/res" "$OUT/keys"
 
-# Any web server's Date header gives the network day; a local one keeps the demo offline.
+echo "== wl-publish: a key pair, the packaged release 1.0.2 and the server's release 1.0.3"
+PUBLIC_KEY=$("$PUBLISH" --genkey "$OUT/keys/release.key")
+"$PUBLISH" samples/demo-game "$OUT/package/wanderlore" --version 1.0.2 >/dev/null
+cp -r samples/demo-game "$OUT/next-source"
+printf 'Welcome back, traveller: the bridge to the north is open.\n' \
+    >"$OUT/next-source/texts/config/greeting.txt"
+"$PUBLISH" "$OUT/next-source" "$OUT/www/res" --version 1.0.3 --sign "$OUT/keys/release.key" |
+    tail -1
+
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$OUT/www" >"$OUT/www.log" 2>&1 &
 SERVER=$!
@@ -18,7 +29,16 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-echo "== wl-client: first start on a fresh data folder ($OUT/data)"
-WL_NET_DAY_URL="http://127.0.0.1:$PORT/" \
+# The client takes the server's base URL enciphered with its URL key (the default one).
+KEY_HEX=$(printf 'wpeFin@.' | od -An -tx1 | tr -d ' \n')
+RES_URL=$(printf 'http://127.0.0.1:%s/res/' "$PORT" |
+    openssl enc -des-cbc -K "$KEY_HEX" -iv "$KEY_HEX" -provider legacy -provider default |
+    od -An -tx1 | tr -d ' \n')
+
+echo "== wl-client: first start on a fresh data folder ($OUT/data), server on 127.0.0.1:$PORT"
+WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" WL_RES_PUBLIC_KEY="$PUBLIC_KEY" \
+    WL_REACHABILITY="${WL_REACHABILITY:-lan}" \
     build/release/tools/wl-client --data "$OUT/data" --package "$OUT/package" \
-    --frames "${WL_DEMO_FRAMES:-45}" --log debug "$@"
+    --frames "${WL_DEMO_FRAMES:-90}" --yes "$@"
+echo "== the files the client fetched from the server"
+grep -o '"GET [^ ]*' "$OUT/www.log" | sed 's/"GET /  /' || true
