@@ -415,30 +415,43 @@ Routine CheckUpdate::ClearAppRedundancyAssets() {
     StartRoutine(CheckAllUpdate());
 }
 
-Routine CheckUpdate::CheckAllUpdate() {
-    const std::string root = AppConst::appABDir();
-    cFreeIdx = 0;
-    tFreeCount = static_cast<std::int32_t>(serverVersionFiles.size());
+std::vector<VerEntity> CheckUpdate::FilesToFetch(
+    const std::string& root, const std::map<std::string, VerEntity>& serverFiles,
+    const std::map<std::string, VerEntity>& installedFiles,
+    const std::function<void(std::int32_t)>& onChecked) {
     std::vector<VerEntity> needUpdateAsset;
-    for (const auto& [name, server] : serverVersionFiles) {
+    std::int32_t checked = 0;
+    for (const auto& [name, server] : serverFiles) {
         const std::string path = root + name;
         const std::string serverMd5 = Trim(server.fileMD5);
-        const auto installed = appVersionFiles.find(name);
+        const auto installed = installedFiles.find(name);
         const bool listedSame =
-            installed != appVersionFiles.end() && Trim(installed->second.fileMD5) == serverMd5;
+            installed != installedFiles.end() && Trim(installed->second.fileMD5) == serverMd5;
         if (!listedSame) {
             std::error_code ec;
-            if (!fs::exists(path, ec)) {
-                needUpdateAsset.push_back(server);
-            } else if (Util::md5file(path) != serverMd5) {
-                // Kept until its replacement has arrived and matched: the worker renames
-                // the new file over it, so a failed download leaves the old one usable.
+            // A file that differs is kept until its replacement has arrived and matched:
+            // the worker renames the new file over it, so a failed download leaves the
+            // old one usable.
+            if (!fs::exists(path, ec) || Util::md5file(path) != serverMd5) {
                 needUpdateAsset.push_back(server);
             }
         }
-        ++cFreeIdx;
-        SetMessage(Format(kComparingStep, {std::to_string(cFreeIdx), std::to_string(tFreeCount)}));
+        if (onChecked) {
+            onChecked(++checked);
+        }
     }
+    return needUpdateAsset;
+}
+
+Routine CheckUpdate::CheckAllUpdate() {
+    cFreeIdx = 0;
+    tFreeCount = static_cast<std::int32_t>(serverVersionFiles.size());
+    std::vector<VerEntity> needUpdateAsset = FilesToFetch(
+        AppConst::appABDir(), serverVersionFiles, appVersionFiles, [this](std::int32_t checked) {
+            cFreeIdx = checked;
+            SetMessage(
+                Format(kComparingStep, {std::to_string(cFreeIdx), std::to_string(tFreeCount)}));
+        });
     co_await NextFrame();
     if (needUpdateAsset.empty()) {
         SaveVersionFile(serverVersionTxt);

@@ -59,6 +59,13 @@ class CheckUpdate : public platform::scene::Behaviour {
         return VersFile::GetVersionFiles(verFile);
     }
     static bool SaveFile(const std::string& fn, std::string_view data);
+    // The comparison step: the server's entries whose file under root is missing or
+    // differs, hashing only files the two lists disagree on; onChecked gets the running
+    // count of entries checked.
+    static std::vector<VerEntity> FilesToFetch(
+        const std::string& root, const std::map<std::string, VerEntity>& serverFiles,
+        const std::map<std::string, VerEntity>& installedFiles,
+        const std::function<void(std::int32_t)>& onChecked = {});
     void ShowTips(const std::string& text, std::function<void()> onOk = {});
 
     // True when signature (hex of 64 bytes, surrounding blanks ignored) is publicKey's
