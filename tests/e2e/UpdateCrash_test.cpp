@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -33,9 +34,10 @@ std::string Client() {
            "/tools/wl-client";
 }
 
-// Starts the runner; killed after the given time, or left to run its frames.
+// Starts the runner; killed the given time after started() turns true (checked every
+// millisecond, for at most 20 seconds), or, without started, left to run its frames.
 int RunClient(const std::string& data, const std::string& url, const std::string& key, long frames,
-              std::chrono::milliseconds killAfter) {
+              const std::function<bool()>& started, std::chrono::milliseconds killAfter) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
@@ -50,7 +52,11 @@ int RunClient(const std::string& data, const std::string& url, const std::string
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (killAfter.count() > 0) {
+    if (started) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!started() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::this_thread::sleep_for(killAfter);
         kill(pid, SIGKILL);
     }
@@ -66,7 +72,8 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-// The client process dies at random moments of a download of 200 files and starts
+// The client process dies at random moments of a download of 200 files (each answer
+// paced by 3 ms, so that it lasts long enough to be cut into) and starts
 // again: a file in the tree is always the old or the new one whole, and once the
 // installed version file is the server's, every file has the server's digest.
 TEST(UpdateCrashTest, KilledAtRandomMomentsTheTreeStillEndsAsTheServers) {
@@ -110,22 +117,29 @@ TEST(UpdateCrashTest, KilledAtRandomMomentsTheTreeStillEndsAsTheServers) {
         }
     };
     std::mt19937 random(20240116);
-    std::uniform_int_distribution<int> moment(30, 400);
+    // New files are the longer ones: the download has moved once one more has landed.
+    auto landedCount = [&] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& [name, bytes] : newFiles) {
+            n += fs::file_size(installed / name, ec) == bytes.size() ? 1 : 0;
+        }
+        return n;
+    };
+    std::uniform_int_distribution<int> moment(0, 60);
     int midway = 0;
     for (int run = 0; run < 20; ++run) {
         const auto after = std::chrono::milliseconds(moment(random));
-        RunClient(data.string(), url, key.publicHex, 100000, after);
+        const int before = landedCount();
+        RunClient(
+            data.string(), url, key.publicHex, 100000,
+            [&] { return before == 200 || landedCount() > before; }, after);
         midway += Trimmed(wltest::ReadFile(installed / VersFile::FileName)) != servedList ? 1 : 0;
-        checkTree("killed after " + std::to_string(after.count()) + " ms in run " +
+        checkTree("killed " + std::to_string(after.count()) + " ms into the download in run " +
                   std::to_string(run));
     }
     EXPECT_GE(midway, 5) << "the kills should land before the download is done";
-    int landed = 0;
-    for (const auto& [name, bytes] : newFiles) {
-        landed += wltest::ReadFile(installed / name) == bytes ? 1 : 0;
-    }
-    EXPECT_GT(landed, 0) << "the kills should land after some files did";
-    const int status = RunClient(data.string(), url, key.publicHex, 75, {});
+    const int status = RunClient(data.string(), url, key.publicHex, 75, {}, {});
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Trimmed(wltest::ReadFile(installed / VersFile::FileName)), servedList);
     checkTree("at the end");
