@@ -168,4 +168,12 @@ TEST_F(PanelShowTest, ClicksOnABoundButtonReachTheControllerAndDestroyLeavesNoth
     EXPECT_NE(Lua("err").find("destroyed"), std::string::npos);
 }
 
+TEST_F(PanelShowTest, TheDemoScriptOpensThePanelAndClicksItsButtonAtItsScreenPosition) {
+    lua->DoFile("bag/Demo");
+    EXPECT_EQ(Lua("BagPanelCtrl.used"), "0") << "the click waits for the next frame";
+    Step();
+    EXPECT_EQ(Lua("BagPanelCtrl.used"), "1");
+    EXPECT_EQ(Lua("BagPanelCtrl.lastData"), "from the demo");
+}
+
 }  // namespace
