@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Developer entry point: ./wl deps | build | test | demo | bench | format
+# Developer entry point: ./wl deps | build | test | demo | bench | fuzz | format
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$ROOT"
@@ -55,6 +55,10 @@ demo)
     build_release
     bash scripts/demo.sh "$@"
     ;;
+fuzz)
+    bash scripts/deps.sh
+    bash scripts/fuzz.sh "$@"
+    ;;
 bench)
     bash scripts/deps.sh
     build_release
@@ -64,7 +68,7 @@ format)
     bash scripts/format.sh "$@"
     ;;
 *)
-    echo "usage: ./wl deps | build | test | demo | bench | format [--check]" >&2
+    echo "usage: ./wl deps | build | test | demo | bench | fuzz | format [--check]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,10 @@
 # Warnings are errors for our own targets; third-party headers come in as system includes.
+option(WL_WERROR "Treat warnings as errors" ON)
 add_library(wl_options INTERFACE)
-target_compile_options(wl_options INTERFACE -Wall -Wextra -Werror)
+target_compile_options(wl_options INTERFACE -Wall -Wextra)
+if(WL_WERROR)
+    target_compile_options(wl_options INTERFACE -Werror)
+endif()
 if(WL_SANITIZE)
     target_compile_options(wl_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

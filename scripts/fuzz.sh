@@ -8,10 +8,15 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds="${WL_FUZZ_SECONDS:-20}"
 build=build/fuzz
 if [ ! -f "$build/build.ninja" ]; then
+    # Warnings are gcc's business in the main builds; this build only hunts for crashes.
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWL_FUZZ=ON >/dev/null
+        -DWL_FUZZ=ON -DWL_WERROR=OFF >/dev/null
 fi
-cmake --build "$build" -j "${WL_JOBS:-$(nproc)}" --target bundle_fuzz template_fuzz wl-publish
+targets=()
+for src in fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+done
+cmake --build "$build" -j "${WL_JOBS:-$(nproc)}" --target "${targets[@]}" wl-publish
 
 corpus="$build/corpus"
 mkdir -p "$corpus/bundle" "$corpus/template" "$build/artifacts"
@@ -27,7 +32,9 @@ cp "$corpus"/published/* "$corpus/bundle/"
 find tests/fixtures/bundles -name '*.prefab' -exec cp {} "$corpus/template/" \;
 
 status=0
-for target in bundle template; do
+for name in "${targets[@]}"; do
+    target="${name%_fuzz}"
+    mkdir -p "$corpus/$target"
     echo "== ${target}_fuzz for ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/${target}_fuzz" -max_total_time="$seconds" \
         -max_len=65536 -artifact_prefix="$build/artifacts/" "$corpus/$target" 2>"$build/${target}_fuzz.log"; then
