@@ -1,0 +1,181 @@
+// Pointer input through the event system to the handlers, as a player's fingers give it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/loop/Player.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Toggle.h"
+
+namespace {
+
+using platform::scene::GameObject;
+using platform::ui::InputSource;
+using platform::ui::PointerEventData;
+
+std::vector<std::string>* gSeen = nullptr;
+
+// Writes down every event it gets, with the object's name.
+class Recorder : public platform::scene::Behaviour,
+                 public platform::ui::IPointerDownHandler,
+                 public platform::ui::IPointerUpHandler,
+                 public platform::ui::IPointerEnterHandler,
+                 public platform::ui::IPointerExitHandler,
+                 public platform::ui::IPointerClickHandler,
+                 public platform::ui::IBeginDragHandler,
+                 public platform::ui::IDragHandler,
+                 public platform::ui::IEndDragHandler,
+                 public platform::ui::IDropHandler,
+                 public platform::ui::IScrollHandler {
+  public:
+    void Note(const char* what, const PointerEventData& e) {
+        gSeen->push_back(gameObject()->name() + ":" + what + (e.dragging ? "(dragging)" : ""));
+    }
+    void OnPointerDown(PointerEventData& e) override { Note("down", e); }
+    void OnPointerUp(PointerEventData& e) override { Note("up", e); }
+    void OnPointerEnter(PointerEventData& e) override { Note("enter", e); }
+    void OnPointerExit(PointerEventData& e) override { Note("exit", e); }
+    void OnPointerClick(PointerEventData& e) override { Note("click", e); }
+    void OnBeginDrag(PointerEventData& e) override { Note("begin", e); }
+    void OnDrag(PointerEventData& e) override { Note("drag", e); }
+    void OnEndDrag(PointerEventData& e) override { Note("end", e); }
+    void OnDrop(PointerEventData& e) override { Note("drop", e); }
+    void OnScroll(PointerEventData& e) override { Note("scroll", e); }
+};
+
+class EventSystemTest : public ::testing::Test {
+  protected:
+    EventSystemTest() {
+        gSeen = &seen;
+        canvas = GameObject::Create("Canvas", GameObject::TransformKind::Rect);
+        canvas->AddComponent<platform::ui::Canvas>();
+        events = GameObject::Create("EventSystem")->AddComponent<platform::ui::EventSystem>();
+        player.Step(1.0 / 30);
+    }
+    ~EventSystemTest() override { gSeen = nullptr; }
+    // A 100 by 100 element centred at (x, y).
+    GameObject* Element(const std::string& name, float x, float y) {
+        GameObject* go = GameObject::Create(name, GameObject::TransformKind::Rect);
+        go->transform()->SetParent(canvas->transform(), false);
+        auto* rect = go->rectTransform();
+        rect->set_anchorMin({0, 0});
+        rect->set_anchorMax({0, 0});
+        rect->set_anchoredPosition({x, y});
+        rect->set_sizeDelta({100, 100});
+        go->AddComponent<platform::ui::Image>();
+        return go;
+    }
+
+    platform::loop::Player player;
+    GameObject* canvas = nullptr;
+    platform::ui::EventSystem* events = nullptr;
+    std::vector<std::string> seen;
+};
+
+TEST_F(EventSystemTest, PointerSequencesReachTheHandlersInTheEngineOrder) {
+    Element("a", 100, 100)->AddComponent<Recorder>();
+    Element("b", 300, 100)->AddComponent<Recorder>();
+    struct Case {
+        const char* name;
+        std::function<void(InputSource&)> input;
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        {"click",
+         [](InputSource& in) {
+             in.Click({100, 100});
+         },
+         {"a:enter", "a:down", "a:up", "a:click"}},
+        {"press and release elsewhere: no click",
+         [](InputSource& in) {
+             in.PointerDown({100, 100});
+             in.PointerUp({300, 100});
+         },
+         {"a:enter", "a:down", "a:up", "a:exit", "b:enter"}},
+        {"a small move is no drag",
+         [](InputSource& in) {
+             in.PointerDown({100, 100});
+             in.PointerMove({105, 100});
+             in.PointerUp({105, 100});
+         },
+         {"a:enter", "a:down", "a:up", "a:click"}},
+        {"drag onto the other element",
+         [](InputSource& in) {
+             in.PointerDown({100, 100});
+             in.PointerMove({300, 100});
+             in.PointerUp({300, 100});
+         },
+         {"a:enter", "a:down", "a:exit", "b:enter", "a:begin(dragging)", "a:drag(dragging)",
+          "a:up(dragging)", "b:drop(dragging)", "a:end(dragging)"}},
+        {"scroll",
+         [](InputSource& in) {
+             in.Scroll({300, 100}, {0, 1});
+         },
+         {"b:enter", "b:scroll"}},
+    };
+    for (const auto& c : cases) {
+        events->input().PointerMove({600, 600});  // start outside both
+        player.Step(1.0 / 30);
+        seen.clear();
+        c.input(events->input());
+        player.Step(1.0 / 30);
+        EXPECT_EQ(seen, c.expect) << c.name;
+    }
+}
+
+TEST_F(EventSystemTest, TogglesFlipOnClickAndAGroupKeepsOneOn) {
+    auto* group = GameObject::Create("group")->AddComponent<platform::ui::ToggleGroup>();
+    auto* first = Element("first", 100, 100)->AddComponent<platform::ui::Toggle>();
+    auto* second = Element("second", 300, 100)->AddComponent<platform::ui::Toggle>();
+    std::vector<std::string> changes;
+    for (auto* t : {first, second}) {
+        t->group = group;
+        t->AddListener([&changes, t](bool on) {
+            changes.push_back(t->gameObject()->name() + (on ? " on" : " off"));
+        });
+    }
+    first->set_isOn(true);
+    events->input().Click({300, 100});
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(second->isOn());
+    EXPECT_FALSE(first->isOn());
+    events->input().Click({300, 100});
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(second->isOn()) << "the group keeps one on";
+    // The group turns the others off before the new one's listeners hear it.
+    EXPECT_EQ(changes, (std::vector<std::string>{"first on", "first off", "second on"}));
+    second->interactable = false;
+    events->input().Click({100, 100});
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(first->isOn());
+}
+
+TEST_F(EventSystemTest, TypedTextGoesToTheSelectedInputField) {
+    auto* field = Element("name", 100, 100)->AddComponent<platform::ui::InputField>();
+    field->characterLimit = 5;
+    std::vector<std::string> changes;
+    field->AddListener([&](const std::string& text) { changes.push_back(text); });
+    events->input().TypeText("ignored");
+    events->input().Click({100, 100});
+    events->input().TypeText("abc");
+    events->input().TypeText("defg");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(events->currentSelectedGameObject(), field->gameObject());
+    EXPECT_EQ(field->text(), "abcde");
+    EXPECT_EQ(changes, (std::vector<std::string>{"abc", "abcde"}));
+    // A press on nothing selectable deselects.
+    events->input().Click({600, 600});
+    events->input().TypeText("x");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(field->text(), "abcde");
+}
+
+}  // namespace
