@@ -42,3 +42,8 @@ WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" WL_RES_PUBLIC_KEY
     --frames "${WL_DEMO_FRAMES:-90}" --yes "$@"
 echo "== the files the client fetched from the server"
 grep -o '"GET [^ ]*' "$OUT/www.log" | sed 's/"GET /  /' || true
+
+# --- The script bridge (samples/bridge-demo): a start-up script opens a panel through
+# Util.ShowUiPanel and clicks its button through the input source and the event system.
+echo
+bash samples/bridge-demo/run.sh
