@@ -28,15 +28,6 @@ void SetTp(LayerInfo& l, int t) {
 }
 }  // namespace
 
-WL_DECLARE_CLASS(LayerInfo, "ShowDialogData.LayerInfo") {
-    c.Constructor<>()
-        .ScriptProperty("tp", &TpOf, &SetTp)
-        .Field("target", &LayerInfo::target)
-        .Field("pos", &LayerInfo::pos)
-        .Field("showPrevOnHide", &LayerInfo::showPrevOnHide)
-        .Field("keepMain", &LayerInfo::keepMain);
-}
-
 WL_DECLARE_CLASS(ShowDialogData, "ShowDialogData") {
     c.Constructor<>()
         .Constructor<LayerInfo, Args>()
@@ -49,4 +40,14 @@ WL_DECLARE_CLASS(ShowDialogData, "ShowDialogData") {
         .Field("layerInfo", &ShowDialogData::layerInfo)
         .Enum("LayerType",
               {{"LOWEST", 0}, {"NORMAL", 1}, {"CHILD", 2}, {"SIBLING", 3}, {"TOPMOST", 4}});
+}
+
+// Declared after its outer class, whose table it is put into.
+WL_DECLARE_CLASS(LayerInfo, "ShowDialogData.LayerInfo") {
+    c.Constructor<>()
+        .ScriptProperty("tp", &TpOf, &SetTp)
+        .Field("target", &LayerInfo::target)
+        .Field("pos", &LayerInfo::pos)
+        .Field("showPrevOnHide", &LayerInfo::showPrevOnHide)
+        .Field("keepMain", &LayerInfo::keepMain);
 }
