@@ -150,14 +150,16 @@ void FieldCodec<core::ui::VarData>::Copy(const core::ui::VarData& from, core::ui
     to.name = from.name;
     to.type = from.type;
     to.lastType = from.lastType;
-    auto fromSlots = std::vector<Object*>{};
-    ForEachSlot(from, [&](const char*, const auto& slot) { fromSlots.push_back(slot.get()); });
-    std::size_t i = 0;
-    ForEachSlot(to, [&](const char*, auto& slot) {
-        using R = std::decay_t<decltype(slot)>;
-        slot = dynamic_cast<decltype(slot.get())>(ctx.Map(fromSlots[i++]));
-        (void)sizeof(R);
-    });
+    // Slots that point inside the copied tree follow it; others keep their object.
+    to.objValue = dynamic_cast<GameObject*>(ctx.Map(from.objValue.get()));
+    to.tranValue = dynamic_cast<Transform*>(ctx.Map(from.tranValue.get()));
+    to.imgValue = dynamic_cast<platform::ui::Image*>(ctx.Map(from.imgValue.get()));
+    to.txtValue = dynamic_cast<platform::ui::Text*>(ctx.Map(from.txtValue.get()));
+    to.btnValue = dynamic_cast<platform::ui::Button*>(ctx.Map(from.btnValue.get()));
+    to.inputValue = dynamic_cast<platform::ui::InputField*>(ctx.Map(from.inputValue.get()));
+    to.toggleValue = dynamic_cast<platform::ui::Toggle*>(ctx.Map(from.toggleValue.get()));
+    to.sliderValue = dynamic_cast<platform::ui::Slider*>(ctx.Map(from.sliderValue.get()));
+    to.multiProgreValue = dynamic_cast<Component*>(ctx.Map(from.multiProgreValue.get()));
 }
 
 }  // namespace platform::scene
