@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Client/Define/VersionInfo.h"
-#include "game/util/ResPathType.h"
 #include "core/ui/ShowDialogData.h"
+#include "game/util/ResPathType.h"
 #include "platform/lua/Value.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
