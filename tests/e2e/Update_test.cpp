@@ -424,3 +424,50 @@ TEST_F(UpdateFlowTest, ADownloadThatDoesNotFitAsksForSpaceAndTouchesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateFlowTest, WithoutNetworkAtTheStartTheTipsButtonAsksAgain) {
+    Install("1.0.4", {{"a.bundle", "a1"}});
+    Release("1.0.4", {{"a.bundle", "a1"}});
+    Serve();
+    player.application().internetReachability = NetworkReachability::NotReachable;
+    Boot();
+    RunUntilSettled();
+    EXPECT_EQ(TipText(), "请检查网络是否正常");
+    EXPECT_TRUE(Requests().empty());
+
+    player.application().internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    Flow()->tipsBtn->Press();
+    RunUntilSettled();
+    EXPECT_TRUE(root->updateEnd) << TipText();
+}
+
+TEST_F(UpdateFlowTest, NothingToFetchShowsTheCheckDoneForOneSecondThenStarts) {
+    Install("1.0.4", {{"a.bundle", "a1"}});
+    Release("1.0.5", {{"a.bundle", "a1"}});
+    Serve();
+    Boot();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Flow() == nullptr || Flow()->msg->text != "检查完成,正在进入游戏...") &&
+           std::chrono::steady_clock::now() < deadline) {
+        player.Step(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Flow()->msg->text, "检查完成,正在进入游戏...");
+    EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
+    const double shown = player.time().time;
+    while (!root->updateEnd && Flow()->msg->text == "检查完成,正在进入游戏..." &&
+           std::chrono::steady_clock::now() < deadline) {
+        player.Step(1.0 / 30);
+        if (player.time().time < shown + 0.99) {
+            EXPECT_EQ(root->gameMgr, nullptr) << "the game waits while the text shows";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RunUntilSettled();
+    EXPECT_TRUE(root->updateEnd);
+    EXPECT_GE(player.time().time - shown, 1.0);
+}
+
+}  // namespace
