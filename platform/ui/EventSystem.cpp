@@ -38,6 +38,33 @@ bool Contains(const scene::RectTransform& rect, render::Camera* camera, math::Ve
     return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
 }
 
+template <class F>
+void Guarded(const scene::GameObject* go, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error(std::string("event handler error on ") + go->name() + ": " + e.what());
+    }
+}
+
+// Sends to every enabled handler of H on go itself; handlers may change its components.
+template <class H, class F>
+void SendTo(scene::GameObject* go, F&& f) {
+    std::vector<scene::Ref<scene::Component>> handlers;
+    for (const auto& c : go->components()) {
+        if (dynamic_cast<H*>(c.get()) != nullptr) {
+            handlers.emplace_back(c.get());
+        }
+    }
+    for (const auto& h : handlers) {
+        scene::Component* c = h.get();
+        auto* b = dynamic_cast<scene::Behaviour*>(c);
+        if (c != nullptr && (b == nullptr || b->isActiveAndEnabled())) {
+            Guarded(go, [&] { f(*dynamic_cast<H*>(c)); });
+        }
+    }
+}
+
 // Depth first in child order, which is draw order: a later graphic draws over an earlier.
 void Visit(scene::GameObject* go, Canvas* canvas, bool blocked, Walk& walk) {
     if (!go->activeInHierarchy()) {
@@ -173,11 +200,7 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
             break;
         }
         const scene::Ref<scene::GameObject> keep(go);
-        for (const auto& c : go->components()) {
-            if (auto* h = dynamic_cast<IPointerExitHandler*>(c.get())) {
-                h->OnPointerExit(pointer_);
-            }
-        }
+        SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
         if (!keep) {
             break;
         }
@@ -191,11 +214,11 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
         }
         chain.push_back(t->gameObject());
     }
-    for (auto* go : chain) {
-        for (const auto& c : go->components()) {
-            if (auto* h = dynamic_cast<IPointerEnterHandler*>(c.get())) {
-                h->OnPointerEnter(pointer_);
-            }
+    std::vector<scene::Ref<scene::GameObject>> entered(chain.begin(), chain.end());
+    for (const auto& ref : entered) {
+        if (auto* go = ref.get()) {
+            SendTo<IPointerEnterHandler>(
+                go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
         }
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <vector>
+
+#include "platform/log/Log.h"
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -99,7 +102,13 @@ scene::GameObject* EventSystem::ExecuteHierarchy(scene::GameObject* go, F&& f) {
         if (auto* c = h.get()) {
             auto* b = dynamic_cast<scene::Behaviour*>(c);
             if (b == nullptr || b->isActiveAndEnabled()) {
-                f(*dynamic_cast<H*>(c));
+                // One failing handler is logged; the others and the rest of the input go on.
+                try {
+                    f(*dynamic_cast<H*>(c));
+                } catch (const std::exception& e) {
+                    log::Error(std::string("event handler error on ") + target->name() + ": " +
+                               e.what());
+                }
             }
         }
     }

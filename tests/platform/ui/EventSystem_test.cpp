@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
@@ -48,6 +50,11 @@ class Recorder : public platform::scene::Behaviour,
     void OnEndDrag(PointerEventData& e) override { Note("end", e); }
     void OnDrop(PointerEventData& e) override { Note("drop", e); }
     void OnScroll(PointerEventData& e) override { Note("scroll", e); }
+};
+
+class Thrower : public platform::scene::Behaviour, public platform::ui::IPointerDownHandler {
+  public:
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler broke"); }
 };
 
 class EventSystemTest : public ::testing::Test {
@@ -128,6 +135,18 @@ TEST_F(EventSystemTest, PointerSequencesReachTheHandlersInTheEngineOrder) {
         player.Step(1.0 / 30);
         EXPECT_EQ(seen, c.expect) << c.name;
     }
+}
+
+TEST_F(EventSystemTest, AFailingHandlerIsLoggedAndTheOthersStillGetTheirEvents) {
+    GameObject* go = Element("t", 100, 100);
+    go->AddComponent<Thrower>();
+    go->AddComponent<Recorder>();
+    platform::log::CaptureSink log;
+    events->input().Click({100, 100});
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(
+        log.Contains(platform::log::Level::Error, "event handler error on t: handler broke"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"t:enter", "t:down", "t:up", "t:click"}));
 }
 
 TEST_F(EventSystemTest, TogglesFlipOnClickAndAGroupKeepsOneOn) {
