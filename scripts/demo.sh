@@ -11,14 +11,26 @@ PUBLISH=build/release/tools/wl-publish
 rm -rf "$OUT"
 mkdir -p "$OUT/data" "$OUT/package" "$OUT/www/res" "$OUT/keys"
 
+# A release: the bundles, the start-up scripts enciphered with the script key (the
+# default one), and the signed version file listing them all.
+LUA_KEY_HEX=$(printf 'wpesox@.' | od -An -tx1 | tr -d ' \n')
+release() { # source folder, output folder, version
+    "$PUBLISH" "$1" "$2" >/dev/null
+    (cd samples/demo-scripts && find lua -name '*.lua') | while read -r f; do
+        mkdir -p "$2/$(dirname "$f")"
+        openssl enc -des-cbc -K "$LUA_KEY_HEX" -iv "$LUA_KEY_HEX" -provider legacy -provider default \
+            <"samples/demo-scripts/$f" | od -An -tx1 | tr -d ' \n' >"$2/$f"
+    done
+    "$PUBLISH" --index "$2" --version "$3" --sign "$OUT/keys/release.key"
+}
+
 echo "== wl-publish: a key pair, the packaged release 1.0.2 and the server's release 1.0.3"
 PUBLIC_KEY=$("$PUBLISH" --genkey "$OUT/keys/release.key")
-"$PUBLISH" samples/demo-game "$OUT/package/wanderlore" --version 1.0.2 >/dev/null
+release samples/demo-game "$OUT/package/wanderlore" 1.0.2 >/dev/null
 cp -r samples/demo-game "$OUT/next-source"
 printf 'Welcome back, traveller: the bridge to the north is open.\n' \
     >"$OUT/next-source/texts/config/greeting.txt"
-"$PUBLISH" "$OUT/next-source" "$OUT/www/res" --version 1.0.3 --sign "$OUT/keys/release.key" |
-    tail -1
+release "$OUT/next-source" "$OUT/www/res" 1.0.3
 
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$OUT/www" >"$OUT/www.log" 2>&1 &

@@ -1,0 +1,1 @@
+ConfigAsset = { Init = function() end }

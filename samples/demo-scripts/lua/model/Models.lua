@@ -1,0 +1,1 @@
+Models = { Init = function() end }
