@@ -220,7 +220,8 @@ void Baseline_Download(benchmark::State& state, int files, std::size_t size) {
 
 BENCHMARK(Ours_Compare)
     ->Name("ours/compare_2000_files_10pct_changed")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Baseline_Compare)
     ->Name("baseline/compare_2000_files_10pct_changed")
     ->Unit(benchmark::kMillisecond)
