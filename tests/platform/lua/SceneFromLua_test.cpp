@@ -1,0 +1,50 @@
+// Scripts build and walk the scene tree through the declared scene classes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/loop/Player.h"
+#include "platform/lua/LuaState.h"
+#include "platform/scene/GameObject.h"
+
+namespace {
+
+TEST(SceneFromLuaTest, ScriptsParentFindAndPlaceObjects) {
+    platform::loop::Player player;
+    platform::lua::LuaState lua;
+    lua.DoString(R"(
+        local GO = platform.scene.GameObject
+        local V3 = platform.math.Vector3
+        local root = GO.New("uiRoot")
+        local panel = GO.New("panel")
+        panel.transform:SetParent(root.transform, false)
+        panel.transform.localPosition = V3(1, 2, 3)
+        local child = GO.New("button")
+        child.transform:SetParent(panel.transform)
+        found = root.transform:Find("panel/button").gameObject.name
+        parentName = child.transform.parent.gameObject.name
+        count = root.transform.childCount
+        world = panel.transform.position.y
+        inside = child.transform:IsChildOf(root.transform)
+        sameObject = (root.transform:GetChild(0) == panel.transform)
+    )");
+    lua_State* L = lua.L();
+    auto text = [L](const char* name) {
+        lua_getglobal(L, "tostring");
+        lua_getglobal(L, name);
+        lua_call(L, 1, 1);
+        std::string out = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return out;
+    };
+    EXPECT_EQ(text("found"), "button");
+    EXPECT_EQ(text("parentName"), "panel");
+    EXPECT_EQ(text("count"), "1");
+    EXPECT_EQ(text("world"), "2");
+    EXPECT_EQ(text("inside"), "true");
+    EXPECT_EQ(text("sameObject"), "true");
+    auto* button = platform::scene::GameObject::Find("uiRoot/panel/button");
+    ASSERT_NE(button, nullptr);
+}
+
+}  // namespace
