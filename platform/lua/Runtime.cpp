@@ -140,6 +140,26 @@ void SetDotted(lua_State* L, const std::string& dotted) {
         start = dot + 1;
     }
     const std::string last = dotted.substr(start);
+    // A class named inside this one ("A.B" before "A") made a plain table here first:
+    // carry its entries over, so declaration order never matters.
+    lua_pushlstring(L, last.data(), last.size());
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1) && !lua_rawequal(L, -1, -3)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {  // value, parent, old, key, entry
+            lua_pushvalue(L, -2);
+            lua_rawget(L, -6);
+            const bool taken = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!taken) {
+                lua_pushvalue(L, -2);
+                lua_pushvalue(L, -2);
+                lua_rawset(L, -7);
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
     lua_pushlstring(L, last.data(), last.size());
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);

@@ -5,9 +5,40 @@
 
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaState.h"
+#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace {
+
+// Declared inner first: the outer class must not hide it.
+struct Inner {
+    int value = 3;
+};
+struct Outer {
+    int value = 5;
+};
+
+}  // namespace
+
+WL_DECLARE_CLASS(Inner, "test.nest.Outer.Inner") {
+    c.Field("value", &Inner::value).Constructor<>();
+}
+WL_DECLARE_CLASS(Outer, "test.nest.Outer") {
+    c.Field("value", &Outer::value).Constructor<>();
+}
+
+namespace {
+
+TEST(SceneFromLuaTest, ANestedClassSurvivesItsOuterClassDeclaredAfterIt) {
+    platform::lua::LuaState lua;
+    lua.DoString("inner = test.nest.Outer.Inner().value; outer = test.nest.Outer().value");
+    lua_State* L = lua.L();
+    lua_getglobal(L, "inner");
+    lua_getglobal(L, "outer");
+    EXPECT_EQ(lua_tointeger(L, -2), 3);
+    EXPECT_EQ(lua_tointeger(L, -1), 5);
+    lua_pop(L, 2);
+}
 
 TEST(SceneFromLuaTest, ScriptsParentFindAndPlaceObjects) {
     platform::loop::Player player;
