@@ -13,15 +13,9 @@ mkdir -p "$OUT/data" "$OUT/package" "$OUT/www/res" "$OUT/keys"
 
 # A release: the bundles, the start-up scripts enciphered with the script key (the
 # default one), and the signed version file listing them all.
-LUA_KEY_HEX=$(printf 'wpesox@.' | od -An -tx1 | tr -d ' \n')
 release() { # source folder, output folder, version
-    "$PUBLISH" "$1" "$2" >/dev/null
-    (cd samples/demo-scripts && find lua -name '*.lua') | while read -r f; do
-        mkdir -p "$2/$(dirname "$f")"
-        openssl enc -des-cbc -K "$LUA_KEY_HEX" -iv "$LUA_KEY_HEX" -provider legacy -provider default \
-            <"samples/demo-scripts/$f" | od -An -tx1 | tr -d ' \n' >"$2/$f"
-    done
-    "$PUBLISH" --index "$2" --version "$3" --sign "$OUT/keys/release.key"
+    "$PUBLISH" "$1" "$2" --scripts samples/demo-scripts/lua --version "$3" \
+        --sign "$OUT/keys/release.key"
 }
 
 echo "== wl-publish: a key pair, the packaged release 1.0.2 and the server's release 1.0.3"
@@ -42,10 +36,7 @@ for _ in $(seq 50); do
 done
 
 # The client takes the server's base URL enciphered with its URL key (the default one).
-KEY_HEX=$(printf 'wpeFin@.' | od -An -tx1 | tr -d ' \n')
-RES_URL=$(printf 'http://127.0.0.1:%s/res/' "$PORT" |
-    openssl enc -des-cbc -K "$KEY_HEX" -iv "$KEY_HEX" -provider legacy -provider default |
-    od -An -tx1 | tr -d ' \n')
+RES_URL=$("$PUBLISH" --encipher-url "http://127.0.0.1:$PORT/res/")
 
 echo "== wl-client: first start on a fresh data folder ($OUT/data), server on 127.0.0.1:$PORT"
 WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" WL_RES_PUBLIC_KEY="$PUBLIC_KEY" \

@@ -6,13 +6,19 @@
 //              [--version A.B.C [--sign KEYFILE]]
 //   wl-publish --index <folder> --version A.B.C [--sign KEYFILE]
 //   wl-publish --genkey KEYFILE
+//   wl-publish --encipher-url URL
+// --scripts DIR enciphers the .lua files below DIR into <output folder>/lua/ with the
+// script key (setting luaKey: WL_LUA_KEY, or the built-in default).
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
 #include "Publisher.h"
+#include "Scripts.h"
 #include "VersionFile.h"
+#include "core/util/EncodeUtil.h"
 
 namespace {
 
@@ -21,7 +27,9 @@ int Usage() {
                  "usage: wl-publish <source folder> <output folder> [--app-name NAME]\n"
                  "                  [--version A.B.C [--sign KEYFILE]]\n"
                  "       wl-publish --index <folder> --version A.B.C [--sign KEYFILE]\n"
-                 "       wl-publish --genkey KEYFILE\n");
+                 "       wl-publish --genkey KEYFILE\n"
+                 "       wl-publish --encipher-url URL\n"
+                 "  --scripts DIR    also encipher the .lua files below DIR into <output>/lua/\n");
     return 2;
 }
 
@@ -33,6 +41,8 @@ int main(int argc, char** argv) {
     std::string keyFile;
     std::string indexDir;
     std::string genKey;
+    std::string scriptsDir;
+    std::string urlToEncipher;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -47,6 +57,10 @@ int main(int argc, char** argv) {
             indexDir = argv[++i];
         } else if (arg == "--genkey" && hasValue) {
             genKey = argv[++i];
+        } else if (arg == "--scripts" && hasValue) {
+            scriptsDir = argv[++i];
+        } else if (arg == "--encipher-url" && hasValue) {
+            urlToEncipher = argv[++i];
         } else if (positional == 0) {
             options.source = arg;
             ++positional;
@@ -58,6 +72,18 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        if (!urlToEncipher.empty()) {
+            if (positional != 0) {
+                return Usage();
+            }
+            const char* key = std::getenv("WL_NET_URL_KEY");
+            std::printf("%s\n",
+                        core::util::EncodeUtil::Encrypt(
+                            urlToEncipher, key != nullptr ? std::string_view(key)
+                                                          : core::util::EncodeUtil::DefaultUrlKey)
+                            .c_str());
+            return 0;
+        }
         if (!genKey.empty()) {
             if (positional != 0 || !indexDir.empty()) {
                 return Usage();
@@ -77,7 +103,17 @@ int main(int argc, char** argv) {
         if (positional != 2 || options.appName.empty() || (!keyFile.empty() && version.empty())) {
             return Usage();
         }
-        const auto report = wlpublish::Publish(options);
+        auto report = wlpublish::Publish(options);
+        if (!scriptsDir.empty()) {
+            const char* key = std::getenv("WL_LUA_KEY");
+            const auto scripts = wlpublish::PublishScripts(
+                scriptsDir, options.output,
+                key != nullptr ? std::string(key)
+                               : std::string(core::util::EncodeUtil::DefaultLuaKey));
+            report.files.insert(report.files.end(), scripts.begin(), scripts.end());
+            std::printf("wl-publish: %zu scripts enciphered into %s/lua\n", scripts.size(),
+                        options.output.string().c_str());
+        }
         for (const auto& w : report.warnings) {
             std::fprintf(stderr, "wl-publish: warning: %s\n", w.c_str());
         }
