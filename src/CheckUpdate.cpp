@@ -487,8 +487,10 @@ Routine CheckUpdate::CreateDownLoads(std::vector<VerEntity> needUpdateAsset) {
 }
 
 Routine CheckUpdate::CreateDownLoad(std::vector<VerEntity> needUpdateAsset) {
-    downResThread =
-        std::make_unique<core::game::res::DownResThread>(std::move(needUpdateAsset), serUrl);
+    downResThread = std::make_unique<core::game::res::DownResThread>(
+        std::move(needUpdateAsset), serUrl,
+        [](const std::string& url) { return core::util::EncodeUtil::DecryptNetUrl(url); },
+        Configured().download);
     downResThread->Start();
     auto checkAgain = [this] { StartRoutine(GetServerVerData()); };
     while (!downResThread->Ready()) {

@@ -27,6 +27,8 @@ class CheckUpdate : public platform::scene::Behaviour {
         std::string serUrl;
         // Hex of the 32-byte Ed25519 public key the server's version file is signed with.
         std::string publicKey;
+        // How long a resource download may stay silent, and how failed ones are retried.
+        core::game::res::DownResThread::Options download{};
     };
     static void Configure(Config config);
     static const Config& Configured();

@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
 // copies stay, the tip's button checks again and the next run fetches what is missing.
 struct FailureCase {
     const char* name;
-    std::string fault;  // on b.bundle
+    std::string fault;          // on b.bundle
+    bool shortTimeout = false;  // a stall only fails once the silence outlasts the time-out
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -284,6 +285,12 @@ TEST_P(UpdateFailureTest, TheFailedFileIsNeverInstalledAndTheRetryFetchesIt) {
     Release("1.0.5", served);
     const std::string installedList = InstalledVersionFile();
     Serve({"b.bundle=" + std::string(GetParam().fault)});
+    if (GetParam().shortTimeout) {
+        auto config = CheckUpdate::Configured();
+        config.download.timeout = std::chrono::milliseconds(1500);
+        config.download.retry.firstPause = std::chrono::milliseconds(10);
+        CheckUpdate::Configure(config);
+    }
     Boot();
     RunUntilSettled();
 
@@ -310,7 +317,8 @@ TEST_P(UpdateFailureTest, TheFailedFileIsNeverInstalledAndTheRetryFetchesIt) {
 INSTANTIATE_TEST_SUITE_P(Faults, UpdateFailureTest,
                          ::testing::Values(FailureCase{"NotFound", "404"},
                                            FailureCase{"ConnectionCut", "cut"},
-                                           FailureCase{"WrongBytes", "wrong"}),
+                                           FailureCase{"WrongBytes", "wrong"},
+                                           FailureCase{"ServerStalls", "stall", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateFlowTest, OverMobileDataTheSizeIsAskedFirstAndConfirmingDownloads) {
