@@ -31,14 +31,7 @@ std::unique_ptr<Paths>& PathStore() {
 const Paths& GetPaths() {
     auto& store = PathStore();
     if (!store) {
-        platform::loop::Application defaults;
-        const platform::loop::Application& app =
-            platform::loop::Player::CurrentOrNull() != nullptr
-                ? platform::loop::Player::Current().application()
-                : defaults;
-        const std::string appData = NormalizeRoot(app.dataPath);
-        const std::string packaged = NormalizeRoot(app.streamingAssetsPath);
-        const std::string writable = NormalizeRoot(app.persistentDataPath);
+        const auto [appData, packaged, writable] = CurrentDeviceRoots();
         auto p = std::make_unique<Paths>();
         p->assetsResFullDir = appData + "/res/";
         p->assetsPlayerDataFullPath = appData + "/playerData/";
@@ -64,6 +57,14 @@ std::string& ResUrlStore() {
 std::string NormalizeRoot(std::string root) {
     std::replace(root.begin(), root.end(), '\\', '/');
     return root;
+}
+
+DeviceRoots CurrentDeviceRoots() {
+    const platform::loop::Application defaults;
+    auto* player = platform::loop::Player::CurrentOrNull();
+    const platform::loop::Application& app = player != nullptr ? player->application() : defaults;
+    return {NormalizeRoot(app.dataPath), NormalizeRoot(app.streamingAssetsPath),
+            NormalizeRoot(app.persistentDataPath)};
 }
 
 const std::string& AppConst::ResUrl() {

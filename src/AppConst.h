@@ -74,3 +74,12 @@ class AppConst {
 
 // Turns an engine folder into the form every path uses: forward slashes only.
 std::string NormalizeRoot(std::string root);
+
+// The device's three roots, normalised: application data, packaged data (read-only),
+// writable data. Read from the current player, or the defaults when there is none.
+struct DeviceRoots {
+    std::string appData;
+    std::string packaged;
+    std::string writable;
+};
+DeviceRoots CurrentDeviceRoots();

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "AppConst.h"
-#include "platform/loop/Player.h"
 
 namespace {
 
@@ -22,13 +21,7 @@ std::unique_ptr<LuaPaths>& Store() {
 LuaPaths& Get() {
     auto& store = Store();
     if (!store) {
-        platform::loop::Application defaults;
-        const auto& app = platform::loop::Player::CurrentOrNull() != nullptr
-                              ? platform::loop::Player::Current().application()
-                              : defaults;
-        const std::string appData = NormalizeRoot(app.dataPath);
-        const std::string packaged = NormalizeRoot(app.streamingAssetsPath);
-        const std::string writable = NormalizeRoot(app.persistentDataPath);
+        const auto [appData, packaged, writable] = CurrentDeviceRoots();
         auto p = std::make_unique<LuaPaths>();
         p->luaDir = appData + "/lua/";
         p->luaViewDir = appData + "/lua/view/";
