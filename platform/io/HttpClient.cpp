@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/io/TlsTrust.h"
+
 #include "platform/io/Md5Digest.h"
 
 namespace platform::io {
@@ -139,6 +141,11 @@ HttpResult HttpClient::Get(const std::string& url, std::chrono::milliseconds tim
     Exchange ex{curl, &onChunk, &transfer_->cancelled, timeout};
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::string trusted = TrustedCertificates(); !trusted.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/io/TlsTrust.h"
+
 namespace platform::io {
 namespace {
 
@@ -80,6 +82,11 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSecon
         } else {
             char errbuf[CURL_ERROR_SIZE] = {0};
             curl_easy_setopt(curl, CURLOPT_URL, state->url.c_str());
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (const std::string trusted = TrustedCertificates(); !trusted.empty()) {
+                curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.c_str());
+            }
             curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(state->timeout * 1000));
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -17,6 +17,7 @@
 #include "platform/assets/BuiltinResources.h"
 #include "platform/io/Reachability.h"
 #include "platform/io/Settings.h"
+#include "platform/io/TlsTrust.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaStubs.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     }
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
+    platform::io::SetTrustedCertificates(settings.Get("trustedCertificates", ""));
     core::util::EncodeUtil::SetUrlKey(
         settings.Get(core::util::EncodeUtil::UrlKeySetting, core::util::EncodeUtil::DefaultUrlKey));
     core::util::EncodeUtil::SetLuaKey(

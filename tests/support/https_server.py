@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""An HTTPS server on 127.0.0.1 that answers every GET with "secure hello".
+
+Usage: https_server.py CERT.pem KEY.pem
+Prints the port it listens on, then serves until killed or for 60 seconds.
+"""
+import http.server
+import ssl
+import sys
+import threading
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b"secure hello"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[1], sys.argv[2])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    threading.Timer(60, server.shutdown).start()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
