@@ -42,4 +42,10 @@ std::string Md5Digest::HexDigest() {
     return out;
 }
 
+std::string Md5Digest::Of(std::string_view bytes) {
+    Md5Digest digest;
+    digest.Update(bytes.data(), bytes.size());
+    return digest.HexDigest();
+}
+
 }  // namespace platform::io

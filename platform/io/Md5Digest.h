@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::io {
 
@@ -17,6 +18,9 @@ class Md5Digest {
     void Update(const void* data, std::size_t size);
     // 32 lower-case hexadecimal digits; the digest cannot be fed further afterwards.
     std::string HexDigest();
+
+    // The digest of bytes held in memory.
+    static std::string Of(std::string_view bytes);
 
   private:
     struct Context;

@@ -1,27 +1,17 @@
 #include "support/PublishedTree.h"
 
-#include <openssl/evp.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
 #include "AppConst.h"
+#include "platform/io/Md5Digest.h"
 
 namespace wltest {
 
 namespace fs = std::filesystem;
 
 std::string Md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return platform::io::Md5Digest::Of(text);
 }
 
 fs::path PublishedTree::FixtureSource(const std::string& fixture) {

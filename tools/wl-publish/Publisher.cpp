@@ -1,7 +1,5 @@
 #include "Publisher.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -14,6 +12,7 @@
 
 #include "ZipWriter.h"
 #include "platform/assets/Decoders.h"
+#include "platform/io/Md5Digest.h"
 
 namespace wlpublish {
 namespace {
@@ -222,16 +221,7 @@ ordered_json Index(const std::map<std::string, BundleSource>& bundles, const std
 }  // namespace
 
 std::string Md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return platform::io::Md5Digest::Of(text);
 }
 
 Report Publish(const Options& options) {
