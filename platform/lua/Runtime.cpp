@@ -492,18 +492,6 @@ void RaiseError(lua_State* L) {
 
 namespace {
 
-template <class F>
-int Guarded(lua_State* L, F&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    } catch (...) {
-        lua_pushliteral(L, "unknown C++ exception");
-    }
-    RaiseError(L);
-}
-
 const ClosureSlot& Slot(lua_State* L) {
     return *static_cast<const ClosureSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <lua.hpp>
 
 #include <memory>
@@ -121,6 +123,20 @@ Runtime& RuntimeFromRegistry(lua_State* L);
 // Ends a C entry point with the error message on top of the stack: the message gets
 // the traceback, then Lua unwinds. No C++ object may be alive in the caller's frame.
 [[noreturn]] void RaiseError(lua_State* L);
+
+// Runs the body of a C entry point; a C++ exception becomes a Lua error raised after
+// the body's C++ objects are gone, so no C++ frame is unwound by Lua.
+template <class F>
+int Guarded(lua_State* L, F&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushliteral(L, "unknown C++ exception");
+    }
+    RaiseError(L);
+}
 
 // Type name of the value at idx for messages ("number", or a class name).
 std::string TypeNameAt(lua_State* L, int idx);
