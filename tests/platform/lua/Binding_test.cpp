@@ -14,6 +14,7 @@
 #include "platform/lua/LuaState.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -67,15 +68,7 @@ class BindingTest : public ::testing::Test {
         lua.DoString("__result = tostring(" + expr + ")");
         return lua.Get("__result").type() == LUA_TSTRING ? Read("__result") : "<none>";
     }
-    std::string Read(const std::string& global) {
-        lua_State* L = lua.L();
-        lua_getglobal(L, "tostring");
-        lua_getglobal(L, global.c_str());
-        lua_call(L, 1, 1);
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    }
+    std::string Read(const std::string& global) { return wltest::GlobalText(lua.L(), global); }
     platform::scene::GameObject* MakeProbeObject() {
         auto* go = platform::scene::GameObject::Create("probeObject");
         probe = go->AddComponent<Probe>();

@@ -7,6 +7,7 @@
 #include "platform/lua/LuaState.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -59,15 +60,7 @@ TEST(SceneFromLuaTest, ScriptsParentFindAndPlaceObjects) {
         inside = child.transform:IsChildOf(root.transform)
         sameObject = (root.transform:GetChild(0) == panel.transform)
     )");
-    lua_State* L = lua.L();
-    auto text = [L](const char* name) {
-        lua_getglobal(L, "tostring");
-        lua_getglobal(L, name);
-        lua_call(L, 1, 1);
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
-    };
+    auto text = [&lua](const char* name) { return wltest::GlobalText(lua.L(), name); };
     EXPECT_EQ(text("found"), "button");
     EXPECT_EQ(text("parentName"), "panel");
     EXPECT_EQ(text("count"), "1");

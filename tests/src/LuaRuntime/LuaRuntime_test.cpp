@@ -1,6 +1,8 @@
 // The Lua runtime with real enciphered script files in an installed script tree.
 #include <gtest/gtest.h>
 
+#include "support/LuaText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -52,13 +54,7 @@ class LuaRuntimeTest : public ::testing::Test {
         return manager;
     }
     std::string Global(const std::string& name) {
-        lua_State* L = manager->lua->L();
-        lua_getglobal(L, "tostring");
-        lua_getglobal(L, name.c_str());
-        lua_call(L, 1, 1);
-        std::string out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return out;
+        return wltest::GlobalText(manager->lua->L(), name);
     }
 
     platform::loop::Player player;
