@@ -26,14 +26,8 @@ printf 'Welcome back, traveller: the bridge to the north is open.\n' \
     >"$OUT/next-source/texts/config/greeting.txt"
 release "$OUT/next-source" "$OUT/www/res" 1.0.3
 
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$OUT/www" >"$OUT/www.log" 2>&1 &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break
-    sleep 0.1
-done
+source scripts/lib/serve.sh
+serve_folder "$OUT/www" "$OUT/www.log"
 
 # The client takes the server's base URL enciphered with its URL key (the default one).
 RES_URL=$("$PUBLISH" --encipher-url "http://127.0.0.1:$PORT/res/")

@@ -18,14 +18,8 @@ PUBLIC_KEY=$("$PUBLISH" --genkey "$OUT/keys/release.key")
 "$PUBLISH" samples/bridge-demo/res "$OUT/www/res" --scripts samples/bridge-demo/lua \
     --version 1.0.3 --sign "$OUT/keys/release.key" | tail -1
 
-PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$OUT/www" >"$OUT/www.log" 2>&1 &
-SERVER=$!
-trap 'kill $SERVER 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break
-    sleep 0.1
-done
+source scripts/lib/serve.sh
+serve_folder "$OUT/www" "$OUT/www.log"
 RES_URL=$("$PUBLISH" --encipher-url "http://127.0.0.1:$PORT/res/")
 
 echo "== wl-client: a start-up script opens the bag panel and clicks its button"
