@@ -52,7 +52,7 @@ std::optional<nlohmann::json> BuiltinResources::LoadJson(std::string_view name) 
     text << in.rdbuf();
     try {
         return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         log::Error("built-in resource " + path + " is not valid JSON: " + e.what());
         return std::nullopt;
     }

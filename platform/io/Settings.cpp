@@ -20,7 +20,7 @@ Settings Settings::FromFile(const std::string& path) {
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error("settings file \"" + path + "\" is not valid JSON: " + e.what());
     }
     if (!json.is_object()) {

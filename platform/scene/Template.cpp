@@ -176,7 +176,7 @@ std::unique_ptr<GameObject> ParseTemplate(std::string_view jsonText, LoadContext
     json node;
     try {
         node = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw TemplateError(std::string("template is not valid JSON: ") + e.what());
     }
     return BuildTemplate(node, std::move(context));

@@ -35,6 +35,7 @@ TEST(SettingsTest, UnreadableFilesAreReportedWithTheReason) {
         const char* content;
         const char* reason;
     } cases[] = {{"{broken", "not valid JSON"},
+                 {R"({"port": 1e999})", "not valid JSON"},
                  {"[1, 2]", "must hold a JSON object"},
                  {R"({"a": {"b": 1}})", "must be a text, number or boolean"}};
     for (const auto& c : cases) {

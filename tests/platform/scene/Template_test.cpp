@@ -92,6 +92,7 @@ TEST(TemplateTest, BadInputRaisesAClearErrorAndBuildsNothing) {
         const char* message;
     } cases[] = {
         {"{not json", "not valid JSON"},
+        {R"({"name": "a", "layer": 1e999})", "not valid JSON"},  // a number JSON cannot hold
         {R"({"name": "a", "components": [{"type": "no.such.Type"}]})", "unknown component type"},
         {R"({"name": "a", "components": [{"type": "test.Linker", "count": "x"}]})",
          "test.Linker.count"},
