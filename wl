@@ -6,6 +6,9 @@ cd "$ROOT"
 
 JOBS="${WL_JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/wl-ccache}"
+# Paths relative to the checkout, so every clone and worktree shares one cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 configure() { # dir build-type [extra cmake args]
     local dir="$1" type="$2"
