@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "AppConst.h"
+#include "AppPrefs.h"
 #include "core/gameutil/DebuggerUtil.h"
-#include "core/gameutil/Util.h"
+#include "core/util/Base64.h"
 #include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
 
 namespace {
 
-using core::gameutil::Util;
 using nlohmann::json;
 
 std::string_view Trim(std::string_view s) {
@@ -139,7 +139,7 @@ VersFile VersFile::FromJson(std::string_view text) {
 VersFile VersFile::FromFileText(std::string_view text, std::string* jsonOut) {
     std::string decoded;
     try {
-        decoded = Util::Decode(Trim(text));
+        decoded = core::util::Base64::Decode(Trim(text));
     } catch (const std::exception& e) {
         throw VersFileError(std::string("not Base64: ") + e.what());
     }
@@ -151,7 +151,7 @@ VersFile VersFile::FromFileText(std::string_view text, std::string* jsonOut) {
 }
 
 std::string VersFile::ToFileText(std::string_view jsonText) {
-    return Util::Encode(jsonText);
+    return core::util::Base64::Encode(jsonText);
 }
 
 std::string VersFile::ToJson() const {
@@ -218,7 +218,7 @@ std::map<std::string, VerEntity> VersFile::GetVersionFiles(const VersFile& verFi
 }
 
 std::string VersFile::InstalledVersion() {
-    return Util::GetString(InstalledVersionKey, NoInstalledVersion);
+    return AppPrefs::GetString(InstalledVersionKey, NoInstalledVersion);
 }
 
 std::pair<int, int> VersFile::InstalledVersionNums(std::string_view value) {
@@ -227,5 +227,5 @@ std::pair<int, int> VersFile::InstalledVersionNums(std::string_view value) {
 }
 
 void VersFile::SetInstalledVersion(std::string_view version) {
-    Util::SetString(InstalledVersionKey, version);
+    AppPrefs::SetString(InstalledVersionKey, version);
 }

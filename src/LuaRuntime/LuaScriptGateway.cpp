@@ -1,16 +1,26 @@
 #include "LuaRuntime/LuaScriptGateway.h"
 
-#include "core/gameutil/Util.h"
+#include <stdexcept>
+#include <string>
+
+#include "LuaRuntime/LuaManager.h"
 
 namespace LuaRuntime {
 
 void LuaScriptGateway::DoFile(std::string_view file) {
-    core::gameutil::Util::DoLuaFile(file);
+    auto* manager = LuaManager::Instance();
+    if (manager == nullptr) {
+        throw std::logic_error("DoLuaFile(" + std::string(file) +
+                               ") before the Lua runtime exists");
+    }
+    manager->DoFile(file);
 }
 
 void LuaScriptGateway::CallMethodNoReturn(std::string_view table, std::string_view function,
                                           const Client::Define::ScriptArgs& args) {
-    core::gameutil::Util::CallMethodNoReturn(table, function, ToLuaArgs(args));
+    if (auto* manager = LuaManager::Instance()) {
+        manager->CallFunctionNoReturn(table, function, ToLuaArgs(args));
+    }
 }
 
 platform::lua::Args LuaScriptGateway::ToLuaArgs(const Client::Define::ScriptArgs& args) {

@@ -1,6 +1,6 @@
 #include "Client/ObjBehaviour/CLuaComponent.h"
 
-#include "core/gameutil/Util.h"
+#include "LuaRuntime/LuaManager.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
@@ -9,20 +9,18 @@ namespace Client::ObjBehaviour {
 using platform::lua::Value;
 
 void CLuaComponent::Awake() {
-    if (active()) {
-        core::gameutil::Util::CallLuaMethod(
-            "AddComponent", componentName,
-            {Value(platform::scene::Ref<platform::scene::Object>(gameObject()))});
+    if (auto* lua = LuaRuntime::LuaManager::Instance(); lua != nullptr && active()) {
+        lua->CallFunction("AddComponent", componentName,
+                          {Value(platform::scene::Ref<platform::scene::Object>(gameObject()))});
     }
     Event("Awake");
 }
 
 void CLuaComponent::Event(const char* name) {
-    if (active()) {
-        core::gameutil::Util::CallLuaMethod(
-            "CallTableFunc", componentName,
-            {Value(static_cast<std::int64_t>(gameObject()->GetInstanceID())),
-             Value(std::string(name))});
+    if (auto* lua = LuaRuntime::LuaManager::Instance(); lua != nullptr && active()) {
+        lua->CallFunction("CallTableFunc", componentName,
+                          {Value(static_cast<std::int64_t>(gameObject()->GetInstanceID())),
+                           Value(std::string(name))});
     }
 }
 

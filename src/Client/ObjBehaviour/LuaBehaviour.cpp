@@ -4,7 +4,6 @@
 
 #include "Client/ObjBehaviour/LuaSubItem.h"
 #include "LuaRuntime/LuaManager.h"
-#include "core/gameutil/Util.h"
 #include "core/ui/ClickListener.h"
 #include "core/ui/PointerUpDownListener.h"
 #include "platform/log/Log.h"
@@ -123,7 +122,7 @@ void LuaBehaviour::OnAwake() {
     if (singleton) {
         found = manager->GetObject(luaClass);
     } else {
-        const auto made = core::gameutil::Util::CallLuaMethodNoArgs(luaClass, "New");
+        const auto made = manager->CallFunctionNoArgs(luaClass, "New");
         if (!made || made->empty()) {
             platform::log::Error("new class failed:" + luaFile);
             return;
@@ -199,7 +198,9 @@ void LuaBehaviour::CallMethod(const std::string& func, const Args& args) {
 }
 
 std::optional<Args> LuaBehaviour::CallTipMethod(const std::string& func, const Args& args) {
-    core::gameutil::Util::CallLuaMethod(luaClass, func, args);
+    if (auto* manager = LuaRuntime::LuaManager::Instance()) {
+        manager->CallFunction(luaClass, func, args);
+    }
     return std::nullopt;
 }
 

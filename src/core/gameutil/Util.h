@@ -9,8 +9,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "AppPrefs.h"
 #include "Client/Define/VersionInfo.h"
+#include "core/gameutil/ResPathUtil.h"
+#include "core/gameutil/SortingUtil.h"
 #include "core/ui/ShowDialogData.h"
+#include "core/util/Base64.h"
 #include "game/util/ResPathType.h"
 #include "platform/lua/Value.h"
 #include "platform/math/Quaternion.h"
@@ -37,7 +41,9 @@ class Slider;
 namespace core::gameutil {
 
 // The static helpers scripts use most. Each group lives in its own source file.
-class Util {
+// Util gathers the lower helper groups the managers share (preferences, Base64,
+// sorting, resource paths) and adds the ones that stand on the managers.
+class Util : public AppPrefs, public core::util::Base64, public SortingUtil, public ResPathUtil {
   public:
     // Versions (Util_Version.cpp).
     // None for empty text; std::invalid_argument for text with fewer than three parts.
@@ -48,19 +54,6 @@ class Util {
     // Engine switches (Util_Engine.cpp).
     static void SetDebugState(bool state);
 
-    // Preferences (Util_Prefs.cpp): every key is stored under AppConst::AppPrefix() + key;
-    // the setters replace the value and save the store at once.
-    static std::string GetKey(std::string_view key);
-    static int GetInt(std::string_view key, int defVal = 0);
-    static float GetFloat(std::string_view key, float defVal = 0);
-    static std::string GetString(std::string_view key, std::string_view defVal = {});
-    static bool HasKey(std::string_view key);
-    static void SetInt(std::string_view key, int value);
-    static void SetFloat(std::string_view key, float value);
-    static void SetString(std::string_view key, std::string_view value);
-    // Deletes without saving.
-    static void RemoveData(std::string_view key);
-
     // Time and random numbers (Util_Time.cpp). Both bounds are included; reversed
     // bounds are taken in either order.
     static std::int64_t GetTime();
@@ -70,10 +63,7 @@ class Util {
     static int IntRandom(int fromVal, int toVal) { return Random(fromVal, toVal); }
     static float FloatRandom(float fromVal, float toVal) { return Random(fromVal, toVal); }
 
-    // Text and numbers (Util_Text.cpp). Decode raises std::invalid_argument for text
-    // that is not Base64.
-    static std::string Encode(std::string_view message);
-    static std::string Decode(std::string_view message);
+    // Text and numbers (Util_Text.cpp); Encode and Decode are Base64's.
     static bool IsNumeric(std::optional<std::string_view> str);
     static bool IsNumber(std::string_view strNumber);
 
@@ -135,8 +125,6 @@ class Util {
     // The text asset read as Base64 and decoded (std::invalid_argument when it is not).
     static std::string LoadTxt(const std::string& folder, const std::string& sName,
                                const std::function<void()>& func = {});
-    static std::string GetResLocalPath(::game::util::ResPathType resType);
-    static std::string GetAssetExName(::game::util::ResPathType tp, const std::string& filePath);
     // None (with an error in the log) for an empty path or one that leaves the root.
     static std::optional<std::string> GetFinalFullPath(const std::string& resPath);
     static std::string AdjustStreamingAssetsUrl(const std::string& url);
@@ -189,22 +177,6 @@ class Util {
     // The UI position over a world point; (10000, 10000, 0), off every screen, when
     // inScreen asks for a visible point and it is behind the camera or outside its view.
     static platform::math::Vector3 WorldToUiSpacePos(platform::math::Vector3 pos, bool inScreen);
-
-    // Layers and sorting (Util_Sorting.cpp); inactive objects below go count too.
-    static void ChangeObjLayer(platform::scene::GameObject* parent, std::string_view layername);
-    static void ChangeLayers(platform::scene::GameObject* go, int layer);
-    static void ChangeObjSorting(platform::scene::GameObject* go, int sort, int layer);
-    static void ChangeObjSorting(platform::scene::GameObject* go, int sort,
-                                 std::string_view sortingName);
-    static void ChangeObjSorting(platform::scene::GameObject* go, int sort, bool isUI,
-                                 bool isNeedRay);
-    static void ChangeParticSorting(platform::scene::GameObject* go, int sort, int layer);
-    static void ChangeCanvasLayerOrder(platform::scene::GameObject* go,
-                                       std::string_view canvasLayer, int sortingOrder);
-    static int GetLayerOrder(const platform::scene::GameObject* go);
-    static int GetLayerOrderInParent(const platform::scene::GameObject* go);
-    static void SetEffectOrderBaseOnPanel(platform::scene::GameObject* go, int offset);
-    static void SetUIEffectClip(platform::scene::GameObject* go);
 
     // Audio (Util_Audio.cpp): the sources of "bgAudio" and "comAudio".
     static platform::audio::AudioSource* GetBgAudioSource();

@@ -4,16 +4,17 @@
 
 #include "AppConst.h"
 #include "core/gameutil/DebuggerUtil.h"
-#include "core/gameutil/Util.h"
 #include "core/manager/ResLog.h"
+#include "core/manager/ResourceManager.h"
+#include "platform/io/Md5Digest.h"
 #include "platform/scene/FieldCodec.h"
 
 namespace core::manager {
 
 using gameutil::DebuggerUtil;
-using gameutil::Util;
 using platform::assets::AssetType;
 using platform::assets::Bundle;
+using platform::io::Md5Digest;
 
 AssetBundleManager::AssetBundleManager(ProjectRoot* mainRoot, std::function<void()> initOK)
     : main(mainRoot) {
@@ -23,7 +24,7 @@ AssetBundleManager::AssetBundleManager(ProjectRoot* mainRoot, std::function<void
 AssetBundleManager::~AssetBundleManager() = default;
 
 void AssetBundleManager::Init(std::function<void()> initOK) {
-    const std::string path = AppConst::appABDir() + Util::md5(AppConst::AppName);
+    const std::string path = AppConst::appABDir() + Md5Digest::Of(AppConst::AppName);
     // A tree without a manifest still serves bundles; they just open without
     // dependencies.
     std::error_code ec;
@@ -54,7 +55,7 @@ void AssetBundleManager::Init(std::function<void()> initOK) {
 std::string AssetBundleManager::BundlePath(std::string_view stem) const {
     // Only the part below the root is lower-cased: the root must reach a case-sensitive
     // file system as it is.
-    return AppConst::appABDir() + ToLower(Util::md5(stem) + AppConst::ExtName);
+    return AppConst::appABDir() + ToLower(Md5Digest::Of(stem) + AppConst::ExtName);
 }
 
 std::unique_ptr<Bundle> AssetBundleManager::OpenBundle(const std::string& path) {
@@ -163,7 +164,7 @@ std::string AssetBundleManager::GetRealAssetPath(std::string_view abName) const 
         platform::log::Error("GetRealAssetPath Error:>>" + name);
     }
     const std::string stem = real.find('.') != std::string::npos ? CutAtFirstDot(real) : "";
-    return Util::md5(stem) + ext;
+    return Md5Digest::Of(stem) + ext;
 }
 
 AssetBundleInfo* AssetBundleManager::GetLoadedAssetBundle(std::string_view abName) {
@@ -238,7 +239,7 @@ void AssetBundleManager::TryUnloadAssetBundle() {
         m_UnLoadAssetBundles.erase(it);
         LogModeInfo(key + " has been unloaded successfully");
     }
-    Util::ClearMemory();
+    ResourceManager::ClearMemory();
 }
 
 void AssetBundleManager::Dispose() {

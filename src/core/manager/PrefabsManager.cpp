@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "core/gameutil/DebuggerUtil.h"
-#include "core/gameutil/Util.h"
+#include "core/gameutil/ResPathUtil.h"
+#include "core/gameutil/SortingUtil.h"
 #include "core/manager/AssetBundleManager.h"
 #include "core/manager/ResLog.h"
 #include "core/manager/ResourceManager.h"
@@ -119,13 +120,13 @@ GameObject* PrefabsManager::LoadEffect(bool ui, Transform* p, const std::string&
     }
     GameObject* instance = NewInstance(*prefab, key);
     if (ui) {
-        gameutil::Util::ChangeLayers(instance, kUiLayer);
+        gameutil::SortingUtil::ChangeLayers(instance, kUiLayer);
         const auto* canvas =
             p != nullptr ? p->gameObject()->GetComponentInParent<platform::ui::Canvas>() : nullptr;
         std::vector<platform::render::Renderer*> active;
         instance->GetComponentsInChildren(false, active);
         if (canvas != nullptr && !active.empty()) {
-            gameutil::Util::ChangeObjSorting(instance, canvas->sortingOrder + 1, kUiLayer);
+            gameutil::SortingUtil::ChangeObjSorting(instance, canvas->sortingOrder + 1, kUiLayer);
         }
     }
     if (p != nullptr) {
@@ -157,7 +158,7 @@ GameObject* PrefabsManager::Load3dEff(Transform* p, const std::string& sName,
 void PrefabsManager::Preload(const std::string& filePath, game::util::ResPathType tp,
                              const Func& func) {
     if (!prefabPool.contains(filePath)) {
-        const std::string stem = ToLower(gameutil::Util::GetResLocalPath(tp) + filePath);
+        const std::string stem = ToLower(gameutil::ResPathUtil::GetResLocalPath(tp) + filePath);
         if (GameObject* prefab = Lookup(filePath, stem, LastPart(filePath))) {
             prefab->set_name(filePath);
         }

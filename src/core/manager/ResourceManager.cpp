@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AppConst.h"
+#include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/DebuggerUtil.h"
-#include "core/gameutil/Util.h"
 #include "core/manager/GameManager.h"
 #include "core/manager/ObjectManager.h"
 #include "platform/assets/TextAsset.h"
@@ -114,7 +114,16 @@ void ResourceManager::OnDispose() {
         prefabsMgr->Dispose();
         prefabsMgr.reset();
     }
-    gameutil::Util::ClearMemory();
+    ClearMemory();
+}
+
+void ResourceManager::ClearMemory() {
+    if (auto* lua = LuaRuntime::LuaManager::Instance()) {
+        lua->LuaGC();
+    }
+    if (auto* res = GameManager::Instance().resManager()) {
+        res->DropUnusedAssets();
+    }
 }
 
 void ResourceManager::LoadAllResIdx() {

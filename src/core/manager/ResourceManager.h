@@ -86,6 +86,9 @@ class ResourceManager : public BaseManager {
     // Destroys the assets of open bundles that neither a pool, a pooled template nor a
     // live scene object refers to; returns how many went.
     std::size_t DropUnusedAssets();
+    // The Lua collector first (userdata it frees may be the last holders of some
+    // assets), then the unused assets of the registered resource manager, if any.
+    static void ClearMemory();
 
     std::unique_ptr<AssetBundleManager> mABMgr;
     std::unique_ptr<AtlasManager> saMgr;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "Client/ObjBehaviour/LuaBehaviour.h"
-#include "core/gameutil/Util.h"
+#include "LuaRuntime/LuaManager.h"
 
 namespace core::ui::ctrl {
 
@@ -25,7 +25,9 @@ void LuaUICtrl::Show(std::optional<ShowDialogData> data) {
 
 void LuaUICtrl::OnReady() {
     const platform::lua::Value data = _data ? _data->data : platform::lua::Value{};
-    core::gameutil::Util::CallMethodNoReturn(uiCtrlCls, "OnCreate", {data});
+    if (auto* lua = LuaRuntime::LuaManager::Instance()) {
+        lua->CallFunctionNoReturn(uiCtrlCls, "OnCreate", {data});
+    }
 }
 
 void LuaUICtrl::onHide() {
@@ -37,7 +39,9 @@ void LuaUICtrl::onHide() {
     if (luaWin && luaWin->NowUIPanel) {
         view = platform::scene::Ref<platform::scene::Object>(luaWin->NowUIPanel.get());
     }
-    core::gameutil::Util::CallMethodNoReturn(uiCtrlCls, "OnHide", {view});
+    if (auto* lua = LuaRuntime::LuaManager::Instance()) {
+        lua->CallFunctionNoReturn(uiCtrlCls, "OnHide", {view});
+    }
 }
 
 }  // namespace core::ui::ctrl

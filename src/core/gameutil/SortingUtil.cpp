@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "core/gameutil/DebuggerUtil.h"
-#include "core/gameutil/Util.h"
+#include "core/gameutil/SortingUtil.h"
 #include "platform/render/Layers.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/RectTransform.h"
@@ -15,6 +15,12 @@ using platform::render::SortingLayer;
 using platform::scene::GameObject;
 using platform::ui::Canvas;
 
+template <class T>
+T* GetOrAdd(GameObject& go) {
+    T* existing = go.GetComponent<T>();
+    return existing != nullptr ? existing : go.AddComponent<T>();
+}
+
 std::vector<Renderer*> RenderersBelow(const GameObject& go) {
     std::vector<Renderer*> renderers;
     go.GetComponentsInChildren<Renderer>(/*includeInactive=*/true, renderers);
@@ -27,13 +33,13 @@ void SetTreeLayer(GameObject& go, int layer) {
 
 void OverrideCanvasSorting(GameObject& go, std::string_view sortingLayer, int order,
                            bool addRaycaster) {
-    Canvas* canvas = Util::GetOrCreate<Canvas>(&go);
+    Canvas* canvas = GetOrAdd<Canvas>(go);
     canvas->overrideSorting = true;
     canvas->sortingOrder = order;
     canvas->sortingLayerID = SortingLayer::NameToID(sortingLayer);
     canvas->sortingLayerName = SortingLayer::IDToName(canvas->sortingLayerID);
     if (addRaycaster) {
-        Util::GetOrCreate<platform::ui::GraphicRaycaster>(&go);
+        GetOrAdd<platform::ui::GraphicRaycaster>(go);
     }
 }
 
@@ -42,7 +48,7 @@ int OverridingOrder(const Canvas* canvas) {
 }
 }  // namespace
 
-void Util::ChangeObjLayer(GameObject* parent, std::string_view layername) {
+void SortingUtil::ChangeObjLayer(GameObject* parent, std::string_view layername) {
     if (parent == nullptr) {
         return;
     }
@@ -54,7 +60,7 @@ void Util::ChangeObjLayer(GameObject* parent, std::string_view layername) {
     SetTreeLayer(*parent, layer);
 }
 
-void Util::ChangeLayers(GameObject* go, int layer) {
+void SortingUtil::ChangeLayers(GameObject* go, int layer) {
     if (go == nullptr) {
         return;
     }
@@ -66,7 +72,7 @@ void Util::ChangeLayers(GameObject* go, int layer) {
     SetTreeLayer(*go, layer);
 }
 
-void Util::ChangeObjSorting(GameObject* go, int sort, int /*layer*/) {
+void SortingUtil::ChangeObjSorting(GameObject* go, int sort, int /*layer*/) {
     if (go == nullptr) {
         return;
     }
@@ -75,7 +81,7 @@ void Util::ChangeObjSorting(GameObject* go, int sort, int /*layer*/) {
     }
 }
 
-void Util::ChangeObjSorting(GameObject* go, int sort, std::string_view sortingName) {
+void SortingUtil::ChangeObjSorting(GameObject* go, int sort, std::string_view sortingName) {
     if (go == nullptr) {
         return;
     }
@@ -85,7 +91,7 @@ void Util::ChangeObjSorting(GameObject* go, int sort, std::string_view sortingNa
     }
 }
 
-void Util::ChangeObjSorting(GameObject* go, int sort, bool isUI, bool isNeedRay) {
+void SortingUtil::ChangeObjSorting(GameObject* go, int sort, bool isUI, bool isNeedRay) {
     if (go == nullptr) {
         return;
     }
@@ -96,7 +102,7 @@ void Util::ChangeObjSorting(GameObject* go, int sort, bool isUI, bool isNeedRay)
     ChangeObjSorting(go, sort, 0);
 }
 
-void Util::ChangeParticSorting(GameObject* go, int sort, int layer) {
+void SortingUtil::ChangeParticSorting(GameObject* go, int sort, int layer) {
     if (go == nullptr) {
         return;
     }
@@ -106,17 +112,18 @@ void Util::ChangeParticSorting(GameObject* go, int sort, int layer) {
     }
 }
 
-void Util::ChangeCanvasLayerOrder(GameObject* go, std::string_view canvasLayer, int sortingOrder) {
+void SortingUtil::ChangeCanvasLayerOrder(GameObject* go, std::string_view canvasLayer,
+                                         int sortingOrder) {
     if (go != nullptr) {
         OverrideCanvasSorting(*go, canvasLayer, sortingOrder, true);
     }
 }
 
-int Util::GetLayerOrder(const GameObject* go) {
+int SortingUtil::GetLayerOrder(const GameObject* go) {
     return go != nullptr ? OverridingOrder(go->GetComponent<Canvas>()) : -1;
 }
 
-int Util::GetLayerOrderInParent(const GameObject* go) {
+int SortingUtil::GetLayerOrderInParent(const GameObject* go) {
     if (go == nullptr) {
         return -1;
     }
@@ -125,7 +132,7 @@ int Util::GetLayerOrderInParent(const GameObject* go) {
     return OverridingOrder(from->GetComponentInParent<Canvas>());
 }
 
-void Util::SetEffectOrderBaseOnPanel(GameObject* go, int offset) {
+void SortingUtil::SetEffectOrderBaseOnPanel(GameObject* go, int offset) {
     const int order = GetLayerOrderInParent(go);
     if (order == -1) {
         return;
@@ -135,7 +142,7 @@ void Util::SetEffectOrderBaseOnPanel(GameObject* go, int offset) {
     }
 }
 
-void Util::SetUIEffectClip(GameObject* go) {
+void SortingUtil::SetUIEffectClip(GameObject* go) {
     if (go == nullptr) {
         DebuggerUtil::LogError("go is null");
         return;
