@@ -10,11 +10,13 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/Util.h"
 #include "core/util/EncodeUtil.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/io/WebRequest.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
+#include "platform/strings/Trim.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 using core::gameutil::Util;
 using platform::loop::NextFrame;
 using platform::loop::Routine;
+using platform::strings::Trim;
 
 const char* const kCheckingVersion = "正在检查版本...";
 const char* const kNoNetworkAtStart = "请检查网络是否正常";
@@ -47,15 +50,6 @@ std::string Format(std::string_view format, const std::vector<std::string>& args
     return core::gameutil::DebuggerUtil::Format(format, args);
 }
 
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
-}
-
 // A packaged file; false with the reason when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -73,22 +67,11 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string& error) {
     return true;
 }
 
-// The installed version file is what says which files are installed: written whole
-// under a temporary name and renamed, so a cut-off write never leaves half a list.
+// The installed version file is what says which files are installed: replaced whole
+// and only once every file it lists has reached the disk.
 bool SaveVersionFile(const std::string& json) {
-    const std::string path = AppConst::appABDir() + VersFile::FileName;
-    const std::string temp = path + ".part";
-    if (!CheckUpdate::SaveFile(temp, VersFile::ToFileText(json))) {
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        platform::log::Error("save file " + path + " error:" + ec.message());
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return CheckUpdate::SaveFile(AppConst::appABDir() + VersFile::FileName,
+                                 VersFile::ToFileText(json));
 }
 
 // Free bytes where the tree lives, asking the nearest folder that exists so that the
@@ -170,27 +153,13 @@ void CheckUpdate::ShowTips(const std::string& text, std::function<void()> onOk) 
 }
 
 bool CheckUpdate::SaveFile(const std::string& fn, std::string_view data) {
-    std::error_code ec;
-    const fs::path path(fn);
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) {
-            platform::log::Error("save file " + fn + " error:" + ec.message());
-            return false;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        platform::log::Error("save file " + fn + " error:cannot create the file");
+    try {
+        platform::io::ReplaceFile(fn, data);
+        return true;
+    } catch (const platform::io::FileWriteError& e) {
+        platform::log::Error("save file " + fn + " error:" + e.what());
         return false;
     }
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-        platform::log::Error("save file " + fn + " error:cannot write the file");
-        return false;
-    }
-    return true;
 }
 
 void CheckUpdate::StartGame() {
@@ -257,7 +226,7 @@ Routine CheckUpdate::GetServerVerData() {
         ServerVersionUnreadable(error);
         co_return;
     }
-    const std::string text = Trim(request->text());
+    const std::string text(Trim(request->text()));
     // Scripts arrive with the entries' digests as their only check: the list itself must
     // come from the publisher.
     if (!VerifySignature(text, signature, publicKey_)) {
@@ -423,7 +392,7 @@ std::vector<VerEntity> CheckUpdate::FilesToFetch(
     std::int32_t checked = 0;
     for (const auto& [name, server] : serverFiles) {
         const std::string path = root + name;
-        const std::string serverMd5 = Trim(server.fileMD5);
+        const std::string serverMd5(Trim(server.fileMD5));
         const auto installed = installedFiles.find(name);
         const bool listedSame =
             installed != installedFiles.end() && Trim(installed->second.fileMD5) == serverMd5;

@@ -60,6 +60,8 @@ class CheckUpdate : public platform::scene::Behaviour {
     static std::map<std::string, VerEntity> GetVersionFiles(const VersFile& verFile) {
         return VersFile::GetVersionFiles(verFile);
     }
+    // Replaces fn by data whole, lasting a power loss (see platform::io::AtomicFile);
+    // false, with the error logged, when that failed and fn is left as it was.
     static bool SaveFile(const std::string& fn, std::string_view data);
     // The comparison step: the server's entries whose file under root is missing or
     // differs, hashing only files the two lists disagree on; onChecked gets the running

@@ -5,16 +5,12 @@
 #include <openssl/evp.h>
 
 #include "CheckUpdate.h"
+#include "platform/strings/Trim.h"
 
 namespace {
 
 bool FromHex(std::string_view hex, std::size_t size, std::vector<unsigned char>& out) {
-    while (!hex.empty() && std::isspace(static_cast<unsigned char>(hex.back())) != 0) {
-        hex.remove_suffix(1);
-    }
-    while (!hex.empty() && std::isspace(static_cast<unsigned char>(hex.front())) != 0) {
-        hex.remove_prefix(1);
-    }
+    hex = platform::strings::Trim(hex);
     if (hex.size() != size * 2) {
         return false;
     }

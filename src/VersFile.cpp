@@ -12,18 +12,12 @@
 #include "core/util/Base64.h"
 #include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
+#include "platform/strings/Trim.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+using platform::strings::Trim;
 
 const json& Member(const json& object, const char* name, json::value_t type,
                    const std::string& where) {

@@ -16,7 +16,8 @@ class Font : public scene::Object {
     Font(std::string fontName, std::vector<std::uint8_t> ttf) : data(std::move(ttf)) {
         set_name(std::move(fontName));
     }
-    // Prepares the glyphs of every character of the UTF-8 text.
+    // Prepares the glyphs of every character of the UTF-8 text; malformed bytes prepare
+    // U+FFFD, the character drawn in their place.
     void RequestCharactersInTexture(std::string_view utf8);
     bool HasCharacter(char32_t c) const { return prepared_.contains(c); }
     std::size_t preparedCount() const { return prepared_.size(); }

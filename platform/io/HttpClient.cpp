@@ -2,34 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 
 #include <curl/curl.h>
 
-#include "platform/io/TlsTrust.h"
-
+#include "platform/io/AtomicFile.h"
 #include "platform/io/Md5Digest.h"
+#include "platform/io/TlsTrust.h"
+#include "platform/strings/Trim.h"
 
 namespace platform::io {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 void GlobalInit() {
     static const bool once = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)once;
-}
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // What one request needs inside the curl callbacks.
@@ -184,33 +174,24 @@ void HttpClient::Cancel() {
 HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& target,
                                     std::string_view expectedMd5, std::chrono::milliseconds timeout,
                                     const std::function<void(std::size_t)>& onProgress) {
-    const fs::path path(target);
-    const fs::path temp(target + ".part");
-    auto localFailure = [&](std::string error, HttpResult result = {}) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    auto localFailure = [](std::string error, HttpResult result = {}) {
         result.failure = HttpFailure::LocalFile;
         result.error = std::move(error);
         return result;
     };
-    std::error_code ec;
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) {
-            return localFailure("cannot create folder " + path.parent_path().string() + ": " +
-                                ec.message());
-        }
-    }
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return localFailure("cannot create " + temp.string());
+    std::optional<AtomicFile> file;
+    try {
+        file.emplace(target);
+    } catch (const FileWriteError& e) {
+        return localFailure(e.what());
     }
     Md5Digest digest;
-    bool writeFailed = false;
+    std::string writeError;
     HttpResult result = Get(url, timeout, [&](const char* data, std::size_t size) {
-        out.write(data, static_cast<std::streamsize>(size));
-        if (!out) {
-            writeFailed = true;
+        try {
+            file->Write(std::string_view(data, size));
+        } catch (const FileWriteError& e) {
+            writeError = e.what();  // nothing may be thrown through the transfer
             return false;
         }
         digest.Update(data, size);
@@ -219,25 +200,23 @@ HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& t
         }
         return true;
     });
-    out.close();
-    if (writeFailed || (result.ok() && !out)) {
-        return localFailure("cannot write " + temp.string(), result);
+    if (!writeError.empty()) {
+        return localFailure(std::move(writeError), result);
     }
     if (!result.ok()) {
-        fs::remove(temp, ec);
         return result;
     }
     const std::string actual = digest.HexDigest();
-    if (actual != Trim(expectedMd5)) {
-        fs::remove(temp, ec);
+    const std::string_view expected = strings::Trim(expectedMd5);
+    if (actual != expected) {
         result.failure = HttpFailure::DigestMismatch;
-        result.error = "MD5 " + actual + " instead of " + std::string(Trim(expectedMd5));
+        result.error = "MD5 " + actual + " instead of " + std::string(expected);
         return result;
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        return localFailure("cannot move " + temp.string() + " into place: " + ec.message(),
-                            result);
+    try {
+        file->Commit();
+    } catch (const FileWriteError& e) {
+        return localFailure(e.what(), result);
     }
     return result;
 }

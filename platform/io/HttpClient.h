@@ -55,10 +55,10 @@ class HttpClient {
     HttpResult Get(const std::string& url, std::chrono::milliseconds timeout,
                    const ChunkSink& onChunk);
 
-    // Streams url into target + ".part" beside target and renames it into place only when
-    // the bytes' MD5 equals expectedMd5 (trimmed, compared as text). On any failure the
-    // target is untouched and the partial file removed. onProgress gets the length of
-    // each chunk written.
+    // Streams url into an AtomicFile for target, put in place (flushed, renamed, lasting a
+    // power loss) only when the bytes' MD5 equals expectedMd5 (trimmed, compared as text).
+    // On any failure the target is untouched and the partial file removed. onProgress gets
+    // the length of each chunk written.
     HttpResult DownloadFile(const std::string& url, const std::string& target,
                             std::string_view expectedMd5, std::chrono::milliseconds timeout,
                             const std::function<void(std::size_t)>& onProgress = {});

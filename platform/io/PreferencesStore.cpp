@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/io/AtomicFile.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
+#include "platform/strings/Utf8.h"
 
 namespace platform::io {
 namespace {
@@ -41,47 +39,10 @@ bool FitsInt(const nlohmann::json& v) {
            v.get<std::int64_t>() <= INT_MAX;
 }
 
-bool IsUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1, cp = b & 0x1F, min = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, cp = b & 0x0F, min = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, cp = b & 0x07, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Texts from scripts may hold any bytes: valid UTF-8 is written as JSON text, anything
 // else as the list of its byte values under name + "Bytes".
 void WriteText(nlohmann::json& entry, const std::string& name, const std::string& text) {
-    if (IsUtf8(text)) {
+    if (strings::IsValidUtf8(text)) {
         entry[name] = text;
         return;
     }
@@ -108,83 +69,6 @@ std::string ReadText(const nlohmann::json& entry, const std::string& name) {
         text += static_cast<char>(b.get<unsigned>());
     }
     return text;
-}
-
-std::string ErrnoText(const char* what, const std::filesystem::path& path) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
-}
-
-void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& path) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(ErrnoText("cannot write", path));
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now so that a failing close (a full disk on some file systems) is seen.
-    void Close(const std::filesystem::path& path) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            throw std::runtime_error(ErrnoText("cannot close", path));
-        }
-    }
-
-  private:
-    int fd_;
-};
-
-// Replaces target by bytes so that a reader sees either the old or the new content,
-// also after a crash or a power loss at any point.
-void ReplaceFile(const std::filesystem::path& target, const std::string& bytes) {
-    const std::filesystem::path folder = target.parent_path();
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path temp = target.string() + ".tmp";
-    try {
-        FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (file.get() < 0) {
-            throw std::runtime_error(ErrnoText("cannot create", temp));
-        }
-        WriteAll(file.get(), bytes, temp);
-        if (::fsync(file.get()) != 0) {
-            throw std::runtime_error(ErrnoText("cannot flush", temp));
-        }
-        file.Close(temp);
-        if (::rename(temp.c_str(), target.c_str()) != 0) {
-            throw std::runtime_error(ErrnoText("cannot replace", target));
-        }
-    } catch (...) {
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(temp, ignored)) {
-            std::filesystem::remove(temp, ignored);
-        }
-        throw;
-    }
-    // The rename itself must reach the disk too.
-    FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
-    }
 }
 
 }  // namespace
@@ -316,7 +200,7 @@ bool PreferencesStore::Save() {
     }
     const nlohmann::json doc = {{"format", kFormat}, {"entries", std::move(entries)}};
     try {
-        ReplaceFile(file(), doc.dump(1));
+        ReplaceFile(file(), doc.dump(1), AtomicFile::kOwnerOnly);
         return true;
     } catch (const std::exception& e) {
         log::Error(std::string("preferences: save failed, the previous store is kept: ") +

@@ -10,9 +10,9 @@
 namespace platform::io {
 
 // The engine's preferences store: int, float and text values by key, kept in one file
-// under the writable root. Changes live in memory until Save, which replaces the file
-// atomically (a new file is written and flushed, then renamed over the old one), so a
-// crash in the middle of a save leaves the previous store readable.
+// under the writable root, readable by its owner only. Changes live in memory until
+// Save, which replaces the file through an AtomicFile, so a crash or a power loss in the
+// middle of a save leaves the previous store readable.
 class PreferencesStore {
   public:
     static constexpr const char* FileName = "preferences.json";

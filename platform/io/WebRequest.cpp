@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include "platform/io/TlsTrust.h"
+#include "platform/strings/Trim.h"
 
 namespace platform::io {
 namespace {
@@ -15,15 +16,6 @@ std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
 }
 
 void GlobalInit() {
@@ -53,10 +45,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* headers = static_cast<std::map<std::string, std::string>*>(user);
-    const std::string line(data, size * count);
+    const std::string_view line(data, size * count);
     const auto colon = line.find(':');
-    if (colon != std::string::npos) {
-        (*headers)[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+    if (colon != std::string_view::npos) {
+        (*headers)[Lower(std::string(strings::Trim(line.substr(0, colon))))] =
+            std::string(strings::Trim(line.substr(colon + 1)));
     } else if (line.rfind("HTTP/", 0) == 0) {
         headers->clear();  // a new response (after a redirect) starts over
     }

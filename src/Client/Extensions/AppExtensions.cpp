@@ -4,21 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/strings/Trim.h"
+
 namespace Client::Extensions {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && space(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && space(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
+using platform::strings::Trim;
 
 [[noreturn]] void Fail(std::string_view text, const char* type) {
     throw ConversionError("cannot convert \"" + std::string(text) + "\" to " + type);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/strings/Trim.h"
+
 namespace core::manager {
 
 std::string ToLower(std::string_view text) {
@@ -12,19 +14,6 @@ std::string ToLower(std::string_view text) {
     return out;
 }
 
-std::string Trim(std::string_view text) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    std::size_t b = 0;
-    std::size_t e = text.size();
-    while (b < e && blank(static_cast<unsigned char>(text[b]))) {
-        ++b;
-    }
-    while (e > b && blank(static_cast<unsigned char>(text[e - 1]))) {
-        --e;
-    }
-    return std::string(text.substr(b, e - b));
-}
-
 std::string ForwardSlashes(std::string_view text) {
     std::string out(text);
     std::replace(out.begin(), out.end(), '\\', '/');
@@ -32,7 +21,7 @@ std::string ForwardSlashes(std::string_view text) {
 }
 
 std::string NormalizeBundleKey(std::string_view name) {
-    return ToLower(ForwardSlashes(Trim(name)));
+    return ToLower(ForwardSlashes(platform::strings::Trim(name)));
 }
 
 std::string CutAtFirstDot(std::string_view text) {

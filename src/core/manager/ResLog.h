@@ -23,7 +23,6 @@ inline void LogModeInfo(std::string_view text) {
 // Trimmed, backslashes as "/", lower-cased: the key of a bundle stem.
 std::string NormalizeBundleKey(std::string_view name);
 std::string ToLower(std::string_view text);
-std::string Trim(std::string_view text);
 std::string ForwardSlashes(std::string_view text);
 // The text before the first ".".
 std::string CutAtFirstDot(std::string_view text);

@@ -16,6 +16,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/scene/Template.h"
 #include "platform/scene/World.h"
+#include "platform/strings/Trim.h"
 
 namespace core::manager {
 
@@ -192,7 +193,7 @@ platform::scene::Object* ResourceManager::LoadAsset(std::string_view abName,
 std::string ResourceManager::LoadText(const std::string& folder, const std::string& sName,
                                       const Func& /*action*/, const Func& /*func*/) {
     const auto* text = LoadAsset<platform::assets::TextAsset>(ToLower(folder), sName);
-    return text != nullptr ? Trim(text->text) : std::string();
+    return text != nullptr ? std::string(platform::strings::Trim(text->text)) : std::string();
 }
 
 void ResourceManager::SetSprite(platform::ui::Image* img, const std::string& sName,

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -8,6 +7,7 @@
 #include <minizip/unzip.h>
 
 #include "core/zip/ZipArchive.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
 
@@ -34,42 +34,31 @@ std::string EntryName(unzFile zf) {
     return name;
 }
 
-// Written beside the target and renamed once the checksum has been read, so a broken
-// entry never replaces a good file.
+// Put in place only once the checksum has been read, so a broken entry never replaces a
+// good file.
 void ExtractCurrent(unzFile zf, const std::string& name, const fs::path& target) {
-    fs::create_directories(target.parent_path());
-    const fs::path temp = target.string() + ".unzip-part";
+    platform::io::AtomicFile file(target);
     if (unzOpenCurrentFile(zf) != UNZ_OK) {
         throw std::runtime_error("cannot open entry " + name);
     }
     std::vector<char> buffer(64 * 1024);
     int rc = 0;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            unzCloseCurrentFile(zf);
-            throw std::runtime_error("cannot create " + temp.string());
-        }
+    try {
         while ((rc = unzReadCurrentFile(zf, buffer.data(), static_cast<unsigned>(buffer.size()))) >
                0) {
-            out.write(buffer.data(), rc);
+            file.Write(std::string_view(buffer.data(), static_cast<std::size_t>(rc)));
         }
-        out.close();
-        if (!out) {
-            rc = -1;
-        }
+    } catch (...) {
+        unzCloseCurrentFile(zf);
+        throw;
     }
-    const int closeRc = unzCloseCurrentFile(zf);
-    std::error_code ec;
-    if (rc < 0 || closeRc != UNZ_OK) {
-        fs::remove(temp, ec);
+    if (const int closeRc = unzCloseCurrentFile(zf); rc < 0 || closeRc != UNZ_OK) {
         throw std::runtime_error("entry " + name + " is damaged");
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw std::runtime_error("cannot put " + name + " in place: " + ec.message());
+    try {
+        file.Commit();
+    } catch (const platform::io::FileWriteError& e) {
+        throw std::runtime_error("cannot put " + name + " in place: " + e.what());
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/io/AtomicFile.h"
 #include "platform/io/HttpRetry.h"
 #include "platform/io/Md5Digest.h"
 #include "support/ServerProcess.h"
@@ -241,7 +242,7 @@ TEST_P(HttpClientDownload, TheTargetChangesOnlyForTheRightBytes) {
             client.DownloadFile(Url(GetParam().path), target.string(), " " + digest + "\n", 2s,
                                 [&](std::size_t n) { progress += static_cast<std::int64_t>(n); });
         EXPECT_EQ(r.failure, GetParam().failure) << r.error;
-        EXPECT_FALSE(fs::exists(target.string() + ".part"));
+        EXPECT_FALSE(fs::exists(platform::io::AtomicFile::TempPathFor(target)));
         if (GetParam().failure == HttpFailure::None) {
             EXPECT_EQ(Read(target), File(GetParam().source));
             EXPECT_EQ(progress, static_cast<std::int64_t>(File(GetParam().source).size()));

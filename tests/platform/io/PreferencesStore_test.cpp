@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/io/AtomicFile.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "support/SelfProcess.h"
@@ -138,7 +139,7 @@ TEST(PreferencesStoreTest, AFailedSaveKeepsThePreviousFileAndSaysSo) {
     ASSERT_TRUE(store.Save());
     const std::string before = ReadFile(store.file());
     // The temporary file cannot be created when a folder sits where it goes.
-    fs::create_directory(store.file().string() + ".tmp");
+    fs::create_directory(platform::io::AtomicFile::TempPathFor(store.file()));
 
     store.SetInt("k", 2);
     platform::log::CaptureSink log;
@@ -189,7 +190,8 @@ TEST(PreferencesStoreTest, AnInterruptedSaveLeavesTheOldFile) {
                               {{kChildDir, dir.str()}});
     const int exit = child.Wait();
     ASSERT_EQ(exit, 128 + SIGXFSZ) << "the child was meant to die in the save";
-    ASSERT_TRUE(fs::exists(dir.path() / (std::string(PreferencesStore::FileName) + ".tmp")))
+    ASSERT_TRUE(
+        fs::exists(platform::io::AtomicFile::TempPathFor(dir.path() / PreferencesStore::FileName)))
         << "the interrupted save left its partial file";
 
     platform::log::CaptureSink log;

@@ -22,9 +22,10 @@ namespace core::game::res {
 // worker thread, one file after another, while the main thread polls the counters.
 //
 // Each file goes to a temporary name beside its target, is checked against its listed
-// MD5 and only then renamed into place; a failure for a passing reason (refused, cut,
-// time-out, 5xx) is tried again, up to 3 attempts with a growing pause. A file that
-// still fails is not counted, so the download never reports ready.
+// MD5 and only then put in place, flushed to the disk (platform::io::AtomicFile); a
+// failure for a passing reason (refused, cut, time-out, 5xx) is tried again, up to 3
+// attempts with a growing pause. A file that still fails is not counted, so the
+// download never reports ready.
 //
 // Destruction stops the worker (the transfer under way is abandoned, its partial file
 // removed) and joins it.

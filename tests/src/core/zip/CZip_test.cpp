@@ -13,6 +13,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include "platform/io/AtomicFile.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "platform/loop/ThreadPool.h"
@@ -207,7 +208,7 @@ TEST_F(CZipTest, ADamagedEntryEndsTheRunAndKeepsTheOldFile) {
     EXPECT_EQ(Read(out / "first.txt"), "first");
     EXPECT_EQ(Read(out / "second.txt"), "installed before");
     EXPECT_FALSE(fs::exists(out / "third.txt"));
-    EXPECT_FALSE(fs::exists(out / "second.txt.unzip-part"));
+    EXPECT_FALSE(fs::exists(platform::io::AtomicFile::TempPathFor(out / "second.txt")));
     EXPECT_TRUE(log.Contains(Level::Error, "unzip error:"));
     EXPECT_TRUE(live) << "the service does not end by itself after an error";
 }

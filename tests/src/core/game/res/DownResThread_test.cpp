@@ -12,6 +12,7 @@
 
 #include "AppConst.h"
 #include "core/util/EncodeUtil.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/io/Md5Digest.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
@@ -23,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using core::game::res::DownResThread;
+using platform::io::AtomicFile;
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -173,7 +175,7 @@ TEST_P(DownResThreadFailing, TheOthersLandButTheDownloadNeverTurnsReady) {
     EXPECT_EQ(Read(Installed("a.bundle")), Read(files_->path() / "a.bundle"));
     EXPECT_TRUE(fs::exists(Installed("empty.bundle")));
     EXPECT_FALSE(fs::exists(Installed(GetParam().urlPath))) << "nothing unchecked is installed";
-    EXPECT_FALSE(fs::exists(Installed(GetParam().urlPath + ".part")));
+    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(Installed(GetParam().urlPath))));
     EXPECT_EQ(static_cast<int>(pauses.size()), GetParam().attempts - 1);
     EXPECT_TRUE(log.Contains(platform::log::Level::Error, GetParam().logged));
 }
@@ -209,7 +211,7 @@ TEST_F(DownResThreadTest, DestructionStopsAStalledTransferAndLeavesNoPartialFile
         }
     }
     EXPECT_FALSE(fs::exists(Installed("stall/lua/big.bundle")));
-    EXPECT_FALSE(fs::exists(Installed("stall/lua/big.bundle.part")));
+    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(Installed("stall/lua/big.bundle"))));
 }
 
 }  // namespace
