@@ -13,15 +13,17 @@ namespace platform::loop {
 //               handlers: the event system registers itself here, so input is handed
 //               out before any Start or Update.
 //   Start       Start of every behaviour enabled since the last frame.
-//   FixedUpdate FixedUpdate as many times as the fixed time step fits; stage callbacks
-//               run after each step. The Lua looper raises FixedUpdate(fixedDeltaTime).
+//   FixedUpdate FixedUpdate as many times as the fixed time step fits, by execution
+//               order as Update (the Lua looper raises FixedUpdate(fixedDeltaTime) after
+//               the components); stage callbacks run after each step.
 //   Update      Update of every active, enabled, started behaviour, by execution order
-//               (scene/ExecutionOrder.h), ties in tree order. The framework's own update
-//               (the manager registry, then the timers) comes before the components';
-//               the Lua looper raises Update(deltaTime, unscaledDeltaTime) after them.
+//               (scene/ExecutionOrder.h), ties in tree order: the root canvases fit the
+//               screen; the framework's own update (the manager registry, then the
+//               timers); the components; the Lua looper raises Update(deltaTime,
+//               unscaledDeltaTime); the tweens step.
 //   Routines    routines waiting for frames, seconds or a condition resume.
-//   LateUpdate  LateUpdate, by execution order as Update. The Lua looper resumes the Lua
-//               routines and then raises LateUpdate().
+//   LateUpdate  LateUpdate, by execution order as Update: after the components', the
+//               Lua looper resumes the Lua routines and then raises LateUpdate().
 //   Canvas      canvas layout, then mesh rebuild: for the UI system to plug in.
 //   Render      the renderer and the views that show the frame.
 //   EndOfFrame  routines waiting for the end of the frame resume.
