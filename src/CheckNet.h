@@ -2,7 +2,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/Graphics.h"
+#include "platform/ui/Button.h"
 
 // The no-network panel: its retry button asks the root to start the game again, and
 // the panel goes away when it does.

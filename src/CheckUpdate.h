@@ -13,7 +13,9 @@
 #include "platform/loop/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Slider.h"
 
 // The update panel's flow: fetch the server's version file, stop when the application
 // is outdated, unpack the packaged tree on the first run of an application version,

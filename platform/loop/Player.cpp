@@ -46,6 +46,13 @@ void Player::Step(double dt) {
 }
 
 void Player::RunFrame() {
+    AdvanceTime();
+    for (const FrameStage stage : kFrameStages) {
+        RunStage(stage);
+    }
+}
+
+void Player::AdvanceTime() {
     const double now = clock_->Now();
     const double realDelta = std::max(0.0, now - lastRealTime_);
     lastRealTime_ = now;
@@ -57,28 +64,49 @@ void Player::RunFrame() {
     time_.unscaledTime += delta;
     time_.realtimeSinceStartup += realDelta;
     time_.time += time_.deltaTime;
+}
 
-    if (onInput) {
-        onInput();
+void Player::RunStage(FrameStage stage) {
+    switch (stage) {
+        case FrameStage::Input:
+        case FrameStage::Canvas:
+        case FrameStage::Render:
+            break;  // the stage is its callbacks
+        case FrameStage::Start:
+            world_.RunPendingStarts();
+            break;
+        case FrameStage::FixedUpdate:
+            fixedAccumulator_ += time_.deltaTime;
+            while (time_.fixedDeltaTime > 0 && fixedAccumulator_ >= time_.fixedDeltaTime) {
+                fixedAccumulator_ -= time_.fixedDeltaTime;
+                world_.RunPass(scene::World::Pass::FixedUpdate);
+                stages_->Run(stage);
+            }
+            return;  // the callbacks ran after each step
+        case FrameStage::Update:
+            world_.RunPass(scene::World::Pass::Update);
+            break;
+        case FrameStage::Routines:
+            routines_.ResumeAfterUpdate(time_.time, time_.unscaledTime, time_.frameCount);
+            break;
+        case FrameStage::LateUpdate:
+            world_.RunPass(scene::World::Pass::LateUpdate);
+            break;
+        case FrameStage::EndOfFrame:
+            routines_.ResumeAtEndOfFrame(time_.time, time_.unscaledTime, time_.frameCount);
+            break;
+        case FrameStage::Destroy:
+            world_.ProcessDestroys();
+            break;
+        case FrameStage::Quit:
+            if (!quitRequested_ || quitSent_) {
+                return;
+            }
+            quitSent_ = true;
+            world_.BroadcastQuit();
+            break;
     }
-    world_.RunPendingStarts();
-    fixedAccumulator_ += time_.deltaTime;
-    while (time_.fixedDeltaTime > 0 && fixedAccumulator_ >= time_.fixedDeltaTime) {
-        fixedAccumulator_ -= time_.fixedDeltaTime;
-        world_.RunPass(scene::World::Pass::FixedUpdate);
-    }
-    world_.RunPass(scene::World::Pass::Update);
-    routines_.ResumeAfterUpdate(time_.time, time_.unscaledTime, time_.frameCount);
-    world_.RunPass(scene::World::Pass::LateUpdate);
-    if (onRender) {
-        onRender();
-    }
-    routines_.ResumeAtEndOfFrame(time_.time, time_.unscaledTime, time_.frameCount);
-    world_.ProcessDestroys();
-    if (quitRequested_ && !quitSent_) {
-        quitSent_ = true;
-        world_.BroadcastQuit();
-    }
+    stages_->Run(stage);
 }
 
 double Player::FramePeriod() const {

@@ -5,15 +5,16 @@
 
 #include "platform/loop/Application.h"
 #include "platform/loop/Clock.h"
+#include "platform/loop/FrameStage.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineRunner.h"
+#include "platform/loop/StageCallbacks.h"
 #include "platform/loop/Time.h"
 #include "platform/scene/World.h"
 
 namespace platform::loop {
 
-// The frame loop. One frame: input, Start of new behaviours, fixed steps, Update,
-// routines, LateUpdate, render, end-of-frame routines, deferred destroys.
+// The frame loop: runs the stages of FrameStage.h, in that order, every frame.
 //
 // Tests drive it with a virtual clock (Step); the runner with real time (Run).
 class Player {
@@ -53,12 +54,17 @@ class Player {
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
-    // Platform pieces that plug into the frame (the input source, the renderer).
-    std::function<void()> onInput;
-    std::function<void()> onRender;
+    // Platform pieces plug into the frame here (the event system into Input, the
+    // renderer and the views into Render, the UI system into Canvas): the callback runs
+    // in every frame's stage, after the stage's own work, while the hook lives.
+    [[nodiscard]] StageHook OnStage(FrameStage stage, std::function<void()> callback) {
+        return stages_->Add(stage, std::move(callback));
+    }
 
   private:
     double FramePeriod() const;
+    void AdvanceTime();
+    void RunStage(FrameStage stage);
 
     // Declared first so it goes last: objects may look the player up while they go.
     struct CurrentScope {
@@ -68,6 +74,7 @@ class Player {
     };
     CurrentScope scope_;
     std::unique_ptr<Clock> clock_;
+    std::shared_ptr<StageCallbacks> stages_ = std::make_shared<StageCallbacks>();
     RoutineRunner routines_;
     scene::World world_;
     Time time_;

@@ -8,11 +8,13 @@
 namespace platform::lua {
 
 // Raises the scripts' per-frame events. Each frame, when the global function exists:
-//   Update(deltaTime, unscaledDeltaTime)   with the other behaviours' updates;
-//   then the routines whose wait is over (after every Update);
-//   LateUpdate()                           after the routines;
-//   FixedUpdate(fixedDeltaTime)            on each physics step.
-// An error in an event is written to the engine log; the frame goes on.
+//   FixedUpdate(fixedDeltaTime)            on each fixed step;
+//   Update(deltaTime, unscaledDeltaTime)   in the Update pass;
+//   then, in the LateUpdate pass, the Lua routines whose wait is over, and
+//   LateUpdate()                           after them.
+// Its execution order puts it after the framework's own update and the components'
+// hooks in each pass. An error in an event is written to the engine log; the frame
+// goes on.
 class LuaLooper : public scene::Behaviour {
   public:
     void Bind(std::weak_ptr<LuaState> state) { state_ = std::move(state); }

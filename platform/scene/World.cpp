@@ -1,10 +1,12 @@
 #include "platform/scene/World.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ExecutionOrder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -143,6 +145,27 @@ void World::CollectBehaviours(bool requireStarted) {
     }
 }
 
+void World::SortByExecutionOrder() {
+    passOrders_.clear();
+    for (const auto& ref : passBatch_) {
+        passOrders_.push_back(ExecutionOrder::Of(*ref.get()));
+    }
+    if (std::is_sorted(passOrders_.begin(), passOrders_.end())) {
+        return;
+    }
+    sortBatch_.clear();
+    for (std::size_t i = 0; i < passBatch_.size(); ++i) {
+        sortBatch_.emplace_back(passOrders_[i], std::move(passBatch_[i]));
+    }
+    // Stable: equal orders stay in tree order.
+    std::stable_sort(sortBatch_.begin(), sortBatch_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < passBatch_.size(); ++i) {
+        passBatch_[i] = std::move(sortBatch_[i].second);
+    }
+    sortBatch_.clear();
+}
+
 template <class F>
 void World::ForEachCollected(const char* hook, F&& call) {
     for (std::size_t i = 0; i < passBatch_.size(); ++i) {
@@ -161,6 +184,7 @@ void World::ForEachCollected(const char* hook, F&& call) {
 
 void World::RunPass(Pass pass) {
     CollectBehaviours(/*requireStarted=*/true);
+    SortByExecutionOrder();
     switch (pass) {
         case Pass::FixedUpdate:
             ForEachCollected("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -47,8 +48,9 @@ class World {
     void RunPendingStarts();
 
     enum class Pass { FixedUpdate, Update, LateUpdate };
-    // Runs one pass over the active, enabled, started behaviours in tree order. A hook
-    // that throws is logged and the pass goes on, as the engine does.
+    // Runs one pass over the active, enabled, started behaviours by execution order
+    // (ExecutionOrder.h), ties in tree order. A hook that throws is logged and the pass
+    // goes on, as the engine does.
     void RunPass(Pass pass);
     void BroadcastFocus(bool hasFocus);
     void BroadcastPause(bool paused);
@@ -59,6 +61,7 @@ class World {
 
   private:
     void CollectBehaviours(bool requireStarted);
+    void SortByExecutionOrder();
     template <class F>
     void ForEachCollected(const char* hook, F&& call);
 
@@ -69,6 +72,8 @@ class World {
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> startBatch_;
     std::vector<Ref<Behaviour>> passBatch_;
+    std::vector<int> passOrders_;
+    std::vector<std::pair<int, Ref<Behaviour>>> sortBatch_;
 };
 
 }  // namespace platform::scene

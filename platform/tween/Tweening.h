@@ -22,8 +22,8 @@ struct TweenPlugin {
 };
 
 // The tweening library. Tweens are stepped once per frame by the current player (a
-// persistent object made on first use runs them after the other behaviours' Update);
-// tests without frames call Update themselves.
+// persistent object made on first use runs them after the other behaviours' Update, by
+// its execution order); tests without frames call Update themselves.
 class Tweening {
   public:
     // recycleAllByDefault: finished tweens go back to a pool instead of being freed.

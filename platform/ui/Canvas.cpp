@@ -12,6 +12,10 @@ bool Canvas::isRootCanvas() const {
     return parent == nullptr || parent->gameObject()->GetComponentInParent<Canvas>() == nullptr;
 }
 
+render::Camera* Canvas::eventCamera() const {
+    return renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : worldCamera.get();
+}
+
 void Canvas::FitToScreen() {
     auto* rect = gameObject()->rectTransform();
     auto* player = loop::Player::CurrentOrNull();

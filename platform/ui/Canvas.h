@@ -26,6 +26,9 @@ class Canvas : public scene::Behaviour {
     int sortingLayerID = 0;
 
     bool isRootCanvas() const;
+    // The camera its graphics are seen through on the screen; none for an overlay
+    // canvas and a camera canvas without its camera, whose world units are pixels.
+    render::Camera* eventCamera() const;
     // Sizes a root canvas to the screen; nested canvases keep their layout.
     void FitToScreen();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/loop/Player.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScreenPoint.h"
 
 namespace platform::ui {
 
@@ -23,19 +25,9 @@ struct Walk {
     int drawIndex = 0;
 };
 
-bool Contains(const scene::RectTransform& rect, render::Camera* camera, math::Vector2 p) {
-    auto corners = rect.GetWorldCorners();
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (auto c : corners) {
-        if (camera != nullptr) {
-            c = camera->WorldToScreenPoint(c);
-        }
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+bool Contains(const scene::RectTransform& rect, const render::Camera* camera, math::Vector2 p) {
+    const auto [lo, hi] = ScreenBounds(rect, camera);
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
 template <class F>
@@ -82,9 +74,7 @@ void Visit(scene::GameObject* go, Canvas* canvas, bool blocked, Walk& walk) {
         auto* rect = go->rectTransform();
         if (graphic != nullptr && rect != nullptr && graphic->raycastTarget &&
             graphic->isActiveAndEnabled()) {
-            render::Camera* cam = canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay
-                                      ? nullptr
-                                      : canvas->worldCamera.get();
+            render::Camera* cam = canvas->eventCamera();
             if (Contains(*rect, cam, walk.point)) {
                 walk.hits.push_back({go, graphic, cam, canvas->sortingOrder, walk.drawIndex});
             }
@@ -105,9 +95,13 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::OnEnable() {
     current_ = this;
+    if (auto* player = loop::Player::CurrentOrNull()) {
+        inputStage_ = player->OnStage(loop::FrameStage::Input, [this] { Process(); });
+    }
 }
 
 void EventSystem::OnDisable() {
+    inputStage_.Reset();
     if (current_.get() == this) {
         current_ = nullptr;
     }

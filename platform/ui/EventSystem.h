@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
-
+#include "platform/loop/StageCallbacks.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
@@ -23,9 +23,16 @@ struct RaycastResult {
     int drawIndex = 0;  // position in draw order within its canvas sorting
 };
 
-// Delivers pointer and selection events: ray-casts the pointer through the UI graphics
-// in draw order (topmost first) and hands down, up, enter, exit, click, drag, drop,
-// select and scroll to the nearest handler on the hit object or its parents. One pointer.
+// Hands the queued input out to the UI, for one pointer, in the player's Input stage
+// while enabled (so before any Start or Update). Each pointer event ray-casts through
+// the graphics of every active canvas (RaycastAll) and takes the topmost hit. Down,
+// drop and scroll go to the nearest object with a handler, from the hit up its parents;
+// up to the pressed object (the down's handler, else the click handler above the hit);
+// click to it when the release lands on it; begin drag, drag and end drag to the nearest drag
+// handler above the pressed hit; enter and exit to each object between the old or the new hit and
+// their common parent. A press selects the nearest selectable above the hit, or nothing; typed text
+// goes to the selected input field; keys only change the input source's held state. A canvas is hit
+// whether or not it carries a GraphicRaycaster.
 class EventSystem : public scene::Behaviour {
   public:
     // The enabled event system, if any.
@@ -37,10 +44,12 @@ class EventSystem : public scene::Behaviour {
     scene::GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(scene::GameObject* go);
 
-    // Graphics under a screen position, topmost first: raycast targets, active, under a
-    // canvas, not behind a canvas group that blocks no ray casts.
+    // Graphics under a screen position, topmost first (higher canvas sorting order,
+    // then later in the tree): active and enabled ray-cast targets with a rect
+    // transform, under an active and enabled canvas, not below an enabled canvas group
+    // that blocks ray casts. A camera canvas without its camera is in pixels.
     std::vector<RaycastResult> RaycastAll(math::Vector2 screenPosition) const;
-    // Hands every queued input event out now.
+    // Hands every queued input event out now (the Input stage calls it).
     void Process();
 
     // The nearest object from go up its parents with a component implementing H.
@@ -53,7 +62,6 @@ class EventSystem : public scene::Behaviour {
   protected:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override { Process(); }
 
   private:
     void Press(math::Vector2 position, InputButton button);
@@ -64,6 +72,7 @@ class EventSystem : public scene::Behaviour {
     scene::GameObject* HitAt(math::Vector2 position, render::Camera** camera) const;
 
     InputSource input_;
+    loop::StageHook inputStage_;
     PointerEventData pointer_;
     bool pressed_ = false;
     scene::Ref<scene::GameObject> selected_;

@@ -4,8 +4,10 @@
 
 namespace platform::ui {
 
-// Marks a canvas whose graphics receive pointer events; the event system looks for it
-// on the canvas a hit graphic belongs to.
+// Marks a canvas as one that takes pointer input (the system adds one to the canvases
+// its panels draw on) and carries the ray caster's settings from templates. The event
+// system does not look for it: the graphics of every active canvas are hit, and
+// ignoreReversedGraphics changes nothing.
 class GraphicRaycaster : public scene::Behaviour {
   public:
     bool ignoreReversedGraphics = true;

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/assets/Font.h"
 #include "platform/assets/Sprite.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
-#include "platform/ui/EventHandlers.h"
 
 namespace platform::ui {
 
@@ -38,41 +35,6 @@ class Text : public Graphic {
     int fontSize = 14;
     Anchor alignment = Anchor::UpperLeft;
     bool supportRichText = true;
-};
-
-// A clickable control; the event system calls Press when a click lands on it.
-class Button : public scene::Behaviour, public IPointerClickHandler, public ISelectHandler {
-  public:
-    enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
-    bool interactable = true;
-    Transition transition = Transition::ColorTint;
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t listenerCount() const { return listeners_.size(); }
-    // Runs every click listener when the button is active and interactable.
-    void Press();
-    // A left click presses the button.
-    void OnPointerClick(PointerEventData& eventData) override;
-
-  private:
-    std::vector<std::function<void()>> listeners_;
-};
-
-class Slider : public scene::Behaviour, public ISelectHandler {
-  public:
-    float minValue = 0;
-    float maxValue = 1;
-    float value() const { return value_; }
-    // Clamped to the range; listeners hear the change.
-    void set_value(float v);
-    void AddListener(std::function<void(float)> listener) {
-        listeners_.push_back(std::move(listener));
-    }
-
-  private:
-    friend struct scene::DeclareClass<Slider>;
-    float value_ = 0;
-    std::vector<std::function<void(float)>> listeners_;
 };
 
 }  // namespace platform::ui

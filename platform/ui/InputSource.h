@@ -11,7 +11,8 @@ namespace platform::ui {
 
 // Player input as the event system reads it: pointer presses, moves and releases at
 // screen positions, scroll steps, keys and typed text. Tests and the runner queue input
-// here; the event system takes it in its next update (or at once with Process).
+// here; the event system hands it out in the next frame's Input stage (or at once with
+// its Process).
 class InputSource {
   public:
     struct Event {

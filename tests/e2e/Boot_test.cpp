@@ -16,7 +16,7 @@
 #include "platform/loop/Player.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
-#include "platform/ui/Graphics.h"
+#include "platform/ui/Button.h"
 #include "support/CurrentRelease.h"
 #include "support/RecordingScripts.h"
 #include "support/ServerProcess.h"

@@ -17,8 +17,8 @@
 #include "core/util/EncodeUtil.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/RectTransform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ScreenPoint.h"
 #include "support/PublishedTree.h"
 
 namespace {
@@ -98,9 +98,9 @@ class PanelShowTest : public ::testing::Test {
     void ClickOn(const std::string& expr) { ClickOn(LuaObject(expr)); }
     void ClickOn(GameObject* go) {
         ASSERT_NE(go, nullptr);
-        const auto c = go->rectTransform()->GetWorldCorners();
-        platform::ui::EventSystem::current()->input().Click(
-            {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        const auto point = platform::ui::ScreenPointOf(*go);
+        ASSERT_TRUE(point);
+        platform::ui::EventSystem::current()->input().Click(*point);
         Step();
     }
 

@@ -3,8 +3,8 @@
 namespace wltest {
 
 // Loads the built-in first scene without its root component (so nothing boots): the
-// canvas with its UI roots, the two cameras and the two audio sources, as the game has
-// them.
+// canvas with its UI roots, the event system, the two cameras and the two audio
+// sources, as the game has them.
 void LoadFirstSceneObjects();
 
 }  // namespace wltest

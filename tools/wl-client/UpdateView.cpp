@@ -7,6 +7,22 @@
 
 #include "CheckUpdate.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/ScreenPoint.h"
+
+namespace {
+// A finger on the object: a press and a release at its screen point, which the event
+// system hands out in the next frame's Input stage.
+void Tap(const platform::scene::GameObject& go) {
+    auto* events = platform::ui::EventSystem::current();
+    const auto point = platform::ui::ScreenPointOf(go);
+    if (events == nullptr || !point) {
+        std::printf("  (no event system takes the press)\n");
+        return;
+    }
+    events->input().Click(*point);
+}
+}  // namespace
 
 void UpdateView::Show() {
     platform::scene::GameObject* panel =
@@ -37,7 +53,7 @@ void UpdateView::Show() {
         }
         std::fflush(stdout);
         if (press && flow->tipsBtn) {
-            flow->tipsBtn->Press();
+            Tap(*flow->tipsBtn->gameObject());
         }
         return;
     }

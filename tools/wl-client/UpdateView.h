@@ -3,8 +3,8 @@
 #include <string>
 
 // The update panel in the terminal: a progress bar with the status line while it
-// unpacks, checks and downloads, and its tip as a prompt whose answer presses the tip's
-// button (at once with autoConfirm).
+// unpacks, checks and downloads, and its tip as a prompt whose answer taps the tip's
+// button through the event system, as a finger would (at once with autoConfirm).
 class UpdateView {
   public:
     explicit UpdateView(bool autoConfirm) : autoConfirm_(autoConfirm) {}

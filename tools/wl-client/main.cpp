@@ -233,12 +233,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     UpdateView updateView(options.yes);
-    player.onInput = [&player, &updateView] {
-        updateView.Show();
+    // A stop signal is the terminal's input; the view shows each frame once it is done.
+    const auto input = player.OnStage(platform::loop::FrameStage::Input, [&player] {
         if (stopRequested != 0) {
             player.Quit();
         }
-    };
+    });
+    const auto view =
+        player.OnStage(platform::loop::FrameStage::Render, [&updateView] { updateView.Show(); });
     const long frames = player.Run(options.frames);
     PrintSummary(frames, root);
     return 0;

@@ -10,7 +10,7 @@
 #include "platform/lua/Runtime.h"
 #include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Graphics.h"
+#include "platform/ui/Button.h"
 
 namespace Client::ObjBehaviour {
 

@@ -1,6 +1,7 @@
 #include "core/gameutil/Util.h"
 #include "platform/tween/Tweening.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Slider.h"
 
 namespace core::gameutil {
 

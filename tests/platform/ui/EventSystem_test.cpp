@@ -8,12 +8,14 @@
 
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScreenPoint.h"
 #include "platform/ui/Toggle.h"
 
 namespace {
@@ -55,6 +57,13 @@ class Recorder : public platform::scene::Behaviour,
 class Thrower : public platform::scene::Behaviour, public platform::ui::IPointerDownHandler {
   public:
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("handler broke"); }
+};
+
+// Marks its Start and Update, to place them against the input.
+class Watcher : public platform::scene::Behaviour {
+  protected:
+    void Start() override { gSeen->push_back("Start"); }
+    void Update() override { gSeen->push_back("Update"); }
 };
 
 class EventSystemTest : public ::testing::Test {
@@ -195,6 +204,80 @@ TEST_F(EventSystemTest, TypedTextGoesToTheSelectedInputField) {
     player.Step(1.0 / 30);
     EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
     EXPECT_EQ(field->text(), "abcde");
+}
+
+TEST_F(EventSystemTest, QueuedInputIsHandedOutBeforeAnyStartOrUpdateOfTheFrame) {
+    Element("a", 100, 100)->AddComponent<Recorder>();
+    GameObject::Create("watcher")->AddComponent<Watcher>();
+    events->input().Click({100, 100});
+    player.Step(1.0 / 30);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:enter", "a:down", "a:up", "a:click", "Start",
+                                              "Update"}));
+}
+
+TEST_F(EventSystemTest, ADisabledEventSystemKeepsItsInputUntilEnabledAgain) {
+    Element("a", 100, 100)->AddComponent<Recorder>();
+    events->set_enabled(false);
+    EXPECT_EQ(platform::ui::EventSystem::current(), nullptr);
+    events->input().Click({100, 100});
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(events->input().empty());
+    events->set_enabled(true);
+    player.Step(1.0 / 30);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:enter", "a:down", "a:up", "a:click"}));
+}
+
+TEST_F(EventSystemTest, AFingerAtAnObjectsScreenPointHitsItOnEveryKindOfCanvas) {
+    auto* cameraObject = GameObject::Create("camera");
+    cameraObject->transform()->set_localPosition({40, -30, -10});
+    auto* camera = cameraObject->AddComponent<platform::render::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 400;
+    const struct {
+        const char* name;
+        platform::ui::Canvas::RenderMode mode;
+        platform::render::Camera* camera;
+    } cases[] = {
+        {"overlay", platform::ui::Canvas::RenderMode::ScreenSpaceOverlay, camera},
+        {"camera canvas without its camera", platform::ui::Canvas::RenderMode::ScreenSpaceCamera,
+         nullptr},
+        {"camera canvas", platform::ui::Canvas::RenderMode::ScreenSpaceCamera, camera},
+    };
+    GameObject* target = Element("target", 200, 150);
+    target->AddComponent<Recorder>();
+    // A smaller child off its centre, drawn over it: the finger must miss it.
+    GameObject* corner = Element("corner", 0, 0);
+    corner->transform()->SetParent(target->transform(), false);
+    corner->rectTransform()->set_sizeDelta({20, 20});
+    auto* ui = canvas->GetComponent<platform::ui::Canvas>();
+    for (const auto& c : cases) {
+        ui->renderMode = c.mode;
+        ui->worldCamera = c.camera;
+        player.Step(1.0 / 30);
+        const auto point = platform::ui::ScreenPointOf(*target);
+        ASSERT_TRUE(point) << c.name;
+        const auto hits = events->RaycastAll(*point);
+        ASSERT_FALSE(hits.empty()) << c.name;
+        EXPECT_EQ(hits.front().gameObject, target) << c.name;
+        seen.clear();
+        events->input().Click(*point);
+        events->input().PointerMove({-5000, -5000});
+        player.Step(1.0 / 30);
+        EXPECT_EQ(seen, (std::vector<std::string>{"target:enter", "target:down", "target:up",
+                                                  "target:click", "target:exit"}))
+            << c.name;
+    }
+    // Overlay units are pixels: the centre is the rect's own.
+    ui->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceOverlay;
+    const auto overlay = platform::ui::ScreenPointOf(*target);
+    ASSERT_TRUE(overlay);
+    EXPECT_FLOAT_EQ(overlay->x, 200);
+    EXPECT_FLOAT_EQ(overlay->y, 150);
+    // Nothing to touch outside a canvas or without a rect.
+    EXPECT_FALSE(platform::ui::ScreenPointOf(*GameObject::Create("loose")));
+    EXPECT_FALSE(platform::ui::ScreenPointOf(
+        *GameObject::Create("loose rect", GameObject::TransformKind::Rect)));
 }
 
 }  // namespace

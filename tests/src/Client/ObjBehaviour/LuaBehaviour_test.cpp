@@ -21,7 +21,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
-#include "platform/ui/Graphics.h"
 #include "support/TempDir.h"
 
 namespace {

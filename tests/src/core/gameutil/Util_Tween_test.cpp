@@ -4,6 +4,7 @@
 #include "platform/loop/Player.h"
 #include "platform/tween/Tweening.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Slider.h"
 
 namespace {
 
