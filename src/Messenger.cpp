@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/lua/Callbacks.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 Messenger::Table& Messenger::table() {
     static Table t;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace platform::render {
 

@@ -1,7 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/lua/ClassBuilder.h"
 #include "platform/render/Layers.h"
-#include "platform/scene/ClassBuilder.h"
 
 namespace platform::render {
 

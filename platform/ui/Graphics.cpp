@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform::ui {

@@ -7,7 +7,7 @@
 #include "LuaConst.h"
 #include "ScreenUtil.h"
 #include "core/gameutil/DebuggerUtil.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 using core::gameutil::DebuggerUtil;
 

@@ -1,6 +1,6 @@
 #include "Client/ObjBehaviour/CLuaAnimator.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace Client::ObjBehaviour {

@@ -8,8 +8,8 @@
 #include "core/ui/ClickListener.h"
 #include "core/ui/PointerUpDownListener.h"
 #include "platform/log/Log.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/lua/Runtime.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Graphics.h"
 

@@ -9,7 +9,7 @@
 #include "core/gameutil/Util.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::gameutil {
 void Util::CallMethodNoReturn(std::string_view module, std::string_view func,

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "Messenger.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::messenger {
 

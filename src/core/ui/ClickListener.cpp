@@ -1,6 +1,6 @@
 #include "core/ui/ClickListener.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace core::ui {

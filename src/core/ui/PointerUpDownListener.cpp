@@ -3,7 +3,7 @@
 #include "AppConst.h"
 #include "core/ui/LuaFunctionField.h"
 #include "platform/log/Log.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Graphics.h"
 

@@ -1,6 +1,6 @@
 #include "core/ui/ShowDialogData.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 using core::ui::ShowDialogData;
 using LayerInfo = core::ui::ShowDialogData::LayerInfo;

@@ -1,6 +1,6 @@
 #include "core/ui/VarData.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::ui {
 
