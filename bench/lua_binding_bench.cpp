@@ -17,6 +17,7 @@
 #include "platform/lua/ClassBuilder.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/lua/Routines.h"
 
 namespace platform::lua {

@@ -1,6 +1,6 @@
 #include "platform/lua/LuaRef.h"
 
-#include <cstring>
+#include "platform/lua/LuaError.h"
 
 namespace platform::lua {
 

@@ -12,6 +12,7 @@
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
 #include "platform/lua/FunctionStack.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
 #include "platform/scene/GameObject.h"
 #include "support/LuaText.h"
