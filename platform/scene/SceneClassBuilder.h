@@ -12,9 +12,10 @@ namespace platform::scene {
 
 // Declares the template part of a scene class, next to its definition:
 //
-//   WL_DECLARE_SCENE_CLASS(Transform, "platform.scene.Transform") {
-//       c.Base<Component>().Property("localScale", &Transform::localScale,
-//                                    &Transform::set_localScale);
+//   WL_DECLARE_SCENE_CLASS(platform::scene::Transform, "platform.scene.Transform") {
+//       using platform::scene::Transform;
+//       c.Base<platform::scene::Component>().Property("localScale", &Transform::localScale,
+//                                                     &Transform::set_localScale);
 //   }
 //
 // Its fields reach scripts as properties too, once the binding is linked in; what else

@@ -348,6 +348,6 @@ WL_DECLARE_CLASS(EventSystem, "platform.ui.EventSystem") {
         .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .StaticProperty("current", &EventSystem::current)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
-        .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject)
-        .Method("Click", &ClickAt);
+        .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"go"})
+        .Method("Click", &ClickAt, {"x", "y"});
 }

@@ -45,6 +45,6 @@ using Client::ObjBehaviour::CLuaAnimator;
 WL_DECLARE_CLASS(CLuaAnimator, "Client.ObjBehaviour.CLuaAnimator") {
     c.Base<platform::scene::Behaviour>()
         .Field("canPlay", &CLuaAnimator::canPlay)
-        .Method("Initialize", &CLuaAnimator::Initialize)
-        .Method("Play", &CLuaAnimator::Play);
+        .Method("Initialize", &CLuaAnimator::Initialize, {"t", "endCall"})
+        .Method("Play", &CLuaAnimator::Play, {"animName"});
 }

@@ -31,13 +31,13 @@ void SetOnClick(ClickListener& l, platform::lua::LuaRef v) {
         platform::lua::LuaFunction(v).Call(go);
     };
 }
-void Click(ClickListener* l, platform::ui::PointerEventData e) {
-    l->OnPointerClick(e);
+void Click(ClickListener* l, platform::ui::PointerEventData eventData) {
+    l->OnPointerClick(eventData);
 }
 }  // namespace
 
 WL_DECLARE_CLASS(ClickListener, "core.ui.ClickListener") {
     c.Base<platform::scene::Behaviour>()
         .ScriptProperty("onClick", &GetOnClick, &SetOnClick)
-        .Method("OnPointerClick", &Click);
+        .Method("OnPointerClick", &Click, {"eventData"});
 }

@@ -191,7 +191,7 @@ WL_DECLARE_CLASS(VarData, "core.ui.VarData") {
         .Field("sliderValue", &VarData::sliderValue)
         .Field("multiProgreValue", &VarData::multiProgreValue)
         .Method("GetValue", &ValueOf)
-        .Method("Set", &VarData::Set);
+        .Method("Set", &VarData::Set, {"newData"});
 }
 
 namespace core::ui {
