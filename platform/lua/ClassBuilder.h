@@ -50,8 +50,8 @@ enum class ClassPart { Whole, Script };
 // platform::scene::DeclareClass<T> if its fields are private.
 //
 // A scene class declares its template part next to it (WL_DECLARE_SCENE_CLASS) and its
-// script part here with WL_DECLARE_SCRIPT_SURFACE(Type), which has no name, base,
-// fields or two-way properties of its own.
+// script part in platform/lua/classes/ with WL_DECLARE_SCRIPT_SURFACE(Type), which has no
+// name, base, fields or two-way properties of its own.
 template <class T, ClassPart P = ClassPart::Whole>
 class ClassBuilder {
     static constexpr bool kWhole = P == ClassPart::Whole;
