@@ -336,7 +336,6 @@ void LuaBehaviour::OnDestroy() {
 }  // namespace Client::ObjBehaviour
 
 using Client::ObjBehaviour::LuaBehaviour;
-using Client::ObjBehaviour::LuaSubItem;
 namespace {
 using platform::lua::Args;
 using platform::scene::GameObject;
@@ -393,11 +392,4 @@ WL_DECLARE_CLASS(LuaBehaviour, "Client.ObjBehaviour.LuaBehaviour") {
         .Method("bindAsSubItem", &LuaBehaviour::bindAsSubItem, {"tb"})
         .Method("OnClick", &LuaBehaviour::OnClick)
         .Method("OnClickEvent", &LuaBehaviour::OnClickEvent, {"go"});
-}
-
-WL_DECLARE_CLASS(LuaSubItem, "Client.ObjBehaviour.LuaSubItem") {
-    c.Base<platform::scene::Behaviour>()
-        .Field("bindObjs", &LuaSubItem::bindObjs)
-        .Field("luaFile", &LuaSubItem::luaFile)
-        .Field("field", &LuaSubItem::field);
 }
