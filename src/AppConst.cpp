@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace {
 
@@ -116,4 +117,52 @@ const std::array<std::string, 3>& AppConst::AssetPaths() {
 
 void AppConst::ResetPaths() {
     PathStore().reset();
+}
+
+WL_DECLARE_CLASS(AppConst, "AppConst") {
+    c.StaticField("BinaryTxt", &AppConst::BinaryTxt)
+        .StaticField("DebugMode", &AppConst::DebugMode)
+        .StaticField("LogMode", &AppConst::LogMode)
+        .StaticField("useLocalAB", &AppConst::useLocalAB)
+        .StaticField("LuaByteMode", &AppConst::LuaByteMode)
+        .StaticField("ShowFps", &AppConst::ShowFps)
+        .StaticField("LanguageCode", &AppConst::LanguageCode)
+        .StaticField("GameFrameRate", &AppConst::GameFrameRate)
+        .StaticProperty(
+            "AppState", +[] { return static_cast<int>(AppConst::AppState); },
+            +[](int state) { AppConst::AppState = static_cast<::AppState>(state); })
+        .StaticProperty(
+            "AppName", +[] { return AppConst::AppName; })
+        .StaticProperty(
+            "AppVersion", +[] { return AppConst::AppVersion; })
+        .StaticProperty(
+            "bundleVersionCode", +[] { return AppConst::bundleVersionCode; })
+        .StaticProperty(
+            "ExtName", +[] { return AppConst::ExtName; })
+        .StaticProperty(
+            "LuaTempDir", +[] { return AppConst::LuaTempDir; })
+        .StaticProperty(
+            "ResIndexFile", +[] { return AppConst::ResIndexFile; })
+        .StaticProperty(
+            "GameSettingName", +[] { return AppConst::GameSettingName; })
+        .StaticProperty(
+            "SocketAddress", +[] { return AppConst::SocketAddress; })
+        .StaticProperty(
+            "SocketPort", +[] { return static_cast<int>(AppConst::SocketPort); })
+        .StaticProperty(
+            "DefaultSortLayer", +[] { return AppConst::DefaultSortLayer; })
+        .StaticProperty(
+            "RoleSortLayer", +[] { return AppConst::RoleSortLayer; })
+        .StaticProperty(
+            "BattleTempSortingOrder", +[] { return AppConst::BattleTempSortingOrder; })
+        .StaticProperty("ResUrl", &AppConst::ResUrl)
+        .StaticProperty("PatchUrl", &AppConst::PatchUrl)
+        .StaticProperty("assetsResDir", &AppConst::assetsResDir)
+        .StaticProperty("assetsResFullDir", &AppConst::assetsResFullDir)
+        .StaticProperty("TablePath", &AppConst::TablePath)
+        .StaticProperty("streamABDir", &AppConst::streamABDir)
+        .StaticProperty("appPlayerDataPath", &AppConst::appPlayerDataPath)
+        .StaticProperty("appABDir", &AppConst::appABDir)
+        .StaticProperty("AppPrefix", &AppConst::AppPrefix)
+        .Enum("AppState", {{"None", 0}, {"IsPlaying", 1}, {"Exiting", 2}});
 }

@@ -14,7 +14,7 @@
 #include "platform/io/WebRequest.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/strings/Trim.h"
 

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/Sprite.h"
-#include "platform/math/Color.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -45,13 +43,5 @@ class Renderer : public scene::Component {
     std::unique_ptr<Material> instance_;
     MaterialPropertyBlock propertyBlock_;
 };
-
-class SpriteRenderer : public Renderer {
-  public:
-    scene::Ref<assets::Sprite> sprite;
-    math::Color color = math::Color::white();
-};
-
-class MeshRenderer : public Renderer {};
 
 }  // namespace platform::render

@@ -1,6 +1,6 @@
 #include "core/ui/VarData.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::ui {
 
@@ -191,7 +191,7 @@ WL_DECLARE_CLASS(VarData, "core.ui.VarData") {
         .Field("sliderValue", &VarData::sliderValue)
         .Field("multiProgreValue", &VarData::multiProgreValue)
         .Method("GetValue", &ValueOf)
-        .Method("Set", &VarData::Set);
+        .Method("Set", &VarData::Set, {"newData"});
 }
 
 namespace core::ui {

@@ -4,6 +4,8 @@
 
 #include "platform/loop/Player.h"
 #include "platform/render/Layers.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/TypeRegistry.h"

@@ -16,6 +16,7 @@
 #include "core/util/EncodeUtil.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/LuaError.h"
 #include "platform/scene/GameObject.h"
 #include "support/TempDir.h"
 
