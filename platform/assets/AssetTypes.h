@@ -5,12 +5,12 @@
 #include "platform/assets/Bundle.h"
 #include "platform/assets/BundleManifest.h"
 #include "platform/assets/Font.h"
+#include "platform/assets/Material.h"
 #include "platform/assets/Shader.h"
 #include "platform/assets/Sprite.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/assets/Texture.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/render/Material.h"
 
 namespace platform::assets {
 
@@ -23,7 +23,7 @@ template <> inline AssetType AssetTypeOf<TextAsset>() { return AssetType::Text; 
 template <> inline AssetType AssetTypeOf<Font>() { return AssetType::Font; }
 template <> inline AssetType AssetTypeOf<Shader>() { return AssetType::Shader; }
 template <> inline AssetType AssetTypeOf<ShaderVariantCollection>() { return AssetType::ShaderVariants; }
-template <> inline AssetType AssetTypeOf<render::Material>() { return AssetType::Material; }
+template <> inline AssetType AssetTypeOf<Material>() { return AssetType::Material; }
 template <> inline AssetType AssetTypeOf<BundleManifest>() { return AssetType::Manifest; }
 // clang-format on
 

@@ -123,7 +123,7 @@ AssetType AssetTypeFor(const std::type_info& type) {
     if (type == typeid(audio::AudioClip)) {
         return AssetType::Audio;
     }
-    if (type == typeid(render::Material)) {
+    if (type == typeid(Material)) {
         return AssetType::Material;
     }
     if (type == typeid(Font)) {
@@ -348,8 +348,7 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
             }
             case AssetType::Material: {
                 const json doc = json::parse(bytes->begin(), bytes->end());
-                auto material =
-                    std::make_unique<render::Material>(doc.at("shader").get<std::string>());
+                auto material = std::make_unique<Material>(doc.at("shader").get<std::string>());
                 material->set_name(entry.name);
                 const json floats = doc.value("floats", json::object());
                 for (const auto& [k, v] : floats.items()) {

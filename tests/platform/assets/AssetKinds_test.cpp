@@ -48,7 +48,7 @@ TEST_F(AssetKindsTest, FontsMaterialsShadersAndVariantCollectionsLoad) {
     EXPECT_TRUE(font->HasCharacter(U'é'));
     EXPECT_EQ(font->preparedCount(), 4u);
 
-    auto* material = bundle->LoadAsset<platform::render::Material>("Glow");
+    auto* material = bundle->LoadAsset<platform::assets::Material>("Glow");
     ASSERT_NE(material, nullptr) << bundle->lastError();
     EXPECT_EQ(material->shaderName(), "UI/Default");
     EXPECT_FLOAT_EQ(material->GetFloat("_Power"), 2.5f);
