@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/assets/Bundle.h"
+#include "platform/assets/Font.h"
+#include "platform/assets/Material.h"
+#include "platform/assets/Shader.h"
 #include "support/PublishedTree.h"
 #include "support/TempDir.h"
 

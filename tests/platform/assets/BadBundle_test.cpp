@@ -54,27 +54,27 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
         std::string content;
         const char* reason;
     } cases[] = {
-        {"sprite outside its image", AssetType::Sprite,
+        {"sprite outside its image", AssetType("sprite"),
          Json("sprite", "f", R"(, "rect": [8, 8, 16, 16])"), image, "rect lies outside"},
-        {"sprite of no image", AssetType::Sprite, Json("sprite", "f", R"(, "rect": [0, 0, 1, 1])"),
-         "not a png", "not a PNG image"},
-        {"texture of no image", AssetType::Texture, Json("texture", "f"), "\x89PNG",
+        {"sprite of no image", AssetType("sprite"),
+         Json("sprite", "f", R"(, "rect": [0, 0, 1, 1])"), "not a png", "not a PNG image"},
+        {"texture of no image", AssetType("texture"), Json("texture", "f"), "\x89PNG",
          "not a PNG image"},
-        {"audio of no known format", AssetType::Audio, Json("audio", "f"), "ID3 mp3 bytes",
+        {"audio of no known format", AssetType("audio"), Json("audio", "f"), "ID3 mp3 bytes",
          "neither WAV nor Ogg"},
-        {"short wav", AssetType::Audio, Json("audio", "f"), std::string("RIFF\0\0\0\0WAVE", 12),
+        {"short wav", AssetType("audio"), Json("audio", "f"), std::string("RIFF\0\0\0\0WAVE", 12),
          "WAV without"},
-        {"font that is not one", AssetType::Font, Json("font", "f"), "plain text here",
+        {"font that is not one", AssetType("font"), Json("font", "f"), "plain text here",
          "not a TrueType font"},
-        {"material without shader", AssetType::Material, Json("material", "f"), "{}",
+        {"material without shader", AssetType("material"), Json("material", "f"), "{}",
          "material \"a\""},
-        {"variants not a list", AssetType::ShaderVariants, Json("shadervariants", "f"),
+        {"variants not a list", AssetType("shadervariants"), Json("shadervariants", "f"),
          R"({"shaders": 3})", "shadervariants \"a\""},
-        {"manifest of another shape", AssetType::Manifest, Json("manifest", "f"),
+        {"manifest of another shape", AssetType("manifest"), Json("manifest", "f"),
          R"({"bundles": [1]})", "manifest \"a\""},
-        {"template with a wrong field", AssetType::Template, Json("template", "f"),
+        {"template with a wrong field", AssetType("template"), Json("template", "f"),
          R"({"name": "a", "active": "yes"})", "\"active\" must be true or false"},
-        {"template asset in another bundle", AssetType::Template, Json("template", "f"),
+        {"template asset in another bundle", AssetType("template"), Json("template", "f"),
          R"({"components": [{"type": "platform.ui.Image", "sprite": {"asset": "other", "name": "s"}}]})",
          "cannot reach"},
     };
@@ -89,7 +89,7 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
             << c.what << ": " << bundle->lastError();
         // Only the image a sprite lies outside of is a good asset in its own right.
         EXPECT_EQ(bundle->loadedCount(),
-                  c.type == AssetType::Sprite && c.content == image ? 1u : 0u)
+                  c.type == AssetType("sprite") && c.content == image ? 1u : 0u)
             << c.what;
     }
 }
