@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <minizip/zip.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,28 +9,12 @@
 
 #include "platform/assets/Bundle.h"
 #include "support/PublishedTree.h"
-#include "support/TempDir.h"
+#include "support/ZipArchive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::assets::AssetType;
 using platform::assets::Bundle;
-
-std::vector<std::uint8_t> Zip(const fs::path& path,
-                              const std::vector<std::pair<std::string, std::string>>& entries) {
-    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    for (const auto& [name, content] : entries) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              6, 0);
-        zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Json(const std::string& type, const std::string& file, const std::string& extra = "") {
     return R"({"name": "x.bundle", "assets": [{"name": "a", "type": ")" + type + R"(", "file": ")" +
@@ -40,7 +22,6 @@ std::string Json(const std::string& type, const std::string& file, const std::st
 }
 
 TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
-    const wltest::TempDir dir;
     std::string error;
     std::ifstream png(
         wltest::PublishedTree::FixtureSource("bundles") / "atlas/bigImg/hall/hall.png",
@@ -79,9 +60,7 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
          "cannot reach"},
     };
     for (const auto& c : cases) {
-        const auto bytes =
-            Zip(dir.path() / "case.zip", {{"bundle.json", c.json}, {"f", c.content}});
-        fs::remove(dir.path() / "case.zip");
+        const auto bytes = wltest::ZipArchive({{"bundle.json", c.json}, {"f", c.content}});
         const auto bundle = Bundle::LoadFromMemory(bytes, error);
         ASSERT_NE(bundle, nullptr) << c.what << ": " << error;
         EXPECT_EQ(bundle->LoadAsset("a", c.type), nullptr) << c.what;
@@ -95,7 +74,6 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
 }
 
 TEST(BadBundleTest, BundleJsonMustDescribeItsAssets) {
-    const wltest::TempDir dir;
     const struct {
         const char* what;
         std::string json;
@@ -113,8 +91,7 @@ TEST(BadBundleTest, BundleJsonMustDescribeItsAssets) {
          "twice"},
     };
     for (const auto& c : cases) {
-        const auto bytes = Zip(dir.path() / "case.zip", {{"bundle.json", c.json}, {"f", "x"}});
-        fs::remove(dir.path() / "case.zip");
+        const auto bytes = wltest::ZipArchive({{"bundle.json", c.json}, {"f", "x"}});
         std::string error;
         EXPECT_EQ(Bundle::LoadFromMemory(bytes, error), nullptr) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
