@@ -1,56 +1,65 @@
 #include "platform/assets/AssetKind.h"
 
-#include <map>
+#include <deque>
 #include <stdexcept>
-#include <typeindex>
 
 namespace platform::assets {
 namespace {
 
 // Filled by the kinds' static initialisers: built on first use, so the order in which
-// their files initialise does not matter.
-struct Registry {
-    std::map<AssetType, AssetKind> byType;
-    std::map<std::type_index, const AssetKind*> byClass;
-};
-
-Registry& Kinds() {
-    static Registry registry;
-    return registry;
+// their files initialise does not matter. A dozen kinds, looked up for every asset: a
+// scan that first matches the registry's own texts and classes by address beats a tree.
+std::deque<AssetKind>& Kinds() {
+    static std::deque<AssetKind> kinds;
+    return kinds;
 }
 
 }  // namespace
 
 bool RegisterAssetKind(const AssetKind& kind) {
-    Registry& r = Kinds();
     if (kind.cppType == nullptr || kind.load == nullptr) {
         throw std::logic_error("asset kind \"" + std::string(kind.type.name()) +
                                "\" needs a class and a loader");
     }
-    if (r.byType.contains(kind.type) || r.byClass.contains(*kind.cppType)) {
+    if (FindAssetKind(kind.type) != nullptr || FindAssetKind(*kind.cppType) != nullptr) {
         throw std::logic_error("asset kind registered twice: " + std::string(kind.type.name()));
     }
-    const AssetKind& stored = r.byType.emplace(kind.type, kind).first->second;
-    r.byClass.emplace(*kind.cppType, &stored);
+    Kinds().push_back(kind);
     return true;
 }
 
 const AssetKind* FindAssetKind(AssetType type) {
-    const Registry& r = Kinds();
-    const auto it = r.byType.find(type);
-    return it != r.byType.end() ? &it->second : nullptr;
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name().data() == type.name().data()) {
+            return &k;
+        }
+    }
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name() == type.name()) {
+            return &k;
+        }
+    }
+    return nullptr;
 }
 
 const AssetKind* FindAssetKind(const std::type_info& cppType) {
-    const Registry& r = Kinds();
-    const auto it = r.byClass.find(cppType);
-    return it != r.byClass.end() ? it->second : nullptr;
+    for (const AssetKind& k : Kinds()) {
+        if (k.cppType == &cppType) {
+            return &k;
+        }
+    }
+    for (const AssetKind& k : Kinds()) {
+        if (*k.cppType == cppType) {
+            return &k;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<AssetType> ParseAssetType(std::string_view name) {
-    for (const auto& [type, kind] : Kinds().byType) {
-        if (type.name() == name) {
-            return type;
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name() == name) {
+            return k.type;
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -26,8 +27,18 @@ class AssetType {
     // Only literals, so a type never outlives the text it names.
     consteval explicit AssetType(const char* kindName) : name_(kindName) {}
     constexpr std::string_view name() const { return name_; }
-    friend constexpr bool operator==(const AssetType&, const AssetType&) = default;
-    friend constexpr auto operator<=>(const AssetType&, const AssetType&) = default;
+    // Types mostly come from the registry and share its text, so equal ones are told
+    // apart without comparing letters; bundles look them up for every asset.
+    friend constexpr bool operator==(const AssetType& a, const AssetType& b) {
+        return a.name_.data() == b.name_.data() ? a.name_.size() == b.name_.size()
+                                                : a.name_ == b.name_;
+    }
+    friend constexpr std::strong_ordering operator<=>(const AssetType& a, const AssetType& b) {
+        if (a.name_.data() == b.name_.data() && a.name_.size() == b.name_.size()) {
+            return std::strong_ordering::equal;
+        }
+        return a.name_ <=> b.name_;
+    }
 
   private:
     std::string_view name_ = "unknown";
@@ -38,8 +49,8 @@ struct AssetEntry {
     std::string name;
     AssetType type;
     std::string file;
-    // Whatever else the entry holds (a sprite's rect), as its kind checked it at open.
-    nlohmann::json options = nlohmann::json::object();
+    // What the kind read from the entry beyond those (a sprite's rect), in its own form.
+    std::any options;
 };
 
 // When a kind may be made: a loader draws only on kinds of earlier phases, and unloading
@@ -50,6 +61,10 @@ enum class AssetPhase {
     Templates,    // may refer to any asset of any bundle
 };
 
+// Resolves a template's {"asset": stem, "name": name} references.
+using AssetResolver =
+    std::function<scene::Object*(const nlohmann::json& ref, const std::type_info& type)>;
+
 // What a loader makes an asset from.
 struct AssetLoad {
     const AssetEntry& entry;
@@ -57,9 +72,8 @@ struct AssetLoad {
     std::span<const std::uint8_t> bytes;
     // For assets drawn from others of the bundle (Bundle::LoadFileAsset).
     Bundle& bundle;
-    // How a template's {"asset": ..., "name": ...} references resolve.
-    const std::function<scene::Object*(const nlohmann::json& ref, const std::type_info& type)>&
-        resolveAsset;
+    // How the references of a template in the bundle resolve.
+    const AssetResolver& resolveAsset;
 };
 
 // How a bundle makes one kind of asset. A kind registers itself from its own file:
@@ -80,8 +94,10 @@ struct AssetKind {
     // One object per file, shared by every asset drawn from it (a texture of an image);
     // its errors name the file, not the entry.
     bool perFile = false;
-    // Checks an entry's options when the bundle opens; false with the reason in error.
-    bool (*checkEntry)(const AssetEntry& entry, std::string& error) = nullptr;
+    // Reads what the entry's object in bundle.json holds beyond name, type and file into
+    // entry.options when the bundle opens; false with the reason in error.
+    bool (*readEntry)(const nlohmann::json& source, AssetEntry& entry,
+                      std::string& error) = nullptr;
     // Makes the asset; null with the reason in why. A loader may also throw
     // nlohmann::json::exception or scene::TemplateError: the message is the reason.
     std::unique_ptr<scene::Object> (*load)(const AssetLoad& load, std::string& why) = nullptr;

@@ -54,13 +54,8 @@ std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, cons
             error = "asset \"" + e.name + "\" names the missing file \"" + e.file + "\"";
             return std::nullopt;
         }
-        for (const auto& [key, value] : a.items()) {
-            if (key != "name" && key != "type" && key != "file") {
-                e.options[key] = value;
-            }
-        }
         const AssetKind* kind = FindAssetKind(e.type);
-        if (kind->checkEntry != nullptr && !kind->checkEntry(e, error)) {
+        if (kind->readEntry != nullptr && !kind->readEntry(a, e, error)) {
             return std::nullopt;
         }
         if (!seen.emplace(e.type, e.name).second) {
@@ -194,16 +189,16 @@ scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
 
 scene::Object* Bundle::FileAsset(const AssetKind& kind, const std::string& file,
                                  const std::string& objectName) {
-    const auto key = std::make_pair(kind.type, file);
-    if (const auto it = loaded_.find(key); it != loaded_.end()) {
+    auto key = std::make_pair(kind.type, file);
+    if (const auto it = perFile_.find(key); it != perFile_.end()) {
         return it->second.object.get();
     }
-    auto made = Make(kind, AssetEntry{objectName, kind.type, file});
+    auto made = Make(kind, AssetEntry{objectName, kind.type, file, {}});
     if (!made) {
         return nullptr;
     }
     scene::Object* raw = made.get();
-    loaded_.emplace(key, Loaded{std::move(made), &kind});
+    perFile_.emplace(std::move(key), Loaded{std::move(made), &kind});
     return raw;
 }
 
@@ -254,15 +249,18 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetKind& kind, const AssetEn
 
 void Bundle::Unload() {
     for (const AssetPhase phase : kPhasesLastFirst) {
-        std::erase_if(loaded_,
-                      [phase](const auto& item) { return item.second.kind->phase == phase; });
+        const auto inPhase = [phase](const auto& item) { return item.second.kind->phase == phase; };
+        std::erase_if(loaded_, inPhase);
+        std::erase_if(perFile_, inPhase);
     }
 }
 
 bool Bundle::IsLoaded(const scene::Object* asset) const {
-    for (const auto& [key, item] : loaded_) {
-        if (item.object.get() == asset) {
-            return true;
+    for (const auto* table : {&loaded_, &perFile_}) {
+        for (const auto& [key, item] : *table) {
+            if (item.object.get() == asset) {
+                return true;
+            }
         }
     }
     return false;
@@ -272,10 +270,12 @@ bool Bundle::DestroyAsset(const scene::Object* asset) {
     if (asset == nullptr) {
         return false;
     }
-    for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
-        if (it->second.object.get() == asset) {
-            loaded_.erase(it);
-            return true;
+    for (auto* table : {&loaded_, &perFile_}) {
+        for (auto it = table->begin(); it != table->end(); ++it) {
+            if (it->second.object.get() == asset) {
+                table->erase(it);
+                return true;
+            }
         }
     }
     return false;
@@ -286,18 +286,20 @@ std::size_t Bundle::DropUnused(const std::function<bool(const scene::Object*)>& 
     std::unordered_set<const scene::Object*> used;
     std::vector<const scene::Object*> uses;
     for (const AssetPhase phase : kPhasesLastFirst) {
-        for (auto it = loaded_.begin(); it != loaded_.end();) {
-            const Loaded& item = it->second;
-            if (item.kind->phase != phase) {
-                ++it;
-            } else if (held(item.object.get()) || used.contains(item.object.get())) {
-                if (item.kind->uses != nullptr) {
-                    item.kind->uses(*item.object, uses);
+        for (auto* table : {&loaded_, &perFile_}) {
+            for (auto it = table->begin(); it != table->end();) {
+                const Loaded& item = it->second;
+                if (item.kind->phase != phase) {
+                    ++it;
+                } else if (held(item.object.get()) || used.contains(item.object.get())) {
+                    if (item.kind->uses != nullptr) {
+                        item.kind->uses(*item.object, uses);
+                    }
+                    ++it;
+                } else {
+                    it = table->erase(it);
+                    ++dropped;
                 }
-                ++it;
-            } else {
-                it = loaded_.erase(it);
-                ++dropped;
             }
         }
         used.insert(uses.begin(), uses.end());

@@ -31,9 +31,7 @@ namespace platform::assets {
 // asset destroyed; whatever refers to an asset then reads an empty reference.
 class Bundle : public scene::Object {
   public:
-    // Resolves {"asset": stem, "name": name} references of templates.
-    using AssetResolver =
-        std::function<scene::Object*(const nlohmann::json& ref, const std::type_info& type)>;
+    using AssetResolver = assets::AssetResolver;
     using AssetEntry = assets::AssetEntry;
 
     // Opens and checks a bundle; null with the reason in error when the bytes are not a
@@ -64,7 +62,7 @@ class Bundle : public scene::Object {
     // Destroys the loaded assets for which held() says false, keeping those a kept asset
     // still draws on; returns how many went.
     std::size_t DropUnused(const std::function<bool(const scene::Object*)>& held);
-    std::size_t loadedCount() const { return loaded_.size(); }
+    std::size_t loadedCount() const { return loaded_.size() + perFile_.size(); }
     bool IsLoaded(const scene::Object* asset) const;
 
     // Templates of other bundles go through this; references to the bundle's own stem
@@ -92,6 +90,8 @@ class Bundle : public scene::Object {
     // (type, name) to its place in entries_, for lookups that do not walk the list.
     std::map<Key, std::size_t, std::less<>> byName_;
     std::map<Key, Loaded, std::less<>> loaded_;
+    // Objects of per-file kinds, few and looked up once per asset drawn from them.
+    std::map<Key, Loaded, std::less<>> perFile_;
     AssetResolver resolver_;
     const AssetResolver ownResolver_;
     std::string lastError_;

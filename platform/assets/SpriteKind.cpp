@@ -11,39 +11,49 @@ namespace {
 
 using nlohmann::json;
 
-bool CheckRect(const AssetEntry& entry, std::string& error) {
-    const json* rect = entry.options.contains("rect") ? &entry.options["rect"] : nullptr;
+// x, y, width and height in pixels from the texture's top-left corner.
+using Rect = std::array<double, 4>;
+
+bool ReadRect(const json& source, AssetEntry& entry, std::string& error) {
+    const json* rect = source.contains("rect") ? &source["rect"] : nullptr;
     if (rect == nullptr || !rect->is_array() || rect->size() != 4) {
         error = "sprite \"" + entry.name + "\" needs \"rect\": [x, y, width, height]";
         return false;
     }
-    for (const json& v : *rect) {
+    Rect r{};
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const json& v = (*rect)[i];
         if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1e6) {
             error = "sprite \"" + entry.name + "\" has a bad rect " + rect->dump();
             return false;
         }
+        r[i] = v.get<double>();
     }
+    entry.options = r;
     return true;
 }
 
 std::unique_ptr<scene::Object> LoadSprite(const AssetLoad& load, std::string& why) {
+    const auto* r = std::any_cast<Rect>(&load.entry.options);
+    if (r == nullptr) {
+        why = "has no rect";
+        return nullptr;
+    }
     auto* texture =
         dynamic_cast<Texture*>(load.bundle.LoadFileAsset(AssetTypeOf<Texture>(), load.entry.file));
     if (texture == nullptr) {
         why = load.bundle.lastError();
         return nullptr;
     }
-    const json& r = load.entry.options.at("rect");
-    const std::array<double, 4> d{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
-                                  r[3].get<double>()};
-    if (d[0] + d[2] > texture->width || d[1] + d[3] > texture->height) {
+    const auto [x, y, w, h] = *r;
+    if (x + w > texture->width || y + h > texture->height) {
         why = "rect lies outside its " + std::to_string(texture->width) + "x" +
               std::to_string(texture->height) + " texture";
         return nullptr;
     }
     return std::make_unique<Sprite>(load.entry.name, texture,
-                                    math::Rect{static_cast<float>(d[0]), static_cast<float>(d[1]),
-                                               static_cast<float>(d[2]), static_cast<float>(d[3])});
+                                    math::Rect{static_cast<float>(x), static_cast<float>(y),
+                                               static_cast<float>(w), static_cast<float>(h)});
 }
 
 void TextureOf(const scene::Object& asset, std::vector<const scene::Object*>& out) {
@@ -55,7 +65,7 @@ void TextureOf(const scene::Object& asset, std::vector<const scene::Object*>& ou
     .cppType = &typeid(Sprite),
     .phase = AssetPhase::OtherAssets,
     .readsFile = false,
-    .checkEntry = &CheckRect,
+    .readEntry = &ReadRect,
     .load = &LoadSprite,
     .uses = &TextureOf,
 });

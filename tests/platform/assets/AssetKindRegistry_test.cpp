@@ -41,11 +41,12 @@ class Note : public Object {
     const int priority;
 };
 
-bool CheckNote(const AssetEntry& entry, std::string& error) {
-    if (!entry.options.value("priority", json()).is_number_integer()) {
+bool ReadPriority(const json& source, AssetEntry& entry, std::string& error) {
+    if (!source.value("priority", json()).is_number_integer()) {
         error = "note \"" + entry.name + "\" needs a whole \"priority\"";
         return false;
     }
+    entry.options = source["priority"].get<int>();
     return true;
 }
 
@@ -56,13 +57,13 @@ std::unique_ptr<Object> LoadNote(const AssetLoad& load, std::string& why) {
     }
     return std::make_unique<Note>(load.entry.name,
                                   std::string(load.bytes.begin(), load.bytes.end()),
-                                  load.entry.options.at("priority").get<int>());
+                                  std::any_cast<int>(load.entry.options));
 }
 
 [[maybe_unused]] const bool noteRegistered = RegisterAssetKind({
     .type = AssetType("wltest-note"),
     .cppType = &typeid(Note),
-    .checkEntry = &CheckNote,
+    .readEntry = &ReadPriority,
     .load = &LoadNote,
 });
 
