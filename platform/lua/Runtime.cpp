@@ -1,10 +1,12 @@
 #include "platform/lua/Runtime.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/lua/LuaError.h"
 #include "platform/lua/SceneFields.h"
@@ -478,9 +480,19 @@ std::string TypeNameAt(lua_State* L, int idx) {
     return lua_typename(L, lua_type(L, idx));
 }
 
+ArgError::ArgError(int position, std::string detail)
+    : BindingError("bad argument #" + std::to_string(position) + " (" + detail + ")"),
+      position_(position),
+      detail_(std::move(detail)) {}
+
 void ThrowArgError(lua_State* L, int idx, std::string_view expected) {
-    throw BindingError("bad argument #" + std::to_string(idx) + " (" + std::string(expected) +
-                       " expected, got " + TypeNameAt(L, idx) + ")");
+    throw ArgError(idx, std::string(expected) + " expected, got " + TypeNameAt(L, idx));
+}
+
+void ThrowNumberError(int idx, std::string_view expected, double n) {
+    char got[32];
+    std::snprintf(got, sizeof got, "%.14g", n);
+    throw ArgError(idx, std::string(expected) + " expected, got " + got);
 }
 
 void RaiseError(lua_State* L) {

@@ -121,6 +121,7 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod("GetTime", &Util::GetTime)
         .StaticMethod("RandomTime", &Util::RandomTime)
         .StaticMethod("Random", static_cast<IntRange>(&Util::Random), {"min", "max"})
+        .StaticMethod("Random", static_cast<FloatRange>(&Util::Random), {"min", "max"})
         .StaticMethod("IntRandom", &Util::IntRandom, {"fromVal", "toVal"})
         .StaticMethod("FloatRandom", static_cast<FloatRange>(&Util::FloatRandom),
                       {"fromVal", "toVal"})
