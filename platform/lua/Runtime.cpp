@@ -1,5 +1,6 @@
 #include "platform/lua/Runtime.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -487,6 +488,21 @@ ArgError::ArgError(int position, std::string detail)
 
 void ThrowArgError(lua_State* L, int idx, std::string_view expected) {
     throw ArgError(idx, std::string(expected) + " expected, got " + TypeNameAt(L, idx));
+}
+
+bool HasElementPast(lua_State* L, int abs, std::size_t n) {
+    lua_pushnil(L);
+    while (lua_next(L, abs) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            const lua_Number k = lua_tonumber(L, -1);
+            if (k > static_cast<lua_Number>(n) && k == std::floor(k)) {
+                lua_pop(L, 1);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ThrowNumberError(int idx, std::string_view expected, double n) {

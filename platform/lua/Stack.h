@@ -246,7 +246,10 @@ struct Stack<Bytes> {
     static std::string Name() { return "string"; }
 };
 
-// Arrays are 1-based tables.
+// Whether the table at abs has a positive integer key past n.
+bool HasElementPast(lua_State* L, int abs, std::size_t n);
+
+// Arrays are 1-based tables without holes.
 template <class T>
 struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
     static constexpr bool supported = Stack<T>::supported;
@@ -279,10 +282,23 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>>
             }
             lua_pop(L, 1);
         }
+        if (HasElementPast(L, abs, n) && !AcceptsNil(L, rt)) {
+            // A nil inside the array: the length stops before it, the rest would be lost.
+            throw ArgError(idx, "element " + std::to_string(n + 1) + ": " + Stack<T>::Name() +
+                                    " expected, got nil");
+        }
         return out;
     }
     static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TTABLE; }
     static std::string Name() { return Stack<T>::Name() + "[]"; }
+
+  private:
+    static bool AcceptsNil(lua_State* L, Runtime& rt) {
+        lua_pushnil(L);
+        const bool accepts = Stack<T>::Is(L, -1, rt);
+        lua_pop(L, 1);
+        return accepts;
+    }
 };
 
 template <class T>
