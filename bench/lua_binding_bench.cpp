@@ -45,9 +45,11 @@ platform::math::Vector3 MakeVector(float x, float y, float z) {
 WL_DECLARE_CLASS(BenchProbe, "bench.Probe") {
     c.Base<platform::scene::Behaviour>()
         .Field("count", &BenchProbe::count)
-        .Method("Add", &BenchProbe::Add)
-        .StaticMethod("AddNumbers", &AddNumbers)
-        .StaticMethod("MakeVector", &MakeVector);
+        .Method<&BenchProbe::Add>("Add", {"n"})
+        .StaticMethod<&AddNumbers>("AddNumbers", {"a", "b"})
+        .StaticMethod<&MakeVector>("MakeVector", {"x", "y", "z"})
+        .Method("AddByPointer", &BenchProbe::Add, {"n"})
+        .StaticMethod("AddNumbersByPointer", &AddNumbers, {"a", "b"});
 }
 
 namespace {

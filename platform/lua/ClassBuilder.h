@@ -158,6 +158,26 @@ class ClassBuilder {
         return *this;
     }
 
+    // The same with the function as a template argument, Method<&T::Add>("Add", {"n"}):
+    // the call gets an entry point of its own and is made directly, without reading
+    // the closure's upvalue unless a parameter or the result needs the state. The form
+    // for hot calls.
+    template <auto F>
+    ClassBuilder& Method(const std::string& name) {
+        if constexpr (!std::is_base_of_v<scene::Object, T>) {
+            MarkValueClass();
+        }
+        AddOverload(info_.methods, name, MakeOverload<F>());
+        return *this;
+    }
+    template <auto F, std::size_t N>
+    ClassBuilder& Method(const std::string& name, const char* const (&params)[N]) {
+        static_assert(N + 1 == ArityOf<decltype(F)>(), "one name per parameter after self");
+        Method<F>(name);
+        Named(info_.methods, name, params);
+        return *this;
+    }
+
     // A function on the class table, such as core.gameutil.Util.LuaPath.
     template <class Fn>
     ClassBuilder& StaticMethod(const std::string& name, Fn fn) {
@@ -168,6 +188,19 @@ class ClassBuilder {
     ClassBuilder& StaticMethod(const std::string& name, Fn fn, const char* const (&params)[N]) {
         static_assert(N == ArityOf<Fn>(), "one name per parameter");
         StaticMethod(name, fn);
+        Named(info_.staticMethods, name, params);
+        return *this;
+    }
+
+    template <auto F>
+    ClassBuilder& StaticMethod(const std::string& name) {
+        AddOverload(info_.staticMethods, name, MakeOverload<F>());
+        return *this;
+    }
+    template <auto F, std::size_t N>
+    ClassBuilder& StaticMethod(const std::string& name, const char* const (&params)[N]) {
+        static_assert(N == ArityOf<decltype(F)>(), "one name per parameter");
+        StaticMethod<F>(name);
         Named(info_.staticMethods, name, params);
         return *this;
     }

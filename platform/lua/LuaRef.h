@@ -41,6 +41,11 @@ class LuaRef {
     // The same Lua value (raw equality); all nil references are equal.
     friend bool operator==(const LuaRef& a, const LuaRef& b);
 
+  protected:
+    // For calls that have checked state() already.
+    Runtime& checkedRuntime() const { return *rt_; }
+    int ref() const { return ref_; }
+
   private:
     void Release();
 
@@ -59,19 +64,16 @@ class LuaFunction : public LuaRef {
     template <class... A>
     void CallKeep(int nresults, const A&... args) const {
         lua_State* L = state();
-        // The handler goes first, so nothing has to be moved below the function.
-        PushTracebackHandler(L);
-        const int handler = lua_gettop(L);
-        Push(L);
-        (StackOf<A>::Push(*runtime(), L, args), ...);
+        const int handler = PushCall(L, args...);
         CallAbove(L, handler, static_cast<int>(sizeof...(A)), nresults);
     }
     template <class... A>
     void Call(const A&... args) const {
         lua_State* L = state();
-        const int top = lua_gettop(L);
-        CallKeep(0, args...);
-        lua_settop(L, top);
+        PushCall(L, args...);
+        // The handler, below the function and its arguments, is addressed from the top.
+        CallAt(L, -static_cast<int>(sizeof...(A) + 2), static_cast<int>(sizeof...(A)), 0);
+        lua_pop(L, 1);
     }
     // The first result read as R.
     template <class R, class... A>
@@ -85,6 +87,18 @@ class LuaFunction : public LuaRef {
             ~Restore() { lua_settop(L, top); }
         } restore{L, top};
         return R(StackOf<R>::Get(*runtime(), L, -1));
+    }
+
+  private:
+    // Pushes the traceback handler, the function and the arguments; the handler's
+    // index. The handler goes first, so nothing has to be moved below the function.
+    template <class... A>
+    int PushCall(lua_State* L, const A&... args) const {
+        Runtime& rt = checkedRuntime();
+        rt.PushTracebackHandler(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref());
+        (StackOf<A>::Push(rt, L, args), ...);
+        return lua_gettop(L) - static_cast<int>(sizeof...(A)) - 1;
     }
 };
 

@@ -50,12 +50,20 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     }
 }
 
-void CallAbove(lua_State* L, int handler, int nargs, int nresults) {
+void CallAt(lua_State* L, int handler, int nargs, int nresults) {
     if (lua_pcall(L, nargs, nresults, handler) != 0) {
         std::string full = lua_isstring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
-        lua_settop(L, handler - 1);
+        if (handler > 0) {
+            lua_settop(L, handler - 1);
+        } else {
+            lua_pop(L, 2);  // the message, which took the function's place, and the handler
+        }
         throw LuaError(full);
     }
+}
+
+void CallAbove(lua_State* L, int handler, int nargs, int nresults) {
+    CallAt(L, handler, nargs, nresults);
     lua_remove(L, handler);
 }
 

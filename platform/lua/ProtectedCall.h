@@ -17,5 +17,8 @@ void PushTracebackHandler(lua_State* L);
 // removed and the results stay; on error the stack goes back below the handler and
 // LuaError is thrown.
 void CallAbove(lua_State* L, int handler, int nargs, int nresults);
+// The same, leaving the handler where it is; handler may count from the top (-1 the
+// top), and on error the stack goes back below it all the same.
+void CallAt(lua_State* L, int handler, int nargs, int nresults);
 
 }  // namespace platform::lua

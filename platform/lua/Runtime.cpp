@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/lua/LuaError.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/lua/SceneFields.h"
 #include "platform/lua/Wrap.h"
 
@@ -84,8 +85,14 @@ void PushMethod(lua_State* L, const MethodInfo& m, Runtime* rt) {
     }
 }
 
+// The handle metamethods check their operands too: debug.setmetatable can hand them any
+// userdata.
 int HandleGc(lua_State* L) {
-    static_cast<HandleBox*>(lua_touserdata(L, 1))->~HandleBox();
+    if (HandleBox* box = HandleAt(L, 1)) {
+        box->~HandleBox();
+        // The storage no longer holds a handle, so nothing takes it for one.
+        std::memset(static_cast<void*>(box), 0, sizeof(HandleBox::kMark));
+    }
     return 0;
 }
 
@@ -97,7 +104,11 @@ int ValueGc(lua_State* L) {
 }
 
 int HandleToString(lua_State* L) {
-    const auto* box = static_cast<HandleBox*>(lua_touserdata(L, 1));
+    const HandleBox* box = HandleAt(L, 1);
+    if (box == nullptr) {
+        lua_pushfstring(L, "userdata: %p", lua_touserdata(L, 1));
+        return 1;
+    }
     const scene::Object* o = box->anchor->object;
     const std::string& cname = box->cls->info->name;
     if (o == nullptr) {
@@ -116,9 +127,9 @@ int ValueToString(lua_State* L) {
 
 // Two handles are equal when they name the same object (also once it is gone).
 int HandleEq(lua_State* L) {
-    const auto* a = static_cast<HandleBox*>(lua_touserdata(L, 1));
-    const auto* b = static_cast<HandleBox*>(lua_touserdata(L, 2));
-    lua_pushboolean(L, a->anchor == b->anchor ? 1 : 0);
+    const HandleBox* a = HandleAt(L, 1);
+    const HandleBox* b = HandleAt(L, 2);
+    lua_pushboolean(L, a != nullptr && b != nullptr && a->anchor == b->anchor ? 1 : 0);
     return 1;
 }
 
@@ -207,6 +218,8 @@ Runtime::Runtime(lua_State* L) : main_(L) {
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
     cacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    platform::lua::PushTracebackHandler(L);
+    handlerRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(L, const_cast<char*>(&kRuntimeKey));
     lua_pushlightuserdata(L, this);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -250,9 +263,7 @@ void Runtime::RegisterAll() {
         b->info = info.get();
         lua_newtable(main_);
         b->metatable = lua_topointer(main_, -1);
-        lua_pushlightuserdata(main_, b.get());
-        lua_insert(main_, -2);
-        lua_rawset(main_, LUA_REGISTRYINDEX);
+        b->metatableRef = luaL_ref(main_, LUA_REGISTRYINDEX);
         byMetatable_[b->metatable] = b.get();
         byType_[info->type] = b.get();
         bindings_[info->index] = std::move(b);
@@ -401,7 +412,7 @@ void Runtime::PushObject(lua_State* L, scene::Object* object, const ClassBinding
         dynamic = cls;
     }
     void* mem = lua_newuserdata(L, sizeof(HandleBox));
-    new (mem) HandleBox{dynamic, object->anchor()};
+    new (mem) HandleBox{HandleBox::kMark, dynamic, object->anchor()};
     PushMetatable(L, dynamic);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, object);
@@ -430,25 +441,6 @@ const ClassBinding* Runtime::BindingOfUserdata(lua_State* L, int idx) const {
     return ByMetatable(mt);
 }
 
-scene::Object* Runtime::CheckObject(lua_State* L, int idx, const ClassBinding* want,
-                                    bool allowNil) const {
-    if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx) != 0) {
-        const void* mt = lua_topointer(L, -1);
-        lua_pop(L, 1);
-        const ClassBinding* cls = mt == want->metatable ? want : ByMetatable(mt);
-        if (cls != nullptr && cls->info->scriptKind == ScriptKind::Handle && cls->IsA(want)) {
-            scene::Object* o = static_cast<HandleBox*>(lua_touserdata(L, idx))->anchor->object;
-            if (o == nullptr) {
-                throw BindingError("attempt to use a destroyed " + cls->info->name);
-            }
-            return o;
-        }
-    } else if (allowNil && lua_isnoneornil(L, idx)) {
-        return nullptr;
-    }
-    ThrowArgError(L, idx, want->info->name);
-}
-
 void* Runtime::CheckValue(lua_State* L, int idx, const ClassBinding* want) const {
     if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx) != 0) {
         const void* mt = lua_topointer(L, -1);
@@ -462,6 +454,10 @@ void* Runtime::CheckValue(lua_State* L, int idx, const ClassBinding* want) const
 }
 
 bool Runtime::IsInstance(lua_State* L, int idx, const ClassBinding* want) const {
+    if (want->info->scriptKind == ScriptKind::Handle) {
+        const HandleBox* box = HandleAt(L, idx);
+        return box != nullptr && box->cls->IsA(want);
+    }
     const ClassBinding* cls = BindingOfUserdata(L, idx);
     return cls != nullptr && cls->IsA(want);
 }

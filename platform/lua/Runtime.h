@@ -11,56 +11,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/lua/BindingError.h"
+#include "platform/lua/ClassBinding.h"
+#include "platform/lua/Handle.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace platform::lua {
 
-// A registered class as one Lua state knows it. The metatable's address is the type
-// tag: a userdata is ours when its metatable is one of these.
-struct ClassBinding {
-    const scene::ClassInfo* info = nullptr;
-    const ClassBinding* base = nullptr;
-    const void* metatable = nullptr;
-
-    bool IsA(const ClassBinding* other) const {
-        for (const ClassBinding* b = this; b != nullptr; b = b->base) {
-            if (b == other) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-// The userdata of a scene object: a handle on the object's anchor, which reads null
-// once the object is gone. Holding the anchor keeps only the anchor alive.
-struct HandleBox {
-    const ClassBinding* cls;
-    std::shared_ptr<scene::detail::Anchor> anchor;
-};
-
 // The userdata of a value class is the value itself, as small as hand-written code
 // makes it; its metatable tells its class.
-
-// Raised from binding code; the entry point turns it into a Lua error.
-class BindingError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// A Lua argument that does not fit: "bad argument #<position> (<detail>)", where the
-// detail says what was expected and what came.
-class ArgError : public BindingError {
-  public:
-    ArgError(int position, std::string detail);
-    int position() const { return position_; }
-    const std::string& detail() const { return detail_; }
-
-  private:
-    int position_;
-    std::string detail_;
-};
 
 class Runtime;
 
@@ -103,14 +63,20 @@ class Runtime {
     // the type for a destroyed object and for a value of another type. Nil gives null
     // when allowNil.
     scene::Object* CheckObject(lua_State* L, int idx, const ClassBinding* want,
-                               bool allowNil) const;
+                               bool allowNil) const {
+        return ObjectAt(L, idx, want->info, allowNil);
+    }
     void* CheckValue(lua_State* L, int idx, const ClassBinding* want) const;
     bool IsInstance(lua_State* L, int idx, const ClassBinding* want) const;
 
-    // Pushes the metatable of a class (keyed in the registry by the binding's address).
+    // Pushes the metatable of a class.
     static void PushMetatable(lua_State* L, const ClassBinding* cls) {
-        lua_pushlightuserdata(L, const_cast<ClassBinding*>(cls));
-        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatableRef);
+    }
+
+    // Pushes the state's traceback handler with one registry read.
+    void PushTracebackHandler(lua_State* L) const {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, handlerRef_);
     }
 
     // Pushes a C closure whose upvalue 1 is a slot for entry in this state.
@@ -127,6 +93,7 @@ class Runtime {
     std::vector<std::unique_ptr<scene::MethodInfo>> constructors_;
     std::vector<std::unique_ptr<ClosureSlot>> slots_;
     int cacheRef_ = LUA_NOREF;
+    int handlerRef_ = LUA_NOREF;
     std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
 

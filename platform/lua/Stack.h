@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/lua/BindingError.h"
+#include "platform/lua/Handle.h"
 #include "platform/lua/Integers.h"
 #include "platform/lua/Runtime.h"
 #include "platform/scene/Ref.h"
@@ -20,10 +22,6 @@ namespace platform::lua {
 // Bytes reach Lua as strings.
 using Bytes = std::vector<std::uint8_t>;
 
-[[noreturn]] void ThrowArgError(lua_State* L, int idx, std::string_view expected);
-// The same for a number that is not the one wanted, shown as Lua writes it.
-[[noreturn]] void ThrowNumberError(int idx, std::string_view expected, double n);
-
 // The binding of C++ class T in this state; throws for a class nobody registered.
 template <class T>
 const ClassBinding* BindingOf(Runtime& rt) {
@@ -33,6 +31,17 @@ const ClassBinding* BindingOf(Runtime& rt) {
         throw BindingError(std::string("class not registered for scripts: ") + typeid(T).name());
     }
     return b;
+}
+
+// The registry entry of C++ class T; throws for a class nobody registered. Scene
+// objects are checked against it, which needs no state.
+template <class T>
+const scene::ClassInfo* ClassInfoOf() {
+    static const scene::ClassInfo* const info = scene::TypeRegistry::Instance().Find(typeid(T));
+    if (info == nullptr) [[unlikely]] {
+        throw BindingError(std::string("class not registered for scripts: ") + typeid(T).name());
+    }
+    return info;
 }
 
 template <class T>
@@ -57,12 +66,13 @@ struct Stack {
         }
         return 1;
     }
-    static T& Get(Runtime& rt, lua_State* L, int idx) {
-        if constexpr (std::is_base_of_v<scene::Object, T>) {
-            return *static_cast<T*>(rt.CheckObject(L, idx, BindingOf<T>(rt), false));
-        } else {
-            return *static_cast<T*>(rt.CheckValue(L, idx, BindingOf<T>(rt)));
-        }
+    // Scene objects are read without the state's runtime; values need their metatable.
+    static T& Get(const auto&, lua_State* L, int idx) requires std::is_base_of_v<scene::Object, T> {
+        return *static_cast<T*>(ObjectAt(L, idx, ClassInfoOf<T>(), false));
+    }
+    static T& Get(Runtime& rt, lua_State* L,
+                  int idx) requires(!std::is_base_of_v<scene::Object, T>) {
+        return *static_cast<T*>(rt.CheckValue(L, idx, BindingOf<T>(rt)));
     }
     static bool Is(lua_State* L, int idx, Runtime& rt) {
         return rt.IsInstance(L, idx, BindingOf<T>(rt));
@@ -78,8 +88,8 @@ struct Stack<T*, std::enable_if_t<std::is_base_of_v<scene::Object, T>>> {
         rt.PushObject(L, v, BindingOf<std::remove_const_t<T>>(rt));
         return 1;
     }
-    static T* Get(Runtime& rt, lua_State* L, int idx) {
-        return static_cast<T*>(rt.CheckObject(L, idx, BindingOf<std::remove_const_t<T>>(rt), true));
+    static T* Get(const auto&, lua_State* L, int idx) {
+        return static_cast<T*>(ObjectAt(L, idx, ClassInfoOf<std::remove_const_t<T>>(), true));
     }
     static bool Is(lua_State* L, int idx, Runtime& rt) {
         if (lua_isnil(L, idx)) {
@@ -96,7 +106,7 @@ struct Stack<scene::Ref<T>> {
     static int Push(Runtime& rt, lua_State* L, const scene::Ref<T>& v) {
         return Stack<T*>::Push(rt, L, v.get());
     }
-    static scene::Ref<T> Get(Runtime& rt, lua_State* L, int idx) {
+    static scene::Ref<T> Get(const auto& rt, lua_State* L, int idx) {
         return scene::Ref<T>(Stack<T*>::Get(rt, L, idx));
     }
     static bool Is(lua_State* L, int idx, Runtime& rt) { return Stack<T*>::Is(L, idx, rt); }
@@ -133,7 +143,7 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         }
         if constexpr (std::is_integral_v<T>) {
             if (!IsIntegerOf<T>(n)) [[unlikely]] {
-                ThrowNumberError(idx, IntegerWanted<T>(n), n);
+                ThrowNotInteger(idx, n);
             }
         }
         return static_cast<T>(n);
@@ -151,6 +161,15 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         }
     }
     static std::string Name() { return std::is_integral_v<T> ? "integer" : "number"; }
+
+  private:
+    // Out of line, so that Get stays small enough to be inlined into every call.
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNotInteger(int idx, lua_Number n) {
+        if constexpr (std::is_integral_v<T>) {
+            ThrowNumberError(idx, IntegerWanted<T>(n), n);
+        }
+        std::terminate();  // not reached: only integer types call it
+    }
 };
 
 template <class T>

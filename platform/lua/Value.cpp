@@ -58,7 +58,12 @@ Value ReadValue(Runtime& rt, lua_State* L, int idx) {
 void PushArgs(Runtime& rt, lua_State* L, const Args& args) {
     lua_createtable(L, static_cast<int>(args.size()), 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
-        PushValue(rt, L, args[i]);
+        // Numbers, the common arguments, without the visit.
+        if (const auto* n = std::get_if<std::int64_t>(&args[i])) {
+            lua_pushnumber(L, static_cast<lua_Number>(*n));
+        } else {
+            PushValue(rt, L, args[i]);
+        }
         lua_rawseti(L, -2, static_cast<int>(i + 1));
     }
 }

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -58,42 +59,49 @@ struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)> {};
 
-template <class R>
-int PushResult(Runtime& rt, lua_State* L, R&& r) {
+template <class R, class RT>
+int PushResult(RT& rt, lua_State* L, R&& r) {
     return StackOf<R>::Push(rt, L, std::forward<R>(r));
 }
 
-// Calls fn with the Lua arguments from index first on; Self (when a member) at index 1.
-template <class Fn, class Self, class... A, std::size_t... I>
-int CallWith(lua_State* L, Runtime& rt, const Fn& fn, std::tuple<A...>*,
-             std::index_sequence<I...>) {
+// Calls fn with the Lua arguments from index 1 on (from 2 after self, for a member);
+// fn is a function, or a member function with self at index 1.
+template <class Fn, class Self, class RT, class Call, class... A, std::size_t... I>
+int CallWith(lua_State* L, RT& rt, const Call& call, std::tuple<A...>*, std::index_sequence<I...>) {
     using R = typename Signature<Fn>::Return;
     if constexpr (std::is_void_v<Self>) {
         if constexpr (std::is_void_v<R>) {
-            fn(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
+            call(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
             return 0;
         } else {
-            return PushResult<R>(rt, L, fn(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...));
+            return PushResult<R>(rt, L, call(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...));
         }
     } else {
         Self& self = Stack<Self>::Get(rt, L, 1);
         if constexpr (std::is_void_v<R>) {
-            (self.*fn)(StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...);
+            call(self, StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...);
             return 0;
         } else {
             return PushResult<R>(rt, L,
-                                 (self.*fn)(StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...));
+                                 call(self, StackOf<A>::Get(rt, L, static_cast<int>(I) + 2)...));
         }
     }
+}
+
+template <class Fn, class RT, class Call>
+int CallSignature(lua_State* L, RT& rt, const Call& call) {
+    using Sig = Signature<Fn>;
+    using Args = typename Sig::Args;
+    return CallWith<Fn, typename Sig::Self>(L, rt, call, static_cast<Args*>(nullptr),
+                                            std::make_index_sequence<std::tuple_size_v<Args>>());
 }
 
 template <class Fn>
 int InvokeFn(lua_State* L, const void* data, Runtime& rt) {
     const Fn& fn = *static_cast<const Fn*>(data);
-    using Sig = Signature<Fn>;
-    using Args = typename Sig::Args;
-    return CallWith<Fn, typename Sig::Self>(L, rt, fn, static_cast<Args*>(nullptr),
-                                            std::make_index_sequence<std::tuple_size_v<Args>>());
+    return CallSignature<Fn>(L, rt, [&fn](auto&&... a) -> decltype(auto) {
+        return std::invoke(fn, std::forward<decltype(a)>(a)...);
+    });
 }
 
 // The C entry point of a name with a single form: the call is inlined into it.
@@ -103,6 +111,70 @@ int DirectEntry(lua_State* L) {
     const auto* o = static_cast<const scene::ScriptOverload*>(slot.entry);
     try {
         return InvokeFn<Fn>(L, o->data.get(), *slot.runtime);
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushliteral(L, "unknown C++ exception");
+    }
+    RaiseError(L);
+}
+
+// Stands in for the runtime when no parameter or result needs one: their Get and Push
+// take any first argument.
+struct NoRuntime {};
+
+template <class T>
+concept ReadsWithoutRuntime = requires(const NoRuntime& none, lua_State* L) {
+    StackOf<T>::Get(none, L, 1);
+};
+template <class T>
+concept PushesWithoutRuntime = std::is_void_v<T> ||
+    requires(const NoRuntime& none, lua_State* L, const std::remove_cvref_t<T>& v) {
+    StackOf<T>::Push(none, L, v);
+};
+
+template <class Tuple>
+struct ReadAllWithoutRuntime;
+template <class... A>
+struct ReadAllWithoutRuntime<std::tuple<A...>> {
+    static constexpr bool value = (ReadsWithoutRuntime<A> && ... && true);
+};
+
+// Whether a call of Fn reaches the state's runtime, which costs an upvalue read.
+template <class Fn>
+constexpr bool NeedsRuntime() {
+    using Sig = Signature<Fn>;
+    bool self = true;
+    if constexpr (!std::is_void_v<typename Sig::Self>) {
+        self = ReadsWithoutRuntime<typename Sig::Self&>;
+    }
+    return !(self && ReadAllWithoutRuntime<typename Sig::Args>::value &&
+             PushesWithoutRuntime<typename Sig::Return>);
+}
+
+template <auto F>
+int InvokeFixed(lua_State* L, const void*, Runtime& rt) {
+    return CallSignature<decltype(F)>(L, rt, [](auto&&... a) -> decltype(auto) {
+        return std::invoke(F, std::forward<decltype(a)>(a)...);
+    });
+}
+
+// The C entry point of a function known at compile time: F is called directly, and the
+// closure's upvalue is read only when a parameter or the result needs the runtime.
+template <auto F>
+int FixedEntry(lua_State* L) {
+    try {
+        const auto call = [](auto&&... a) -> decltype(auto) {
+            return std::invoke(F, std::forward<decltype(a)>(a)...);
+        };
+        if constexpr (NeedsRuntime<decltype(F)>()) {
+            const auto& slot =
+                *static_cast<const ClosureSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
+            return CallSignature<decltype(F)>(L, *slot.runtime, call);
+        } else {
+            const NoRuntime none;
+            return CallSignature<decltype(F)>(L, none, call);
+        }
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
     } catch (...) {
@@ -153,25 +225,45 @@ constexpr std::size_t ArityOf() {
     return std::tuple_size_v<typename Sig::Args> + (std::is_void_v<typename Sig::Self> ? 0 : 1);
 }
 
+namespace detail {
+
+// The overload's types, for choosing among forms and for the stubs.
+template <class Fn>
+scene::ScriptOverload DescribeOverload() {
+    using Sig = Signature<Fn>;
+    static_assert(ArgList<typename Sig::Args>::supported && ReturnSupported<typename Sig::Return>(),
+                  "a parameter or result type cannot cross to Lua");
+    scene::ScriptOverload o;
+    if constexpr (!std::is_void_v<typename Sig::Self>) {
+        o.accepts.push_back(&Stack<typename Sig::Self>::Is);
+        o.paramTypes.push_back(&SelfName);
+    }
+    ArgList<typename Sig::Args>::Describe(o);
+    o.arity = static_cast<int>(o.accepts.size());
+    o.returnType = ReturnName<typename Sig::Return>();
+    return o;
+}
+
+}  // namespace detail
+
 // A method (member function pointer: self first) or a function (function pointer,
 // including a captureless lambda with a leading +) as one overload.
 template <class Fn>
 scene::ScriptOverload MakeOverload(Fn fn) {
-    using Sig = detail::Signature<Fn>;
-    static_assert(detail::ArgList<typename Sig::Args>::supported &&
-                      detail::ReturnSupported<typename Sig::Return>(),
-                  "a parameter or result type cannot cross to Lua");
-    scene::ScriptOverload o;
+    scene::ScriptOverload o = detail::DescribeOverload<Fn>();
     o.call = &detail::InvokeFn<Fn>;
     o.entry = &detail::DirectEntry<Fn>;
     o.data = std::make_shared<const Fn>(fn);
-    if constexpr (!std::is_void_v<typename Sig::Self>) {
-        o.accepts.push_back(&Stack<typename Sig::Self>::Is);
-        o.paramTypes.push_back(&detail::SelfName);
-    }
-    detail::ArgList<typename Sig::Args>::Describe(o);
-    o.arity = static_cast<int>(o.accepts.size());
-    o.returnType = detail::ReturnName<typename Sig::Return>();
+    return o;
+}
+
+// The same for a function known at compile time: its entry point is its own, with the
+// call made directly, which is what hot bindings want.
+template <auto F>
+scene::ScriptOverload MakeOverload() {
+    scene::ScriptOverload o = detail::DescribeOverload<decltype(F)>();
+    o.call = &detail::InvokeFixed<F>;
+    o.entry = &detail::FixedEntry<F>;
     return o;
 }
 

@@ -19,7 +19,7 @@ namespace LuaRuntime {
 void LuaManager::Awake() {
     loader = std::make_shared<LuaLoader>();
     lua = std::make_shared<platform::lua::LuaState>();
-    names_ = std::make_unique<platform::lua::NameCache>(lua->L());
+    functions_ = std::make_unique<platform::lua::FunctionPaths>(lua->L());
     lua->SetFileSource(loader);
     platform::lua::OpenNativeModules(*lua);
     lua_settop(lua->L(), 0);
@@ -63,53 +63,28 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view funcNam
 
 }  // namespace
 
-namespace {
-bool HasDot(std::string_view name) {
-    for (const char c : name) {
-        if (c == '.') {
-            return true;
-        }
-    }
-    return false;
-}
-}  // namespace
-
-bool LuaManager::PushFunction(std::string_view table, std::string_view func) {
+void LuaManager::PushFunction(std::string_view table, std::string_view func, bool withArgument) {
     lua_State* L = lua->L();
-    platform::lua::PushTracebackHandler(L);
+    lua->runtime().PushTracebackHandler(L);
     // table.func read with raw gets, so no script code runs on the way.
-    if (table.empty()) {
-        platform::lua::LuaState::PushPath(L, func);
-    } else {
-        if (HasDot(table)) {
-            platform::lua::LuaState::PushPath(L, table);
-        } else {
-            names_->Push(L, table);
-            lua_rawget(L, LUA_GLOBALSINDEX);
-        }
-        if (lua_istable(L, -1)) {
-            names_->Push(L, func);
-            lua_rawget(L, -2);
-            lua_remove(L, -2);
-        } else {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-        }
-    }
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 2);
-        DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
-                                 {std::string(table), std::string(func)});
+    functions_->Push(L, table, func, withArgument);
+}
+
+bool LuaManager::Missing(int idx, std::string_view table, std::string_view func) {
+    if (!platform::lua::FunctionPaths::IsMissing(lua->L(), idx)) [[likely]] {
         return false;
     }
+    DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
+                             {std::string(table), std::string(func)});
     return true;
 }
 
-void LuaManager::CallPushed(int base, int nargs, int nresults) {
+void LuaManager::CallPushed(int nargs, int nresults) {
     lua_State* L = lua->L();
-    if (lua_pcall(L, nargs, nresults, base) != 0) {
+    // The handler sits below the caller and its arguments.
+    if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != 0) {
         std::string full = lua_isstring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
-        lua_settop(L, base - 1);
+        lua_pop(L, 2);  // the message and the handler
         throw platform::lua::LuaError(full);
     }
 }
@@ -133,36 +108,34 @@ std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_vi
 void LuaManager::CallFunctionNoReturn(std::string_view table, std::string_view func,
                                       const platform::lua::Args& args) {
     lua_State* L = lua->L();
-    const int base = lua_gettop(L) + 1;
-    if (!PushFunction(table, func)) {
-        return;
-    }
+    PushFunction(table, func, !args.empty());
     int nargs = 0;
     if (!args.empty()) {
         platform::lua::PushArgs(lua->runtime(), L, args);
         nargs = 1;
     }
-    CallPushed(base, nargs, 0);
-    lua_settop(L, base - 1);
+    // One result, to see the mark of a missing function.
+    CallPushed(nargs, 1);
+    Missing(-1, table, func);
+    lua_pop(L, 2);  // the result and the handler
 }
 
 std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view table,
                                                             std::string_view func,
                                                             const platform::lua::Args& args) {
     lua_State* L = lua->L();
-    const int base = lua_gettop(L) + 1;
-    if (!PushFunction(table, func)) {
-        return std::nullopt;
-    }
+    PushFunction(table, func, true);
     platform::lua::PushArgs(lua->runtime(), L, args);
-    CallPushed(base, 1, 1);
+    CallPushed(1, 1);
     std::optional<platform::lua::Args> out;
-    if (lua_istable(L, -1)) {
+    if (Missing(-1, table, func)) {
+        // none
+    } else if (lua_istable(L, -1)) {
         out = platform::lua::ReadArray(lua->runtime(), L, -1);
     } else if (!lua_isnil(L, -1)) {
         out = platform::lua::Args{platform::lua::ReadValue(lua->runtime(), L, -1)};
     }
-    lua_settop(L, base - 1);
+    lua_pop(L, 2);
     return out;
 }
 
@@ -170,10 +143,12 @@ std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_vi
                                                                   std::string_view func) {
     lua_State* L = lua->L();
     const int base = lua_gettop(L) + 1;
-    if (!PushFunction(table, func)) {
+    PushFunction(table, func, false);
+    CallPushed(0, LUA_MULTRET);
+    if (lua_gettop(L) > base && Missing(base + 1, table, func)) {
+        lua_settop(L, base - 1);
         return std::nullopt;
     }
-    CallPushed(base, 0, LUA_MULTRET);
     platform::lua::Args out;
     for (int i = base + 1; i <= lua_gettop(L); ++i) {
         out.push_back(platform::lua::ReadValue(lua->runtime(), L, i));

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "LuaRuntime/LuaLoader.h"
+#include "platform/lua/FunctionPaths.h"
 #include "platform/lua/LuaLooper.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/NameCache.h"
 #include "platform/lua/Value.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -58,13 +58,16 @@ class LuaManager : public platform::scene::Behaviour {
     void Awake() override;
 
   private:
-    // Pushes the traceback handler and the function; false (stack unchanged) when
-    // there is no function.
-    bool PushFunction(std::string_view table, std::string_view func);
-    // Calls the function above the handler at base; leaves the results above base.
-    void CallPushed(int base, int nargs, int nresults);
+    // Pushes the traceback handler and the caller of table.func (with no argument or
+    // with one), which answers a mark when there is no such function.
+    void PushFunction(std::string_view table, std::string_view func, bool withArgument);
+    // Whether the result at idx is that mark; logs the missing function.
+    bool Missing(int idx, std::string_view table, std::string_view func);
+    // Calls the caller above the handler with the nargs arguments above it; leaves the
+    // results above the handler, or raises LuaError with the stack as it was before.
+    void CallPushed(int nargs, int nresults);
 
-    std::unique_ptr<platform::lua::NameCache> names_;
+    std::unique_ptr<platform::lua::FunctionPaths> functions_;
 
     // The live manager: its anchor reads null once it is destroyed.
     static inline LuaManager* instance_ = nullptr;
