@@ -21,13 +21,15 @@ namespace {
 struct Stubbed {
     static int Unnamed(int, const std::string&) { return 0; }
     static void Keyword(int, int) {}
+    static bool Fixed(int, const std::string&) { return true; }
 };
 
 }  // namespace
 
 WL_DECLARE_CLASS(Stubbed, "test.stubs.Stubbed") {
     c.StaticMethod("Unnamed", &Stubbed::Unnamed)
-        .StaticMethod("Keyword", &Stubbed::Keyword, {"end", "to"});
+        .StaticMethod("Keyword", &Stubbed::Keyword, {"end", "to"})
+        .StaticMethod<&Stubbed::Fixed>("Fixed", {"count", "label"});
 }
 
 namespace {
@@ -81,6 +83,10 @@ TEST(LuaStubsTest, EveryClassGetsAFileThatLuaCompiles) {
          "---@param p1 integer\n---@param p2 string\n---@return integer\n"
          "function test.stubs.Stubbed.Unnamed(p1, p2) end"},
         {"test.stubs.Stubbed", "function test.stubs.Stubbed.Keyword(end_, to) end"},
+        // A function given at compile time is described the same way.
+        {"test.stubs.Stubbed",
+         "---@param count integer\n---@param label string\n---@return boolean\n"
+         "function test.stubs.Stubbed.Fixed(count, label) end"},
     };
     for (const Case& c : cases) {
         const std::string stub = Read(dir.path() / "stubs" / (std::string(c.stub) + ".lua"));
