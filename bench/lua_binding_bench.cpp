@@ -2,7 +2,8 @@
 // state, JIT on and every check on: a bound free function, a method call, a property
 // get and set, a function returning a new userdata, and a by-name call from C++ with
 // one argument array (against a cached rawgeti + pcall). Each script loop makes 1000
-// calls per iteration.
+// calls per iteration. The probe's functions are bound in the compile-time form, as hot
+// bindings are; the runtime-form cases show the other.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -161,6 +162,10 @@ struct Fixture {
             loops = {
               ours_free = function() local f, s = Probe.AddNumbers, 0
                 for i = 1, N do s = f(i, s) end return s end,
+              ours_free_by_pointer = function() local f, s = Probe.AddNumbersByPointer, 0
+                for i = 1, N do s = f(i, s) end return s end,
+              ours_method_by_pointer = function() local o = probe
+                for i = 1, N do o:AddByPointer(1) end end,
               baseline_free = function() local f, s = baseline.AddNumbers, 0
                 for i = 1, N do s = f(i, s) end return s end,
               ours_method = function() local o = probe
@@ -254,6 +259,16 @@ void Baseline_ByNameCall(benchmark::State& state) {
 BENCHMARK_CAPTURE(RunScriptLoop, ours_free, "ours_free")->Name("ours/free_function_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, baseline_free, "baseline_free")
     ->Name("baseline/free_function_x1000");
+// The same calls bound with the function given at run time, to show what the
+// compile-time form saves.
+BENCHMARK_CAPTURE(RunScriptLoop, ours_free_by_pointer, "ours_free_by_pointer")
+    ->Name("ours/free_function_runtime_form_x1000");
+BENCHMARK_CAPTURE(RunScriptLoop, baseline_free, "baseline_free")
+    ->Name("baseline/free_function_runtime_form_x1000");
+BENCHMARK_CAPTURE(RunScriptLoop, ours_method_by_pointer, "ours_method_by_pointer")
+    ->Name("ours/method_call_runtime_form_x1000");
+BENCHMARK_CAPTURE(RunScriptLoop, baseline_method, "baseline_method")
+    ->Name("baseline/method_call_runtime_form_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, ours_method, "ours_method")->Name("ours/method_call_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, baseline_method, "baseline_method")
     ->Name("baseline/method_call_x1000");
