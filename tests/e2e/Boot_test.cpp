@@ -135,6 +135,10 @@ TEST_F(BootTest, WithoutNetworkTheNoNetworkPanelShowsAndItsRetryStartsTheGame) {
     Frames(4);
     EXPECT_TRUE(root->updateEnd);
     EXPECT_EQ(GameObject::Find("Canvas/panelRoot/CheckNet"), nullptr);
+    EXPECT_TRUE(FramesUntil([] {
+        return GameObject::Find("Canvas/panelRoot/CheckUpdate") == nullptr;
+    })) << "the update flow's completion still runs after the retry and removes its panel";
+    EXPECT_FALSE(log.Contains("OnInitGame.end")) << "not the default completion";
 }
 
 TEST_F(BootTest, TimersTickFromTheFirstFrameEvenBeforeTheRegistryExists) {
