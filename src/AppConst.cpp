@@ -119,6 +119,18 @@ void AppConst::ResetPaths() {
     PathStore().reset();
 }
 
+void AppConst::ResetSwitches() {
+    BinaryTxt = false;
+    DebugMode = false;
+    LogMode = true;
+    useLocalAB = false;
+    LuaByteMode = true;
+    ShowFps = false;
+    LanguageCode = 1;
+    AppState = ::AppState::None;
+    GameFrameRate = 30;
+}
+
 WL_DECLARE_CLASS(AppConst, "AppConst") {
     c.StaticField("BinaryTxt", &AppConst::BinaryTxt)
         .StaticField("DebugMode", &AppConst::DebugMode)

@@ -26,7 +26,14 @@ constexpr const char* kUpdatePanel = "checkupdate/CheckUpdate";
 constexpr const char* kNoNetworkPanel = "checkNet/CheckNet";
 }  // namespace
 
+ProjectRoot::~ProjectRoot() {
+    if (booted_) {
+        Shutdown();
+    }
+}
+
 void ProjectRoot::Start() {
+    booted_ = true;
     updateEnd = false;
     auto& app = platform::loop::Player::Current().application();
     app.runInBackground = true;
