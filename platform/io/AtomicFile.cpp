@@ -19,19 +19,7 @@ namespace fs = std::filesystem;
 }
 
 void SyncFolder(const fs::path& folder) {
-    const fs::path path = folder.empty() ? fs::path(".") : folder;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        Fail("cannot open folder " + path.string(), error);
-    }
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    // EINVAL: a file system that keeps nothing to flush for a folder.
-    if (rc != 0 && error != EINVAL) {
-        Fail("cannot flush folder " + path.string(), error);
-    }
+    FlushToDisk(folder.empty() ? fs::path(".") : folder);
 }
 
 // A new folder is only there after a power loss once its parent has been flushed.
@@ -108,16 +96,25 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Commit() {
+    PutInPlace(true);
+    SyncFolder(target_.parent_path());
+}
+
+void AtomicFile::CommitUnflushed() {
+    PutInPlace(false);
+}
+
+void AtomicFile::PutInPlace(bool flush) {
     if (fd_ < 0 || failed_) {
         throw FileWriteError("cannot move " + temp_.string() +
                              " into place: its content is incomplete");
     }
-    if (::fsync(fd_) != 0) {
+    if (flush ? ::fsync(fd_) != 0 : ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) {
         const int error = errno;
         Fail("cannot flush " + temp_.string(), error);
     }
     // Closed here so that a failing close (a full disk on some file systems) is seen;
-    // EINTR leaves the descriptor closed on Linux, and the bytes are flushed already.
+    // EINTR leaves the descriptor closed on Linux, and the bytes are handed over already.
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
         const int error = errno;
         Fail("cannot close " + temp_.string(), error);
@@ -127,7 +124,21 @@ void AtomicFile::Commit() {
         Fail("cannot move " + temp_.string() + " into place", error);
     }
     committed_ = true;
-    SyncFolder(target_.parent_path());
+}
+
+void FlushToDisk(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Fail("cannot open " + path.string(), error);
+    }
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // EINVAL: a file system that keeps nothing to flush for a folder.
+    if (rc != 0 && error != EINVAL) {
+        Fail("cannot flush " + path.string(), error);
+    }
 }
 
 void ReplaceFile(const fs::path& target, std::string_view bytes, fs::perms mode) {

@@ -45,12 +45,17 @@ class AtomicFile {
     // Puts the new content in place. A failure to flush the folder after the rename is
     // reported too: the new content is then in place but may not survive a power loss.
     void Commit();
+    // Puts the new content in place whole, as Commit does, but only starts the write to
+    // the disk: until the file and its folder are flushed (FileBatch), a power loss may
+    // leave it empty or missing; a killed process never does.
+    void CommitUnflushed();
 
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temp() const { return temp_; }
 
   private:
     void Discard() noexcept;
+    void PutInPlace(bool flush);
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
@@ -58,6 +63,9 @@ class AtomicFile {
     bool failed_ = false;  // a write failed: the content is incomplete
     bool committed_ = false;
 };
+
+// Waits until the file or folder at path is on the disk. Throws FileWriteError.
+void FlushToDisk(const std::filesystem::path& path);
 
 // Replaces target by bytes through an AtomicFile. Throws FileWriteError; on any failure
 // the old file (or its absence) is left as it was.

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/io/FileBatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -73,12 +74,23 @@ class FileSizeLimit {
     void (*previous_)(int) = SIG_DFL;
 };
 
-enum class Form { Bytes, Streamed };
+enum class Form { Bytes, Streamed, Batched };
 
-// The two ways to write: all bytes at once, or in pieces as a download does.
+const char* FormName(Form form) {
+    return form == Form::Bytes ? "bytes" : form == Form::Streamed ? "streamed" : "batched";
+}
+
+// The ways to write: all bytes at once, in pieces as a download does, or as one of many
+// files flushed together, as the first-run unpacking does.
 void Replace(Form form, const fs::path& target, const std::string& bytes) {
     if (form == Form::Bytes) {
         ReplaceFile(target, bytes);
+        return;
+    }
+    if (form == Form::Batched) {
+        platform::io::FileBatch batch;
+        batch.Replace(target, bytes);
+        batch.Flush();
         return;
     }
     AtomicFile file(target);
@@ -105,8 +117,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class AtomicFileFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(AtomicFileFailure, ChangesNothingOnDiskAndSaysWhy) {
-    for (const Form form : {Form::Bytes, Form::Streamed}) {
-        SCOPED_TRACE(form == Form::Bytes ? "bytes" : "streamed");
+    for (const Form form : {Form::Bytes, Form::Streamed, Form::Batched}) {
+        SCOPED_TRACE(FormName(form));
         wltest::TempDir dir;
         const fs::path target = GetParam().prepare(dir.path());
         const auto before = Snapshot(dir.path());
@@ -171,8 +183,8 @@ TEST(AtomicFileTest, ReplacesTheFileWholeWhateverWasThere) {
          }},
     };
     for (const BeforeCase& c : cases) {
-        for (const Form form : {Form::Bytes, Form::Streamed}) {
-            SCOPED_TRACE(std::string(c.name) + (form == Form::Bytes ? ", bytes" : ", streamed"));
+        for (const Form form : {Form::Bytes, Form::Streamed, Form::Batched}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + FormName(form));
             wltest::TempDir dir;
             const fs::path target = dir.path() / "f.bundle";
             c.prepare(target);
@@ -236,6 +248,33 @@ TEST(AtomicFileTest, AnUncommittedOrIncompleteFileNeverReplacesTheTarget) {
     }
     EXPECT_THROW(file.Commit(), FileWriteError) << "a write failed, so the content is cut";
     EXPECT_EQ(Read(target), "old");
+}
+
+TEST(FileBatchTest, FilesAreInPlaceAtOnceAndTheFlushNamesOneThatWentAway) {
+    wltest::TempDir dir;
+    platform::io::FileBatch batch;
+    Write(dir.path() / "a" / "old", "old");
+    batch.Replace(dir.path() / "a" / "old", "replaced");
+    batch.Replace(dir.path() / "b" / "c" / "new", "");
+    EXPECT_EQ(Snapshot(dir.path()), (std::map<std::string, std::string>{{"a", "folder"},
+                                                                        {"a/old", "file replaced"},
+                                                                        {"b", "folder"},
+                                                                        {"b/c", "folder"},
+                                                                        {"b/c/new", "file "}}))
+        << "in place before the flush, nothing temporary beside them";
+    EXPECT_EQ(batch.pending(), 2u);
+    batch.Flush();
+    EXPECT_EQ(batch.pending(), 0u);
+
+    batch.Replace(dir.path() / "gone", "bytes");
+    fs::remove(dir.path() / "gone");
+    try {
+        batch.Flush();
+        ADD_FAILURE() << "a file that went away was flushed";
+    } catch (const FileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find((dir.path() / "gone").string()), std::string::npos)
+            << e.what();
+    }
 }
 
 // The child gives up root, so that the folder's permissions apply to it as well.
