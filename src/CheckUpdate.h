@@ -10,6 +10,7 @@
 #include "VerEntity.h"
 #include "VersFile.h"
 #include "core/game/res/DownResThread.h"
+#include "core/game/res/UnpackThread.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -55,6 +56,7 @@ class CheckUpdate : public platform::scene::Behaviour {
     std::int32_t tFreeCount = 0;
     std::int32_t cFreeIdx = 0;
     std::unique_ptr<core::game::res::DownResThread> downResThread;
+    std::unique_ptr<core::game::res::UnpackThread> unpackThread;
 
     static int GetVerNum(const VersFile& verFile, int idx, bool isServer) {
         return VersFile::GetVerNum(verFile, idx, isServer);
