@@ -200,6 +200,17 @@ void CheckUpdate::ServerVersionUnreadable(const std::string& why) {
     ShowTips(kNoNetworkAtStart, [this] { StartRoutine(GetServerVerData()); });
 }
 
+void CheckUpdate::ServerVersionRefused(const std::string& cause) {
+    // A set-up fault of the developer's rather than of the network: the cause is named
+    // where they look, and how to mend it in the log.
+    const char* mend = cause == NoPublicKey
+                           ? "set resPublicKey to the key wl-publish --genkey printed"
+                           : "publish the server tree with wl-publish --version A.B.C --sign "
+                             "KEYFILE, the key whose public half is resPublicKey";
+    platform::log::Error("Error: server version file refused: " + cause + "; " + mend);
+    ShowTips(Format(RefusedTip, {cause}), [this] { StartRoutine(GetServerVerData()); });
+}
+
 Routine CheckUpdate::GetServerVerData() {
     std::string base;
     try {
@@ -213,11 +224,20 @@ Routine CheckUpdate::GetServerVerData() {
     co_await platform::loop::WaitFor(request);
     std::string error = request->error();
     std::string signature;
-    if (error.empty()) {
+    // Why a version file that arrived cannot be trusted, when it is known before reading.
+    std::string refused;
+    if (error.empty() && !IsPublicKey(publicKey_)) {
+        refused = NoPublicKey;
+    } else if (error.empty()) {
         const auto sigRequest = platform::io::WebRequest::Get(url + SignatureSuffix, 10);
         co_await platform::loop::WaitFor(sigRequest);
-        error = sigRequest->error();
         signature = sigRequest->text();
+        if (sigRequest->responseCode() == 404 ||
+            (sigRequest->error().empty() && Trim(signature).empty())) {
+            refused = SignatureMissing;
+        } else {
+            error = sigRequest->error();
+        }
     }
     if (!error.empty()) {
         platform::log::Error("Error: netWorkError = " + error);
@@ -230,8 +250,11 @@ Routine CheckUpdate::GetServerVerData() {
     const std::string text(Trim(request->text()));
     // Scripts arrive with the entries' digests as their only check: the list itself must
     // come from the publisher.
-    if (!VerifySignature(text, signature, publicKey_)) {
-        ServerVersionUnreadable("the signature does not match the publisher's key");
+    if (refused.empty() && !VerifySignature(text, signature, publicKey_)) {
+        refused = SignatureInvalid;
+    }
+    if (!refused.empty()) {
+        ServerVersionRefused(refused);
         co_return;
     }
     try {

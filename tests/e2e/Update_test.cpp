@@ -340,10 +340,12 @@ TEST_F(UpdateFlowTest, OverMobileDataTheSizeIsAskedFirstAndConfirmingDownloads) 
 }
 
 // Version files the client must not trust: nothing is written or deleted, and the tip
-// asks to try again.
+// asks to try again, naming the cause when it is the signature's or the key's.
 struct RefusedCase {
     const char* name;
     std::function<void(const fs::path& served, const wltest::SigningKey& key)> tamper;
+    const char* cause = nullptr;
+    const char* publicKey = nullptr;  // instead of the publisher's
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -364,12 +366,24 @@ TEST_P(UpdateRefusedTest, NothingIsTouched) {
     Release("1.0.5", {{"a.bundle", "a2"}});
     GetParam().tamper(Served(), key);
     Serve();
+    if (GetParam().publicKey != nullptr) {
+        auto config = CheckUpdate::Configured();
+        config.publicKey = GetParam().publicKey;
+        CheckUpdate::Configure(config);
+    }
     const auto before = wltest::ReadFiles(Installed());
     const auto outside = wltest::ReadFiles(dir.path() / "data");
     Boot();
     RunUntilSettled();
 
-    EXPECT_EQ(TipText(), "请检查网络是否正常");
+    if (const char* cause = GetParam().cause) {
+        EXPECT_EQ(TipText(), "请检查网络是否正常（" + std::string(cause) + "）");
+        EXPECT_TRUE(log.Contains(platform::log::Level::Error,
+                                 "server version file refused: " + std::string(cause)));
+        EXPECT_FALSE(log.Contains("HTTP 404"));
+    } else {
+        EXPECT_EQ(TipText(), "请检查网络是否正常");
+    }
     EXPECT_FALSE(root->updateEnd);
     EXPECT_EQ(wltest::ReadFiles(dir.path() / "data").size(), outside.size());
     EXPECT_EQ(wltest::ReadFiles(Installed()), before);
@@ -383,12 +397,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingSignature",
                     [](const fs::path& s, const wltest::SigningKey&) {
                         fs::remove(s / (kVersionFile + ".sig"));
-                    }},
+                    },
+                    "version file signature missing"},
+        RefusedCase{"EmptySignature",
+                    [](const fs::path& s, const wltest::SigningKey&) {
+                        wltest::WriteFiles(s, {{kVersionFile + ".sig", "\n"}});
+                    },
+                    "version file signature missing"},
         RefusedCase{"SignatureOfAnotherList",
                     [](const fs::path& s, const wltest::SigningKey& key) {
                         wltest::WriteFiles(
                             s, {{kVersionFile + ".sig", wltest::SignHex("another list", key)}});
-                    }},
+                    },
+                    "version file signature invalid"},
         RefusedCase{"SignedByAnotherKey",
                     [](const fs::path& s, const wltest::SigningKey&) {
                         const wltest::SigningKey other(s.parent_path() / "other");
@@ -396,7 +417,12 @@ INSTANTIATE_TEST_SUITE_P(
                         wltest::WriteFiles(
                             s, {{kVersionFile + ".sig",
                                  wltest::SignHex(line.substr(0, line.find('\n')), other)}});
-                    }},
+                    },
+                    "version file signature invalid"},
+        RefusedCase{"NoPublicKey", [](const fs::path&, const wltest::SigningKey&) {},
+                    "no public key configured", ""},
+        RefusedCase{"APublicKeyThatIsNotOne", [](const fs::path&, const wltest::SigningKey&) {},
+                    "no public key configured", "not a key"},
         RefusedCase{"APathOutOfTheTree",
                     [](const fs::path& s, const wltest::SigningKey& key) {
                         WriteSigned(
