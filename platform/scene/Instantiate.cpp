@@ -53,10 +53,8 @@ std::unique_ptr<GameObject> CloneNode(const GameObject& original, CopyContext& c
     return copy;
 }
 
-}  // namespace
-
-std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
-    CopyContext ctx;
+// The copy of original's tree; ctx maps every copied object to its copy.
+std::unique_ptr<GameObject> CloneWith(const GameObject& original, CopyContext& ctx) {
     std::vector<CopyPair> pairs;
     auto copy = CloneNode(original, ctx, pairs);
     // Fields after the whole tree exists, so every inner reference has its copy.
@@ -64,6 +62,48 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
         for (const FieldInfo* f : p.info->allFields()) {
             f->copy(*p.from, *p.to, ctx);
         }
+    }
+    return copy;
+}
+
+// The copy of original (a game object or a component) placed under parent, or null.
+Object* CopyAndAttach(const Object& original, Transform* parent) {
+    const auto* component = dynamic_cast<const Component*>(&original);
+    const GameObject* tree =
+        component != nullptr ? component->gameObject() : dynamic_cast<const GameObject*>(&original);
+    if (tree == nullptr) {
+        log::Error("Instantiate: \"" + original.name() +
+                   "\" is neither a game object nor a component; nothing is copied");
+        return nullptr;
+    }
+    CopyContext ctx;
+    auto copy = CloneWith(*tree, ctx);
+    Object* wanted = ctx.Map(const_cast<Object*>(&original));
+    GameObject::Attach(std::move(copy), parent);
+    // A component of an undeclared type has no copy.
+    return wanted != &original ? wanted : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
+    CopyContext ctx;
+    return CloneWith(original, ctx);
+}
+
+Object* InstantiateObject(const Object& original, Transform* parent) {
+    return CopyAndAttach(original, parent);
+}
+
+Object* InstantiateObject(const Object& original, math::Vector3 position, math::Quaternion rotation,
+                          Transform* parent) {
+    Object* copy = CopyAndAttach(original, parent);
+    if (const auto* component = dynamic_cast<Component*>(copy)) {
+        component->transform()->set_position(position);
+        component->transform()->set_rotation(rotation);
+    } else if (const auto* go = dynamic_cast<GameObject*>(copy)) {
+        go->transform()->set_position(position);
+        go->transform()->set_rotation(rotation);
     }
     return copy;
 }
