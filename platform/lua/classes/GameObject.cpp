@@ -17,12 +17,12 @@ using platform::scene::GameObject;
 
 namespace {
 
-// Null for a class that cannot be added; the transform case is logged by the scene.
+// Null, logged, for a class that cannot be made (the scene logs the transform case).
 Component* AddByClass(GameObject* self, ComponentClass type) {
     Component* added = Required(self, "self").AddComponent(*type.info);
     if (added == nullptr && !type.info->IsA(typeid(platform::scene::Transform))) {
         platform::log::Error("AddComponent: " + type.info->name +
-                             " is abstract; add one of its concrete classes");
+                             " cannot be made on its own; add one of its concrete classes");
     }
     return added;
 }
