@@ -13,6 +13,21 @@
 
 namespace wltest {
 
+// Helpers for such scripts: err(f, ...) is the first line of the error f raises ("no
+// error" when it runs), vec(v) a vector's components rounded to hundredths ("1 0.5 -2").
+constexpr const char* kResultHelpers = R"(
+function err(f, ...)
+    local ok, msg = pcall(f, ...)
+    if ok then return "no error" end
+    return tostring(msg):match("[^\n]*")
+end
+local function round(x) return math.floor(x * 100 + 0.5) / 100 end
+function vec(v)
+    if v.z == nil then return string.format("%g %g", round(v.x), round(v.y)) end
+    return string.format("%g %g %g", round(v.x), round(v.y), round(v.z))
+end
+)";
+
 // Runs a script that records what it finds in the global table r (r.key = value) and
 // gives every entry as Lua's tostring writes it. r starts empty for each script.
 inline std::map<std::string, std::string> ScriptResults(platform::lua::LuaState& lua,

@@ -14,24 +14,21 @@ using platform::scene::GameObject;
 using wltest::ExpectResults;
 using wltest::ScriptResults;
 
-// Shared names, and err(f, ...): the first line of the error f raises, or "no error".
-constexpr const char* kPrelude = R"(
+constexpr const char* kNames = R"(
 GO = platform.scene.GameObject
 Object = platform.scene.Object
 Image = platform.ui.Image
 Text = platform.ui.Text
 V3 = platform.math.Vector3
 Q = platform.math.Quaternion
-function err(f, ...)
-    local ok, msg = pcall(f, ...)
-    if ok then return "no error" end
-    return tostring(msg):match("[^\n]*")
-end
 )";
 
 class GameObjectFromLuaTest : public ::testing::Test {
   protected:
-    GameObjectFromLuaTest() { lua.DoString(kPrelude); }
+    GameObjectFromLuaTest() {
+        lua.DoString(wltest::kResultHelpers);
+        lua.DoString(kNames);
+    }
 
     platform::loop::Player player;
     platform::lua::LuaState lua;
