@@ -1,36 +1,12 @@
 #include "platform/lua/ClassType.h"
 
-#include <string>
+#include "platform/lua/LuaState.h"
 
 namespace platform::lua {
 namespace {
 
 // Registry key of this state's map from class table to class.
 const char kClassTablesKey = 0;
-
-// Pushes the value at the dotted path from the globals, read without metamethods (nil
-// when a part is missing).
-void PushDotted(lua_State* L, const std::string& dotted) {
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = dotted.find('.', start);
-        const std::string part =
-            dotted.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-            return;
-        }
-        lua_pushlstring(L, part.data(), part.size());
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-        if (dot == std::string::npos) {
-            return;
-        }
-        start = dot + 1;
-    }
-}
 
 // Pushes the map, built on first use: the class tables exist from the state's start.
 void PushClassTables(Runtime& rt, lua_State* L) {
@@ -45,7 +21,7 @@ void PushClassTables(Runtime& rt, lua_State* L) {
         if (rt.Binding(info.get()) == nullptr) {
             continue;
         }
-        PushDotted(L, info->name);
+        LuaState::PushPath(L, info->name);
         if (lua_istable(L, -1)) {
             lua_pushlightuserdata(L, info.get());
             lua_rawset(L, -3);
@@ -74,7 +50,7 @@ const scene::ClassInfo* ClassOfTable(Runtime& rt, lua_State* L, int idx) {
 }
 
 void PushClassTable(lua_State* L, const scene::ClassInfo& info) {
-    PushDotted(L, info.name);
+    LuaState::PushPath(L, info.name);
 }
 
 }  // namespace platform::lua

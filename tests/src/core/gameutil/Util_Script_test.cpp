@@ -234,6 +234,10 @@ TEST_F(UtilScriptTest, VersionRecords) {
                         {"return (pcall(Util.InitVersionInfo, '1.0'))", "false"},
                         {"return Util.GetVersionInfo(dir .. '/version.txt'):ToString()", "2.3.4"},
                         {"return Util.GetVersionInfo(dir .. '/missing.txt')", "nil"},
+                        {"local v = Client.Define.VersionInfo()\n"
+                         "v.mainVersion = '3'; v.primaryVersion = '0'; v.patchVersion = '1'\n"
+                         "return v",
+                         "3.0.1"},
                     });
 }
 
