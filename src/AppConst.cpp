@@ -202,7 +202,11 @@ WL_DECLARE_CLASS(AppConst, "AppConst") {
         .StaticProperty("ResUrl", &AppConst::ResUrl)
         .StaticProperty("PatchUrl", &AppConst::PatchUrl)
         .StaticProperty(
-            "SocketAddress", +[] { return AppConst::SocketAddress; });
+            "SocketAddress", +[] { return AppConst::SocketAddress; })
+        // The port is one of the six numbers kept from scripts, but scripts connect to
+        // the address and port together, so it is offered beside the address.
+        .StaticProperty(
+            "SocketPort", +[] { return static_cast<int>(AppConst::SocketPort); });
 }
 
 WL_DECLARE_CLASS(AppStateNames, "AppState") {

@@ -54,6 +54,7 @@ TEST_F(ConstantsScriptTest, AppConstReadsItsConstantsAndPathsAndHidesTheRest) {
             {"return AppConst.ResUrl", AppConst::ResUrl()},
             {"return AppConst.PatchUrl == AppConst.ResUrl .. 'patchs/'", "true"},
             {"return AppConst.SocketAddress", "127.0.0.1"},
+            {"return AppConst.SocketPort", "9001"},
             {"return AppConst.assetsResDir", "Assets/res/"},
             {"return AppConst.assetsResFullDir", "C:/game/Assets/res/"},
             {"return AppConst.assetsPlayerDataFullPath", "C:/game/Assets/playerData/"},
@@ -76,11 +77,11 @@ TEST_F(ConstantsScriptTest, AppConstReadsItsConstantsAndPathsAndHidesTheRest) {
             // The build number and the network and sorting numbers stay with the
             // framework.
             {"return table.concat({tostring(AppConst.bundleVersionCode),\n"
-             "  tostring(AppConst.SocketPort), tostring(AppConst.BatchProcCount),\n"
+             "  tostring(AppConst.BatchProcCount),\n"
              "  tostring(AppConst.NetMessagePoolMax), tostring(AppConst.DefaultSortLayer),\n"
              "  tostring(AppConst.RoleSortLayer),\n"
              "  tostring(AppConst.BattleTempSortingOrder)}, ' ')",
-             "nil nil nil nil nil nil nil"},
+             "nil nil nil nil nil nil"},
         });
 }
 
