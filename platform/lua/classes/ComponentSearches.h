@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/lua/ClassTable.h"
+#include "platform/lua/ComponentClass.h"
 #include "platform/lua/Runtime.h"
 #include "platform/lua/classes/Required.h"
 #include "platform/scene/GameObject.h"

@@ -4,7 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/lua/ClassBuilder.h"
-#include "platform/lua/ClassTable.h"
+#include "platform/lua/ComponentClass.h"
 #include "platform/lua/classes/ComponentSearches.h"
 #include "platform/lua/classes/Required.h"
 #include "platform/scene/GameObject.h"

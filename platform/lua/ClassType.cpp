@@ -1,17 +1,14 @@
-#include "platform/lua/ClassTable.h"
-
-#include <typeinfo>
+#include "platform/lua/ClassType.h"
 
 #include "platform/lua/LuaState.h"
-#include "platform/scene/Component.h"
 
 namespace platform::lua {
 namespace {
 
+// Registry key of this state's map from class table to class.
 const char kClassTablesKey = 0;
 
-// Pushes this state's table from class table to registry entry, made at the first ask
-// (every class table exists by then: the runtime makes them all at once).
+// Pushes the map, built on first use: the class tables exist from the state's start.
 void PushClassTables(Runtime& rt, lua_State* L) {
     lua_pushlightuserdata(L, const_cast<char*>(&kClassTablesKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -20,10 +17,6 @@ void PushClassTables(Runtime& rt, lua_State* L) {
     }
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
     for (const auto& info : scene::TypeRegistry::Instance().classes()) {
         if (rt.Binding(info.get()) == nullptr) {
             continue;
@@ -44,7 +37,7 @@ void PushClassTables(Runtime& rt, lua_State* L) {
 }  // namespace
 
 const scene::ClassInfo* ClassOfTable(Runtime& rt, lua_State* L, int idx) {
-    if (!lua_istable(L, idx)) {
+    if (lua_type(L, idx) != LUA_TTABLE) {
         return nullptr;
     }
     const int abs = idx > 0 ? idx : lua_gettop(L) + idx + 1;
@@ -56,25 +49,8 @@ const scene::ClassInfo* ClassOfTable(Runtime& rt, lua_State* L, int idx) {
     return info;
 }
 
-int Stack<ComponentClass>::Push(Runtime&, lua_State* L, const ComponentClass& c) {
-    if (c.info == nullptr) {
-        lua_pushnil(L);
-    } else {
-        LuaState::PushPath(L, c.info->name);
-    }
-    return 1;
-}
-
-ComponentClass Stack<ComponentClass>::Get(Runtime& rt, lua_State* L, int idx) {
-    const scene::ClassInfo* info = ClassOfTable(rt, L, idx);
-    if (info == nullptr) {
-        ThrowArgError(L, idx, "component class");
-    }
-    if (!info->IsA(typeid(scene::Component))) {
-        throw BindingError("bad argument #" + std::to_string(idx) +
-                           " (component class expected, got the class " + info->name + ")");
-    }
-    return ComponentClass{info};
+void PushClassTable(lua_State* L, const scene::ClassInfo& info) {
+    LuaState::PushPath(L, info.name);
 }
 
 }  // namespace platform::lua

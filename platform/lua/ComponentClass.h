@@ -4,16 +4,11 @@
 
 #include <string>
 
-#include "platform/lua/Stack.h"
-#include "platform/scene/TypeRegistry.h"
+#include "platform/lua/ClassType.h"
 
 namespace platform::lua {
 
-// The registry class whose class table (such as platform.ui.Image) is at idx; null for
-// any other value.
-const scene::ClassInfo* ClassOfTable(Runtime& rt, lua_State* L, int idx);
-
-// A parameter that names a component class by its class table, as in
+// A class table that names a component class, where a component type is asked for:
 // go:GetComponent(platform.ui.Image).
 struct ComponentClass {
     const scene::ClassInfo* info = nullptr;
@@ -24,7 +19,9 @@ struct ComponentClass {
 template <>
 struct Stack<ComponentClass> {
     static constexpr bool supported = true;
-    static int Push(Runtime& rt, lua_State* L, const ComponentClass& c);
+    static int Push(Runtime& rt, lua_State* L, const ComponentClass& c) {
+        return Stack<ClassType>::Push(rt, L, ClassType{c.info});
+    }
     static ComponentClass Get(Runtime& rt, lua_State* L, int idx);
     static bool Is(lua_State* L, int idx, Runtime&) { return lua_istable(L, idx); }
     static std::string Name() { return "table"; }
