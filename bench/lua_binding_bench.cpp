@@ -14,10 +14,11 @@
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/Util.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/math/Vector.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "LuaRuntime/LuaLoader.h"
 #include "core/util/EncodeUtil.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "CheckNet.h"
 
 #include "ProjectRoot.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 void CheckNet::Start() {

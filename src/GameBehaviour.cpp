@@ -1,6 +1,6 @@
 #include "GameBehaviour.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 WL_DECLARE_CLASS(GameBehaviour, "GameBehaviour") {
     c.Base<platform::scene::Behaviour>();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AppConst.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace {
 
@@ -71,4 +72,25 @@ std::string& LuaConst::zbsDir() {
 }
 void LuaConst::ResetPaths() {
     Store().reset();
+}
+
+#define WL_LUA_FOLDER(name)                      \
+    StaticProperty(                              \
+        #name, +[] { return LuaConst::name(); }, \
+        +[](std::string folder) { LuaConst::name() = std::move(folder); })
+
+WL_DECLARE_CLASS(LuaConst, "LuaConst") {
+    c.WL_LUA_FOLDER(luaDir)
+        .WL_LUA_FOLDER(luaViewDir)
+        .WL_LUA_FOLDER(luaCtrlDir)
+        .WL_LUA_FOLDER(streamingLuaDir)
+        .WL_LUA_FOLDER(streamingLuaViewDir)
+        .WL_LUA_FOLDER(streamingLuaCtrlDir)
+        .WL_LUA_FOLDER(appLuaDir)
+        .WL_LUA_FOLDER(appLuaViewDir)
+        .WL_LUA_FOLDER(appLuaCtrlDir)
+        .WL_LUA_FOLDER(zbsDir)
+        .StaticField("openLuaSocket", &LuaConst::openLuaSocket)
+        .StaticField("openLuaDebugger", &LuaConst::openLuaDebugger)
+        .StaticMethod("GetLuaResDir", &LuaConst::GetLuaResDir);
 }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/lua/Callbacks.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 Messenger::Table& Messenger::table() {
     static Table t;
@@ -161,48 +160,48 @@ using platform::lua::Value;
 using Cb0 = Callback<>;
 using Ret0 = CallbackReturn<Value>;
 
-void AddFn(const std::string& e, LuaFunction fn) {
-    Messenger::AddListener(e, Cb0::FromLua(std::move(fn)));
+void AddFn(const std::string& eventType, LuaFunction handler) {
+    Messenger::AddListener(eventType, Cb0::FromLua(std::move(handler)));
 }
-void RemoveFn(const std::string& e, LuaFunction fn) {
-    Messenger::RemoveListener(e, Cb0::FromLua(std::move(fn)));
+void RemoveFn(const std::string& eventType, LuaFunction handler) {
+    Messenger::RemoveListener(eventType, Cb0::FromLua(std::move(handler)));
 }
-void AddRetFn(const std::string& e, LuaFunction fn) {
-    Messenger::AddReturnListener(e, Ret0::FromLua(std::move(fn)));
+void AddRetFn(const std::string& eventType, LuaFunction handler) {
+    Messenger::AddReturnListener(eventType, Ret0::FromLua(std::move(handler)));
 }
-void RemoveRetFn(const std::string& e, LuaFunction fn) {
-    Messenger::RemoveReturnListener(e, Ret0::FromLua(std::move(fn)));
+void RemoveRetFn(const std::string& eventType, LuaFunction handler) {
+    Messenger::RemoveReturnListener(eventType, Ret0::FromLua(std::move(handler)));
 }
-void Broadcast0(const std::string& e) {
-    Messenger::Broadcast(e);
+void Broadcast0(const std::string& eventType) {
+    Messenger::Broadcast(eventType);
 }
-void Broadcast1(const std::string& e, Value a) {
-    Messenger::Broadcast(e, a);
+void Broadcast1(const std::string& eventType, Value arg1) {
+    Messenger::Broadcast(eventType, arg1);
 }
-void Broadcast2(const std::string& e, Value a, Value b) {
-    Messenger::Broadcast(e, a, b);
+void Broadcast2(const std::string& eventType, Value arg1, Value arg2) {
+    Messenger::Broadcast(eventType, arg1, arg2);
 }
-void Broadcast3(const std::string& e, Value a, Value b, Value c) {
-    Messenger::Broadcast(e, a, b, c);
+void Broadcast3(const std::string& eventType, Value arg1, Value arg2, Value arg3) {
+    Messenger::Broadcast(eventType, arg1, arg2, arg3);
 }
-std::optional<Value> Require0(const std::string& e) {
-    return Messenger::RequireValue<Value>(e);
+std::optional<Value> Require0(const std::string& eventType) {
+    return Messenger::RequireValue<Value>(eventType);
 }
 }  // namespace
 
 WL_DECLARE_CLASS(Messenger, "Messenger") {
-    c.StaticMethod("AddListener", &AddFn)
-        .StaticMethod("RemoveListener", &RemoveFn)
-        .StaticMethod("AddReturnListener", &AddRetFn)
-        .StaticMethod("RemoveReturnListener", &RemoveRetFn)
-        .StaticMethod("Broadcast", &Broadcast0)
-        .StaticMethod("Broadcast", &Broadcast1)
-        .StaticMethod("Broadcast", &Broadcast2)
-        .StaticMethod("Broadcast", &Broadcast3)
-        .StaticMethod("RequireValue", &Require0)
-        .StaticMethod("LuaBroadcast", &Messenger::LuaBroadcast)
-        .StaticMethod("LuaRequireValue", &Messenger::LuaRequireValue)
-        .StaticMethod("MarkAsPermanent", &Messenger::MarkAsPermanent)
+    c.StaticMethod("AddListener", &AddFn, {"eventType", "handler"})
+        .StaticMethod("RemoveListener", &RemoveFn, {"eventType", "handler"})
+        .StaticMethod("AddReturnListener", &AddRetFn, {"eventType", "handler"})
+        .StaticMethod("RemoveReturnListener", &RemoveRetFn, {"eventType", "handler"})
+        .StaticMethod("Broadcast", &Broadcast0, {"eventType"})
+        .StaticMethod("Broadcast", &Broadcast1, {"eventType", "arg1"})
+        .StaticMethod("Broadcast", &Broadcast2, {"eventType", "arg1", "arg2"})
+        .StaticMethod("Broadcast", &Broadcast3, {"eventType", "arg1", "arg2", "arg3"})
+        .StaticMethod("RequireValue", &Require0, {"eventType"})
+        .StaticMethod("LuaBroadcast", &Messenger::LuaBroadcast, {"eventType", "args"})
+        .StaticMethod("LuaRequireValue", &Messenger::LuaRequireValue, {"eventType", "args"})
+        .StaticMethod("MarkAsPermanent", &Messenger::MarkAsPermanent, {"eventType"})
         .StaticMethod("Cleanup", &Messenger::Cleanup)
         .StaticMethod("PrintEventTable", &Messenger::PrintEventTable);
 }

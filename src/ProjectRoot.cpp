@@ -12,7 +12,7 @@
 #include "platform/assets/BuiltinResources.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/World.h"
@@ -111,6 +111,7 @@ void ProjectRoot::Initialize() {
     gameMgr = &core::manager::GameManager::Instance();
     gameMgr->Init();
     gameMgr->objManager()->project = this;
+    gameMgr->objManager()->projectHost = this;
     DebuggerUtil::Log("ProjectRoot.Initialize.end");
 }
 

@@ -1,6 +1,7 @@
 #include "ScreenUtil.h"
 
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace {
 
@@ -48,4 +49,15 @@ float ScreenUtil::Scaled() {
 }
 void ScreenUtil::set_Scaled(float scaled) {
     State().scaled = scaled;
+}
+
+WL_DECLARE_CLASS(ScreenUtil, "ScreenUtil") {
+    c.Enum("ScreenEnum", {{"PAD", ScreenUtil::PAD},
+                          {"FULLSCREEN", ScreenUtil::FULLSCREEN},
+                          {"NORMAL", ScreenUtil::NORMAL}})
+        .StaticProperty("aspectRatio", &ScreenUtil::aspectRatio)
+        .StaticProperty("ScreenType", &ScreenUtil::ScreenType, &ScreenUtil::set_ScreenType)
+        .StaticProperty("Scaled", &ScreenUtil::Scaled, &ScreenUtil::set_Scaled)
+        .StaticMethod("IsPad", &ScreenUtil::IsPad)
+        .StaticMethod("IsFullScreen", &ScreenUtil::IsFullScreen);
 }

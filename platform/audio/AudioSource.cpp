@@ -5,7 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace platform::audio {
 

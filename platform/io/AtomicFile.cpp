@@ -35,7 +35,7 @@ void SyncFolder(const fs::path& folder) {
 }
 
 // A new folder is only there after a power loss once its parent has been flushed.
-void CreateFolders(const fs::path& folder) {
+void CreateFolders(const fs::path& folder, Durability durability) {
     std::vector<fs::path> missing;
     std::error_code ec;
     for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
@@ -51,8 +51,10 @@ void CreateFolders(const fs::path& folder) {
     if (ec) {
         throw FileWriteError("cannot create folder " + folder.string() + ": " + ec.message());
     }
-    for (const fs::path& created : missing) {
-        SyncFolder(created.parent_path());
+    if (durability == Durability::Immediate) {
+        for (const fs::path& created : missing) {
+            SyncFolder(created.parent_path());
+        }
     }
 }
 
@@ -62,9 +64,9 @@ fs::path AtomicFile::TempPathFor(const fs::path& target) {
     return fs::path(target).concat(".part");
 }
 
-AtomicFile::AtomicFile(fs::path target, fs::perms mode)
-    : target_(std::move(target)), temp_(TempPathFor(target_)) {
-    CreateFolders(target_.parent_path());
+AtomicFile::AtomicFile(fs::path target, fs::perms mode, Durability durability)
+    : target_(std::move(target)), temp_(TempPathFor(target_)), durability_(durability) {
+    CreateFolders(target_.parent_path(), durability_);
     // The partial file of an interrupted write goes, and a link there is removed rather
     // than written through; a folder in the way stays and makes the create below fail.
     ::unlink(temp_.c_str());
@@ -120,7 +122,7 @@ void AtomicFile::Commit() {
         throw FileWriteError("cannot move " + temp_.string() +
                              " into place: its content is incomplete");
     }
-    if (::fsync(fd_) != 0) {
+    if (durability_ == Durability::Immediate && ::fsync(fd_) != 0) {
         const int error = errno;
         Fail("cannot flush " + temp_.string(), error);
     }
@@ -135,13 +137,31 @@ void AtomicFile::Commit() {
         Fail("cannot move " + temp_.string() + " into place", error);
     }
     committed_ = true;
-    SyncFolder(target_.parent_path());
+    if (durability_ == Durability::Immediate) {
+        SyncFolder(target_.parent_path());
+    }
 }
 
-void ReplaceFile(const fs::path& target, std::string_view bytes, fs::perms mode) {
-    AtomicFile file(target, mode);
+void ReplaceFile(const fs::path& target, std::string_view bytes, fs::perms mode,
+                 Durability durability) {
+    AtomicFile file(target, mode, durability);
     file.Write(bytes);
     file.Commit();
+}
+
+void SyncFileSystemOf(const fs::path& path) {
+    const fs::path at = path.empty() ? fs::path(".") : path;
+    const int fd = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Fail("cannot open " + at.string(), error);
+    }
+    const int rc = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0) {
+        Fail("cannot flush the file system of " + at.string(), error);
+    }
 }
 
 }  // namespace platform::io

@@ -22,8 +22,15 @@ class FileWriteError : public std::runtime_error {
 // rename lasts too. Until Commit succeeds the target is untouched; a replacement that
 // is destroyed uncommitted, or whose Commit failed, removes its temporary file.
 //
+// With Durability::Batched, Commit renames without flushing: the rename is still
+// atomic for readers, but the content may be lost in a power loss until the caller
+// flushes the whole batch with SyncFileSystemOf, before it writes the record that
+// lists the batch (one flush for a thousand downloads instead of three each).
+//
 // One writer per target at a time: the temporary name is fixed, so the partial file of
 // a killed process is reused (not piled up) by the next write.
+enum class Durability { Immediate, Batched };
+
 class AtomicFile {
   public:
     // The mode the new file gets (less the process's umask).
@@ -37,7 +44,8 @@ class AtomicFile {
     static std::filesystem::path TempPathFor(const std::filesystem::path& target);
 
     // Creates the missing folders of target and an empty temporary file.
-    explicit AtomicFile(std::filesystem::path target, std::filesystem::perms mode = kShared);
+    explicit AtomicFile(std::filesystem::path target, std::filesystem::perms mode = kShared,
+                        Durability durability = Durability::Immediate);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -59,6 +67,7 @@ class AtomicFile {
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
+    Durability durability_;
     int fd_ = -1;
     off_t written_ = 0;
     off_t flushRequested_ = 0;
@@ -69,6 +78,11 @@ class AtomicFile {
 // Replaces target by bytes through an AtomicFile. Throws FileWriteError; on any failure
 // the old file (or its absence) is left as it was.
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 std::filesystem::perms mode = AtomicFile::kShared);
+                 std::filesystem::perms mode = AtomicFile::kShared,
+                 Durability durability = Durability::Immediate);
+
+// Flushes every written file of the file system that holds path (a batch of Batched
+// replacements) to the disk. Throws FileWriteError.
+void SyncFileSystemOf(const std::filesystem::path& path);
 
 }  // namespace platform::io

@@ -202,7 +202,7 @@ HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& t
     };
     std::optional<AtomicFile> file;
     try {
-        file.emplace(target);
+        file.emplace(target, AtomicFile::kShared, Durability::Batched);
     } catch (const FileWriteError& e) {
         return localFailure(e.what());
     }

@@ -55,8 +55,9 @@ class HttpClient {
     HttpResult Get(const std::string& url, std::chrono::milliseconds timeout,
                    const ChunkSink& onChunk);
 
-    // Streams url into an AtomicFile for target, put in place (flushed, renamed, lasting a
-    // power loss) only when the bytes' MD5 equals expectedMd5 (trimmed, compared as text).
+    // Streams url into an AtomicFile for target, renamed into place only when the bytes'
+    // MD5 equals expectedMd5 (trimmed, compared as text). Downloads come in batches, so
+    // the file is not flushed on its own: SyncFileSystemOf the batch before recording it.
     // On any failure the target is untouched and the partial file removed. onProgress gets
     // the length of each chunk written.
     HttpResult DownloadFile(const std::string& url, const std::string& target,

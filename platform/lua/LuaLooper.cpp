@@ -5,8 +5,9 @@
 
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/lua/Routines.h"
-#include "platform/scene/ClassBuilder.h"
 
 namespace platform::lua {
 

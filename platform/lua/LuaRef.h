@@ -10,34 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/ProtectedCall.h"
 #include "platform/lua/Stack.h"
 
 namespace platform::lua {
-
-// A Lua error seen from C++: the message and the Lua traceback where it was raised.
-class LuaError : public std::runtime_error {
-  public:
-    explicit LuaError(const std::string& full);
-    // The message without the traceback.
-    const std::string& message() const { return message_; }
-    const std::string& traceback() const { return traceback_; }
-
-  private:
-    std::string message_;
-    std::string traceback_;
-};
-
-// Calls the function below nargs arguments on L's stack through pcall with the
-// traceback handler; leaves nresults results (LUA_MULTRET: all). Throws LuaError.
-void ProtectedCall(lua_State* L, int nargs, int nresults);
-// The message handler: adds the traceback to the error message once.
-int TracebackHandler(lua_State* L);
-// Pushes the state's one handler closure.
-void PushTracebackHandler(lua_State* L);
-// Calls the function above the handler at index handler; on success the handler is
-// removed and the results stay; on error the stack goes back below the handler and
-// LuaError is thrown.
-void CallAbove(lua_State* L, int handler, int nargs, int nresults);
 
 // A value kept alive by the registry: one reference made on construction or copy and
 // released exactly once. Once the state has closed a reference reads as nil and its

@@ -3,6 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/lua/LuaError.h"
+#include "platform/lua/ProtectedCall.h"
+
 namespace platform::lua {
 namespace {
 

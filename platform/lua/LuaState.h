@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/Runtime.h"
 #include "platform/lua/Value.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lua/SceneFields.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace platform::lua {
@@ -72,28 +73,46 @@ bool IsMetamethod(const std::string& name) {
     return name.size() > 2 && name[0] == '_' && name[1] == '_';
 }
 
-std::string Params(const ScriptOverload& o, bool skipSelf) {
+bool IsLuaKeyword(const std::string& name) {
+    static const std::set<std::string> kKeywords = {
+        "and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
+        "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
+        "repeat",   "return", "then", "true", "until",  "while"};
+    return kKeywords.contains(name);
+}
+
+// The name of parameter i (self at 0 for methods): the declared one, else p1, p2, ...
+std::string ParamName(const ScriptOverload& o, std::size_t i, bool method) {
+    const std::size_t named = method ? i - 1 : i;
+    if (named < o.paramNames.size() && !o.paramNames[named].empty()) {
+        const std::string& name = o.paramNames[named];
+        return IsLuaKeyword(name) ? name + "_" : name;
+    }
+    return "p" + std::to_string(named + 1);
+}
+
+std::string Params(const ScriptOverload& o, bool method) {
     std::string out;
-    for (std::size_t i = skipSelf ? 1 : 0; i < o.paramTypes.size(); ++i) {
+    for (std::size_t i = method ? 1 : 0; i < o.paramTypes.size(); ++i) {
         if (!out.empty()) {
             out += ", ";
         }
-        out += "p" + std::to_string(i + (skipSelf ? 0 : 1));
+        out += ParamName(o, i, method);
     }
     return out;
 }
 
-std::string FunType(const ScriptOverload& o, const std::string& self, bool skipSelf) {
+std::string FunType(const ScriptOverload& o, const std::string& self, bool method) {
     std::string out = "fun(";
     bool first = true;
-    if (skipSelf) {
+    if (method) {
         out += "self: " + self;
         first = false;
     }
-    for (std::size_t i = skipSelf ? 1 : 0; i < o.paramTypes.size(); ++i) {
+    for (std::size_t i = method ? 1 : 0; i < o.paramTypes.size(); ++i) {
         out += first ? "" : ", ";
         first = false;
-        out += "p" + std::to_string(i + (skipSelf ? 0 : 1)) + ": " + o.paramTypes[i]();
+        out += ParamName(o, i, method) + ": " + o.paramTypes[i]();
     }
     out += ")";
     if (o.returnType != nullptr) {
@@ -109,7 +128,7 @@ void WriteFunction(std::ostream& out, const std::string& cls, const scene::Metho
         out << "---@overload " << FunType(m.overloads[k], cls, method) << "\n";
     }
     for (std::size_t i = method ? 1 : 0; i < first.paramTypes.size(); ++i) {
-        out << "---@param p" << (i + (method ? 0 : 1)) << " " << first.paramTypes[i]() << "\n";
+        out << "---@param " << ParamName(first, i, method) << " " << first.paramTypes[i]() << "\n";
     }
     if (first.returnType != nullptr) {
         out << "---@return " << first.returnType() << "\n";
@@ -194,6 +213,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 std::size_t EmitLuaStubs(const std::filesystem::path& folder) {
+    BindSceneFields(scene::TypeRegistry::Instance());
     std::filesystem::create_directories(folder);
     std::size_t written = 0;
     for (const auto& info : scene::TypeRegistry::Instance().classes()) {

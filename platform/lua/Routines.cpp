@@ -4,6 +4,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/LuaError.h"
+#include "platform/lua/ProtectedCall.h"
 
 namespace platform::lua {
 namespace {

@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "platform/lua/LuaError.h"
+#include "platform/lua/SceneFields.h"
 #include "platform/lua/Wrap.h"
 
 namespace platform::lua {
@@ -235,6 +237,7 @@ const ClassBinding* Runtime::ByType(std::type_index type) const {
 }
 
 void Runtime::RegisterAll() {
+    BindSceneFields(scene::TypeRegistry::Instance());
     const auto& classes = scene::TypeRegistry::Instance().classes();
     bindings_.clear();
     bindings_.resize(classes.size());
@@ -482,7 +485,7 @@ void ThrowArgError(lua_State* L, int idx, std::string_view expected) {
 
 void RaiseError(lua_State* L) {
     const char* msg = lua_tostring(L, -1);
-    if (msg != nullptr && std::strstr(msg, "\nstack traceback:") == nullptr) {
+    if (msg != nullptr && std::strstr(msg, kTracebackMark) == nullptr) {
         luaL_traceback(L, L, msg, 1);
         lua_remove(L, -2);
     }

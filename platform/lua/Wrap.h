@@ -146,6 +146,13 @@ constexpr bool ReturnSupported() {
 
 }  // namespace detail
 
+// The Lua arguments a call takes, self included for a member function.
+template <class Fn>
+constexpr std::size_t ArityOf() {
+    using Sig = detail::Signature<Fn>;
+    return std::tuple_size_v<typename Sig::Args> + (std::is_void_v<typename Sig::Self> ? 0 : 1);
+}
+
 // A method (member function pointer: self first) or a function (function pointer,
 // including a captureless lambda with a leading +) as one overload.
 template <class Fn>

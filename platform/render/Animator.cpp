@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace platform::render {
 
@@ -50,8 +50,8 @@ void Animator::Update() {
 
 using platform::render::Animator;
 namespace {
-void Play1(Animator* a, const std::string& s) {
-    a->Play(s);
+void Play1(Animator* self, const std::string& stateName) {
+    self->Play(stateName);
 }
 }  // namespace
 WL_DECLARE_CLASS(Animator, "platform.render.Animator") {
@@ -59,5 +59,5 @@ WL_DECLARE_CLASS(Animator, "platform.render.Animator") {
         .Field("stateNames", &Animator::stateNames)
         .Field("stateLengths", &Animator::stateLengths)
         .Field("speed", &Animator::speed)
-        .Method("Play", &Play1);
+        .Method("Play", &Play1, {"stateName"});
 }

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/Transform.h"
 
 namespace platform::render {

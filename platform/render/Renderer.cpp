@@ -1,7 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/lua/ClassBuilder.h"
 #include "platform/render/Layers.h"
-#include "platform/scene/ClassBuilder.h"
 
 namespace platform::render {
 
@@ -16,15 +16,15 @@ void Renderer::set_sortingLayerName(std::string_view name) {
     sortingLayerID_ = SortingLayer::NameToID(name);
 }
 
-void Renderer::set_sharedMaterial(Material* material) {
+void Renderer::set_sharedMaterial(assets::Material* material) {
     if (material != instance_.get()) {
         instance_.reset();
     }
     sharedMaterial_ = material;
 }
 
-Material* Renderer::material() {
-    Material* shared = sharedMaterial_.get();
+assets::Material* Renderer::material() {
+    assets::Material* shared = sharedMaterial_.get();
     if (shared == nullptr) {
         return nullptr;
     }
@@ -37,9 +37,7 @@ Material* Renderer::material() {
 
 }  // namespace platform::render
 
-using platform::render::MeshRenderer;
 using platform::render::Renderer;
-using platform::render::SpriteRenderer;
 
 WL_DECLARE_CLASS(Renderer, "platform.render.Renderer") {
     c.Base<platform::scene::Component>()
@@ -47,14 +45,4 @@ WL_DECLARE_CLASS(Renderer, "platform.render.Renderer") {
         .Field("sortingOrder", &Renderer::sortingOrder)
         .Field("sortingLayerID", &Renderer::sortingLayerID_)
         .Field("sharedMaterial", &Renderer::sharedMaterial_);
-}
-
-WL_DECLARE_CLASS(SpriteRenderer, "platform.render.SpriteRenderer") {
-    c.Base<Renderer>()
-        .Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color);
-}
-
-WL_DECLARE_CLASS(MeshRenderer, "platform.render.MeshRenderer") {
-    c.Base<Renderer>();
 }

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/Sprite.h"
-#include "platform/math/Color.h"
-#include "platform/render/Material.h"
+#include "platform/assets/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -28,11 +27,11 @@ class Renderer : public scene::Component {
     void set_sortingLayerName(std::string_view name);
 
     // The material asset as assigned, or the renderer's own instance once made.
-    Material* sharedMaterial() const { return sharedMaterial_.get(); }
-    void set_sharedMaterial(Material* material);
+    assets::Material* sharedMaterial() const { return sharedMaterial_.get(); }
+    void set_sharedMaterial(assets::Material* material);
     // The renderer's own instance of its material, copied from the shared one on first
     // use, so changes reach this renderer only. Null when there is no material.
-    Material* material();
+    assets::Material* material();
 
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
@@ -41,17 +40,9 @@ class Renderer : public scene::Component {
   private:
     friend struct scene::DeclareClass<Renderer>;
     int sortingLayerID_ = 0;
-    scene::Ref<Material> sharedMaterial_;
-    std::unique_ptr<Material> instance_;
+    scene::Ref<assets::Material> sharedMaterial_;
+    std::unique_ptr<assets::Material> instance_;
     MaterialPropertyBlock propertyBlock_;
 };
-
-class SpriteRenderer : public Renderer {
-  public:
-    scene::Ref<assets::Sprite> sprite;
-    math::Color color = math::Color::white();
-};
-
-class MeshRenderer : public Renderer {};
 
 }  // namespace platform::render

@@ -1,6 +1,7 @@
 #include "platform/scene/Behaviour.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/World.h"
 
 namespace platform::scene {
@@ -47,3 +48,7 @@ void Behaviour::RefreshEnabledState() {
 }
 
 }  // namespace platform::scene
+
+WL_DECLARE_SCENE_CLASS(platform::scene::Behaviour, "platform.scene.Behaviour") {
+    c.Base<platform::scene::Component>();
+}

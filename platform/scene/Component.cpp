@@ -4,6 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 
@@ -49,3 +50,7 @@ void Component::DestroyNow() {
 }
 
 }  // namespace platform::scene
+
+WL_DECLARE_SCENE_CLASS(platform::scene::Component, "platform.scene.Component") {
+    c.Base<platform::scene::Object>();
+}

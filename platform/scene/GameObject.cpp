@@ -6,6 +6,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/scene/World.h"
 
@@ -247,3 +248,7 @@ void GameObject::DestroyNow() {
 }
 
 }  // namespace platform::scene
+
+WL_DECLARE_SCENE_CLASS(platform::scene::GameObject, "platform.scene.GameObject") {
+    c.Base<platform::scene::Object>();
+}

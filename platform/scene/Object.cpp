@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/World.h"
 
 namespace platform::scene {
@@ -38,3 +39,5 @@ void Object::DestroyImmediate(Object* object) {
 void Object::DestroyNow() {}
 
 }  // namespace platform::scene
+
+WL_DECLARE_SCENE_CLASS(platform::scene::Object, "platform.scene.Object") {}

@@ -9,7 +9,8 @@ namespace platform::scene {
 using InstanceId = std::int32_t;
 
 class Object;
-// Declares a class's fields to the type registry; classes with private fields befriend it.
+// Declares a class to the type registry (DeclareClass.h); classes with private fields
+// befriend it.
 template <class T>
 struct DeclareClass;
 

@@ -1,4 +1,5 @@
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneClassBuilder.h"
 
 namespace platform::scene {
 
@@ -56,3 +57,15 @@ void RectTransform::set_localPosition(Vector3 p) {
 }
 
 }  // namespace platform::scene
+
+using platform::scene::RectTransform;
+
+WL_DECLARE_SCENE_CLASS(RectTransform, "platform.scene.RectTransform") {
+    c.Base<platform::scene::Transform>()
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::set_anchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::set_anchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::set_pivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::set_sizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition,
+                  &RectTransform::set_anchoredPosition);
+}

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/World.h"
 
 namespace platform::scene {
@@ -167,13 +168,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     self->RefreshActiveState();
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    const Vector3 inParent = localPosition() + localRotation_ * Vector3::Scale(localScale_, local);
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+    const Vector3 inParent =
+        localPosition() + localRotation_ * Vector3::Scale(localScale_, localPoint);
     return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(world) : world;
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+    const Vector3 inParent =
+        parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
     const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition());
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
@@ -204,3 +207,12 @@ Vector3 Transform::lossyScale() const {
 }
 
 }  // namespace platform::scene
+
+using platform::scene::Transform;
+
+WL_DECLARE_SCENE_CLASS(Transform, "platform.scene.Transform") {
+    c.Base<platform::scene::Component>()
+        .Property("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+        .Property("localScale", &Transform::localScale, &Transform::set_localScale);
+}

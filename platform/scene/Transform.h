@@ -54,8 +54,8 @@ class Transform : public Component {
     void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const;
 
-    Vector3 TransformPoint(Vector3 local) const;
-    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const {
         return Quaternion::Inverse(rotation()) * world;

@@ -40,6 +40,14 @@ struct FieldInfo {
     ScriptCall scriptSet = nullptr;
     std::shared_ptr<const void> scriptData;
     std::string (*scriptType)() = nullptr;  // the Lua type name, for the IDE stubs
+
+    // The value without its type, so a binding declared apart from the field can still
+    // reach it: read hands the current value (a valueType) to use; write stores one
+    // (null: read-only). Unset for fields of classes that are not scene objects.
+    using ValueUse = void (*)(const void* value, void* context);
+    std::type_index valueType = typeid(void);
+    std::function<void(const Object&, ValueUse use, void* context)> readValue;
+    std::function<void(Object&, const void* value)> writeValue;
 };
 
 // One callable shape of a script-visible method, static function or constructor. The
@@ -55,6 +63,8 @@ struct ScriptOverload {
     std::vector<ScriptAccepts> accepts;
     // Lua type names for the IDE stubs, asked once every class is registered.
     std::vector<std::string (*)()> paramTypes;
+    // Names of the parameters after self, for the IDE stubs; empty when not given.
+    std::vector<std::string> paramNames;
     std::string (*returnType)() = nullptr;  // null for none
 };
 
@@ -83,15 +93,19 @@ struct EnumInfo {
 enum class ScriptKind { Static, Handle, Value };
 
 // A class as the rest of the system sees it: its dotted name (such as "core.ui.UIList"),
-// its base, how to make one, and its fields. Declared once, next to the class.
+// its base, how to make one, and its fields. Declared once, next to the class; a scene
+// class declares its template part in scene/ and gets its script part from lua/.
 struct ClassInfo {
+    // The template part: what templates, dumps and Instantiate need.
+    bool hasTemplatePart = false;
     std::string name;
     std::type_index type = typeid(void);
     std::type_index baseType = typeid(void);
     std::function<std::unique_ptr<Component>()> createComponent;
     std::vector<FieldInfo> fields;
 
-    // The script-visible surface beyond the fields.
+    // The script part: the script-visible surface beyond the fields.
+    bool hasScriptPart = false;
     ScriptKind scriptKind = ScriptKind::Static;
     bool isObject = false;  // derives from Object
     std::size_t index = 0;  // position in the registry
@@ -117,14 +131,20 @@ class TypeRegistry {
   public:
     static TypeRegistry& Instance();
 
-    ClassInfo& Add(ClassInfo info);
+    // Adds a class, or one part of it. The parts of a class meet by C++ type in either
+    // order (static initialisation across files has none); each part may come once. A
+    // script part waits, out of sight, until its template part brings the name.
+    ClassInfo& Add(ClassInfo part);
     const ClassInfo* Find(std::string_view name) const;
     const ClassInfo* Find(std::type_index type) const;
     // Every class in the order it was declared.
     const std::vector<std::unique_ptr<ClassInfo>>& classes() const { return classes_; }
+    // Script parts whose class was never declared: a declaration that went missing.
+    std::vector<std::type_index> waitingParts() const;
 
   private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<std::type_index, ClassInfo> waiting_;
     std::unordered_map<std::string, ClassInfo*> byName_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
     // Keyed by the address of the type's name: one type has one name string within a

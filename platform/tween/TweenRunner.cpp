@@ -1,7 +1,7 @@
 #include "platform/tween/TweenRunner.h"
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/tween/Tweening.h"
 
 namespace platform::tween {

@@ -1,6 +1,6 @@
 #include "platform/ui/Button.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform::ui {

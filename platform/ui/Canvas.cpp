@@ -1,8 +1,8 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/RectTransform.h"
 
 namespace platform::ui {

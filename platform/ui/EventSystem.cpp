@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/World.h"
@@ -342,6 +342,6 @@ WL_DECLARE_CLASS(EventSystem, "platform.ui.EventSystem") {
         .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .StaticProperty("current", &EventSystem::current)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
-        .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject)
-        .Method("Click", &ClickAt);
+        .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"go"})
+        .Method("Click", &ClickAt, {"x", "y"});
 }

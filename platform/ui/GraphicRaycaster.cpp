@@ -1,6 +1,6 @@
 #include "platform/ui/GraphicRaycaster.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 using platform::ui::GraphicRaycaster;
 WL_DECLARE_CLASS(GraphicRaycaster, "platform.ui.GraphicRaycaster") {

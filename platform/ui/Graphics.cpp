@@ -1,6 +1,9 @@
 #include "platform/ui/Graphics.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include <algorithm>
+
+#include "platform/lua/ClassBuilder.h"
+#include "platform/scene/GameObject.h"
 
 using platform::ui::Graphic;
 using platform::ui::Image;

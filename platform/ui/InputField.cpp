@@ -1,6 +1,6 @@
 #include "platform/ui/InputField.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace platform::ui {
 

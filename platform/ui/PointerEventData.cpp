@@ -1,7 +1,7 @@
 #include "platform/ui/PointerEventData.h"
 
+#include "platform/lua/ClassBuilder.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/ClassBuilder.h"
 
 using platform::ui::PointerEventData;
 WL_DECLARE_CLASS(PointerEventData, "platform.ui.PointerEventData") {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace platform::ui {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform::ui {
@@ -77,7 +77,7 @@ WL_DECLARE_CLASS(Toggle, "platform.ui.Toggle") {
         .Field("group", &Toggle::group)
         .Field("m_IsOn", &Toggle::isOn_)
         .ScriptProperty("isOn", &Toggle::isOn, &Toggle::set_isOn)
-        .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
+        .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify, {"on"});
 }
 WL_DECLARE_CLASS(ToggleGroup, "platform.ui.ToggleGroup") {
     c.Base<platform::scene::Behaviour>()

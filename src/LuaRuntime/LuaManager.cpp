@@ -4,10 +4,12 @@
 
 #include "LuaConst.h"
 #include "core/gameutil/DebuggerUtil.h"
+#include "platform/lua/ClassBuilder.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/NativeModules.h"
+#include "platform/lua/ProtectedCall.h"
 #include "platform/lua/Routines.h"
 #include "platform/lua/pb/PbModules.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 using core::gameutil::DebuggerUtil;

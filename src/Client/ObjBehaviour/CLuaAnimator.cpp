@@ -1,6 +1,6 @@
 #include "Client/ObjBehaviour/CLuaAnimator.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace Client::ObjBehaviour {
@@ -45,6 +45,6 @@ using Client::ObjBehaviour::CLuaAnimator;
 WL_DECLARE_CLASS(CLuaAnimator, "Client.ObjBehaviour.CLuaAnimator") {
     c.Base<platform::scene::Behaviour>()
         .Field("canPlay", &CLuaAnimator::canPlay)
-        .Method("Initialize", &CLuaAnimator::Initialize)
-        .Method("Play", &CLuaAnimator::Play);
+        .Method("Initialize", &CLuaAnimator::Initialize, {"t", "endCall"})
+        .Method("Play", &CLuaAnimator::Play, {"animName"});
 }

@@ -1,7 +1,7 @@
 #include "Client/ObjBehaviour/CLuaComponent.h"
 
 #include "LuaRuntime/LuaManager.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace Client::ObjBehaviour {

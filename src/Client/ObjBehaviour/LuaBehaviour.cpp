@@ -1,14 +1,16 @@
 #include "Client/ObjBehaviour/LuaBehaviour.h"
 
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "Client/ObjBehaviour/LuaSubItem.h"
 #include "LuaRuntime/LuaManager.h"
 #include "core/ui/ClickListener.h"
 #include "core/ui/PointerUpDownListener.h"
 #include "platform/log/Log.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/lua/Runtime.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 
@@ -337,15 +339,14 @@ void LuaBehaviour::OnDestroy() {
 }  // namespace Client::ObjBehaviour
 
 using Client::ObjBehaviour::LuaBehaviour;
-using Client::ObjBehaviour::LuaSubItem;
 namespace {
 using platform::lua::Args;
 using platform::scene::GameObject;
-void Call1(LuaBehaviour* lb, const std::string& m) {
-    lb->Call(m);
+void Call1(LuaBehaviour* lb, const std::string& methodName) {
+    lb->Call(methodName);
 }
-void Call2(LuaBehaviour* lb, const std::string& m, bool on) {
-    lb->Call(m, on);
+void Call2(LuaBehaviour* lb, const std::string& methodName, bool bOn) {
+    lb->Call(methodName, bOn);
 }
 void ClearOne(LuaBehaviour* lb, GameObject* go) {
     lb->ClearClick(go);
@@ -353,8 +354,8 @@ void ClearOne(LuaBehaviour* lb, GameObject* go) {
 void ClearAll(LuaBehaviour* lb) {
     lb->ClearClick();
 }
-void AddClick2(LuaBehaviour* lb, GameObject* go, platform::lua::LuaFunction fn) {
-    lb->AddClick(go, std::move(fn), std::nullopt);
+void AddClick2(LuaBehaviour* lb, GameObject* go, platform::lua::LuaFunction luafunc) {
+    lb->AddClick(go, std::move(luafunc), std::nullopt);
 }
 platform::lua::LuaTable Self(const LuaBehaviour& lb) {
     return lb.GetSelf();
@@ -364,6 +365,27 @@ platform::lua::LuaTable SelfOf(LuaBehaviour* lb) {
 }
 std::size_t ButtonCount(const LuaBehaviour& lb) {
     return lb.buttons.size();
+}
+// A close action given by a script keeps the script's value, so reading it gives that
+// value back; an action set by framework code reads as nil.
+struct ScriptCloseAct {
+    platform::lua::LuaFunction fn;
+    void operator()() const { fn.Call(); }
+};
+platform::lua::LuaRef CloseActOf(const LuaBehaviour& lb) {
+    const auto* act = lb.closeAct.target<ScriptCloseAct>();
+    return act != nullptr ? platform::lua::LuaRef(act->fn) : platform::lua::LuaRef();
+}
+void SetCloseAct(LuaBehaviour& lb, platform::lua::LuaRef act) {
+    const int type = act.type();
+    if (type == LUA_TNIL) {
+        lb.closeAct = nullptr;
+        return;
+    }
+    if (type != LUA_TFUNCTION && type != LUA_TTABLE && type != LUA_TUSERDATA) {
+        throw std::invalid_argument("closeAct takes a function or nil");
+    }
+    lb.closeAct = ScriptCloseAct{platform::lua::LuaFunction(std::move(act))};
 }
 }  // namespace
 
@@ -378,27 +400,21 @@ WL_DECLARE_CLASS(LuaBehaviour, "Client.ObjBehaviour.LuaBehaviour") {
             "luaClass", +[](const LuaBehaviour& lb) { return lb.luaClass; })
         .Property("tb", &Self)
         .Property("buttonCount", &ButtonCount)
+        .ScriptProperty("closeAct", &CloseActOf, &SetCloseAct)
         .Method("GetSelf", &SelfOf)
         .Method("OnAwake", &LuaBehaviour::OnAwake)
-        .Method("CallMethod", &LuaBehaviour::CallMethod)
-        .Method("Call", &Call1)
-        .Method("Call", &Call2)
-        .Method("CallTipMethod", &LuaBehaviour::CallTipMethod)
-        .Method("AddClick", &AddClick2)
-        .Method("AddClick", &LuaBehaviour::AddClick)
-        .Method("AddSelfClick", &LuaBehaviour::AddSelfClick)
-        .Method("ClearClick", &ClearOne)
+        .Method("CallMethod", &LuaBehaviour::CallMethod, {"func", "args"})
+        .Method("Call", &Call1, {"methodName"})
+        .Method("Call", &Call2, {"methodName", "bOn"})
+        .Method("CallTipMethod", &LuaBehaviour::CallTipMethod, {"func", "args"})
+        .Method("AddClick", &AddClick2, {"go", "luafunc"})
+        .Method("AddClick", &LuaBehaviour::AddClick, {"go", "luafunc", "param"})
+        .Method("AddSelfClick", &LuaBehaviour::AddSelfClick, {"go", "luafunc", "t"})
+        .Method("ClearClick", &ClearOne, {"go"})
         .Method("ClearClick", &ClearAll)
         .Method("OnClose", &LuaBehaviour::OnClose)
-        .Method("SetCloseBt", &LuaBehaviour::SetCloseBt)
-        .Method("bindAsSubItem", &LuaBehaviour::bindAsSubItem)
+        .Method("SetCloseBt", &LuaBehaviour::SetCloseBt, {"button"})
+        .Method("bindAsSubItem", &LuaBehaviour::bindAsSubItem, {"tb"})
         .Method("OnClick", &LuaBehaviour::OnClick)
-        .Method("OnClickEvent", &LuaBehaviour::OnClickEvent);
-}
-
-WL_DECLARE_CLASS(LuaSubItem, "Client.ObjBehaviour.LuaSubItem") {
-    c.Base<platform::scene::Behaviour>()
-        .Field("bindObjs", &LuaSubItem::bindObjs)
-        .Field("luaFile", &LuaSubItem::luaFile)
-        .Field("field", &LuaSubItem::field);
+        .Method("OnClickEvent", &LuaBehaviour::OnClickEvent, {"go"});
 }

@@ -1,7 +1,7 @@
 #include "Client/ObjBehaviour/LuaBehaviourPatch.h"
 
 #include "core/ui/LuaFunctionField.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace Client::ObjBehaviour {
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/log/Log.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::gameutil {
 namespace {
@@ -70,3 +71,22 @@ void DebuggerUtil::LogError(std::string_view format, const std::vector<std::stri
 }
 
 }  // namespace core::gameutil
+
+// The overloads of each name, told apart for the binding.
+namespace {
+using Log1 = void (*)(std::string_view);
+using LogN = void (*)(std::string_view, const std::vector<std::string>&);
+}  // namespace
+
+using core::gameutil::DebuggerUtil;
+
+WL_DECLARE_CLASS(DebuggerUtil, "DebuggerUtil") {
+    c.StaticField("useLog", &DebuggerUtil::useLog)
+        .StaticMethod("Log", static_cast<Log1>(&DebuggerUtil::Log), {"text"})
+        .StaticMethod("Log", static_cast<LogN>(&DebuggerUtil::Log), {"format", "args"})
+        .StaticMethod("LogWarning", static_cast<Log1>(&DebuggerUtil::LogWarning), {"text"})
+        .StaticMethod("LogWarning", static_cast<LogN>(&DebuggerUtil::LogWarning),
+                      {"format", "args"})
+        .StaticMethod("LogError", static_cast<Log1>(&DebuggerUtil::LogError), {"text"})
+        .StaticMethod("LogError", static_cast<LogN>(&DebuggerUtil::LogError), {"format", "args"});
+}

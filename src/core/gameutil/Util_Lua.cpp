@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "AppConst.h"
+#include "Client/Define/GameScripts.h"
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/Util.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
 
 namespace core::gameutil {
 void Util::CallMethodNoReturn(std::string_view module, std::string_view func,
@@ -92,53 +93,16 @@ void Util::ClearLuaMemory() {
     }
 }
 
-}  // namespace core::gameutil
-
-// What scripts see of Util. The groups of other source files are listed here too, so
-// the class has one declaration; each group adds its lines as it lands.
-WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
-    using core::gameutil::Util;
-    using IntRange = int (*)(int, int);
-    using FloatRange = float (*)(float, float);
-    c.StaticMethod("CallMethodNoReturn", &Util::CallMethodNoReturn)
-        .StaticMethod("CallLuaMethod", &Util::CallLuaMethod)
-        .StaticMethod("CallLuaMethodNoArgs", &Util::CallLuaMethodNoArgs)
-        .StaticMethod("DoLuaFile", &Util::DoLuaFile)
-        .StaticMethod("GetLuaPath", &Util::GetLuaPath)
-        .StaticMethod("LuaPath", &Util::LuaPath)
-        .StaticMethod("ClearLuaMemory", &Util::ClearLuaMemory)
-        .StaticMethod("ShowUiPanel", &Util::ShowUiPanel)
-        .StaticMethod("SetDebugState", &Util::SetDebugState)
-        .StaticMethod("GetKey", &Util::GetKey)
-        .StaticMethod("GetInt", &Util::GetInt)
-        .StaticMethod("GetFloat", &Util::GetFloat)
-        .StaticMethod("GetString", &Util::GetString)
-        .StaticMethod("HasKey", &Util::HasKey)
-        .StaticMethod("SetInt", &Util::SetInt)
-        .StaticMethod("SetFloat", &Util::SetFloat)
-        .StaticMethod("SetString", &Util::SetString)
-        .StaticMethod("RemoveData", &Util::RemoveData)
-        .StaticMethod("GetTime", &Util::GetTime)
-        .StaticMethod("RandomTime", &Util::RandomTime)
-        .StaticMethod("Random", static_cast<IntRange>(&Util::Random))
-        .StaticMethod("IntRandom", &Util::IntRandom)
-        .StaticMethod("FloatRandom", static_cast<FloatRange>(&Util::FloatRandom))
-        .StaticMethod("Encode", &Util::Encode)
-        .StaticMethod("Decode", &Util::Decode)
-        .StaticMethod("IsNumeric", &Util::IsNumeric)
-        .StaticMethod("IsNumber", &Util::IsNumber)
-        .StaticMethod("HashToMD5Hex", &Util::HashToMD5Hex)
-        .StaticMethod("md5", &Util::md5)
-        .StaticMethod("md5file", &Util::md5file)
-        .StaticMethod("GetFileText", &Util::GetFileText)
-        .StaticMethod("FileExist", &Util::FileExist)
-        .StaticMethod("LoadDataFromTxt", &Util::LoadDataFromTxt)
-        .StaticMethod("WriteTxt", &Util::WriteTxt)
-        .StaticMethod("GetFileByteSize", &Util::GetFileByteSize)
-        .StaticMethod("GetFileSize", &Util::GetFileSize)
-        .StaticMethod("DataPath", &Util::DataPath)
-        .StaticMethod("PlayerDataPath", &Util::PlayerDataPath)
-        .StaticMethod("NetAvailable", &Util::NetAvailable)
-        .StaticMethod("IsWifi", &Util::IsWifi)
-        .StaticMethod("IsMobilePlatform", &Util::IsMobilePlatform);
+platform::scene::GameObject* Util::GetFloatingTextPrefab() {
+    using Client::Define::GameScripts;
+    const auto result = CallLuaMethod(GameScripts::GetFloatingTextPrefab.table,
+                                      GameScripts::GetFloatingTextPrefab.name, {});
+    if (!result || result->empty()) {
+        return nullptr;
+    }
+    const auto* object =
+        std::get_if<platform::scene::Ref<platform::scene::Object>>(&result->front());
+    return object != nullptr ? dynamic_cast<platform::scene::GameObject*>(object->get()) : nullptr;
 }
+
+}  // namespace core::gameutil

@@ -14,7 +14,7 @@
 #include "core/manager/ResLog.h"
 #include "core/manager/ShaderManager.h"
 #include "core/manager/SoundManager.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphics.h"
 
 class ProjectRoot;

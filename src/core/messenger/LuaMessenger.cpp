@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "Messenger.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 namespace core::messenger {
 
@@ -129,10 +129,10 @@ void LuaMessenger::Cleanup() {
 
 WL_DECLARE_CLASS(core::messenger::LuaMessenger, "core.messenger.LuaMessenger") {
     using core::messenger::LuaMessenger;
-    c.StaticMethod("AddListener", &LuaMessenger::AddListener)
-        .StaticMethod("RemoveListener", &LuaMessenger::RemoveListener)
-        .StaticMethod("Broadcast", &LuaMessenger::Broadcast)
-        .StaticMethod("BroadcastInt", &LuaMessenger::BroadcastInt)
-        .StaticMethod("RequireValue", &LuaMessenger::RequireValue)
+    c.StaticMethod("AddListener", &LuaMessenger::AddListener, {"eventType", "handler"})
+        .StaticMethod("RemoveListener", &LuaMessenger::RemoveListener, {"eventType", "handler"})
+        .StaticMethod("Broadcast", &LuaMessenger::Broadcast, {"eventType", "args"})
+        .StaticMethod("BroadcastInt", &LuaMessenger::BroadcastInt, {"eventType", "isUint", "args"})
+        .StaticMethod("RequireValue", &LuaMessenger::RequireValue, {"eventType", "args"})
         .StaticMethod("Cleanup", &LuaMessenger::Cleanup);
 }

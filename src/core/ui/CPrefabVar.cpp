@@ -1,7 +1,7 @@
 #include "core/ui/CPrefabVar.h"
 
 #include "core/gameutil/DebuggerUtil.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "core/ui/ClickListener.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace core::ui {
@@ -31,13 +31,13 @@ void SetOnClick(ClickListener& l, platform::lua::LuaRef v) {
         platform::lua::LuaFunction(v).Call(go);
     };
 }
-void Click(ClickListener* l, platform::ui::PointerEventData e) {
-    l->OnPointerClick(e);
+void Click(ClickListener* l, platform::ui::PointerEventData eventData) {
+    l->OnPointerClick(eventData);
 }
 }  // namespace
 
 WL_DECLARE_CLASS(ClickListener, "core.ui.ClickListener") {
     c.Base<platform::scene::Behaviour>()
         .ScriptProperty("onClick", &GetOnClick, &SetOnClick)
-        .Method("OnPointerClick", &Click);
+        .Method("OnPointerClick", &Click, {"eventData"});
 }

@@ -3,7 +3,7 @@
 #include "AppConst.h"
 #include "core/ui/LuaFunctionField.h"
 #include "platform/log/Log.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Graphics.h"
 
@@ -70,20 +70,20 @@ void PointerUpDownListener::OnPointerClick(PointerEventData& eventData) {
 using core::ui::PointerUpDownListener;
 namespace {
 using platform::ui::PointerEventData;
-void Down(PointerUpDownListener* l, PointerEventData e) {
-    l->OnPointerDown(e);
+void Down(PointerUpDownListener* l, PointerEventData eventData) {
+    l->OnPointerDown(eventData);
 }
-void Up(PointerUpDownListener* l, PointerEventData e) {
-    l->OnPointerUp(e);
+void Up(PointerUpDownListener* l, PointerEventData eventData) {
+    l->OnPointerUp(eventData);
 }
-void Enter(PointerUpDownListener* l, PointerEventData e) {
-    l->OnPointerEnter(e);
+void Enter(PointerUpDownListener* l, PointerEventData eventData) {
+    l->OnPointerEnter(eventData);
 }
-void Exit(PointerUpDownListener* l, PointerEventData e) {
-    l->OnPointerExit(e);
+void Exit(PointerUpDownListener* l, PointerEventData eventData) {
+    l->OnPointerExit(eventData);
 }
-void Click(PointerUpDownListener* l, PointerEventData e) {
-    l->OnPointerClick(e);
+void Click(PointerUpDownListener* l, PointerEventData eventData) {
+    l->OnPointerClick(eventData);
 }
 }  // namespace
 
@@ -105,9 +105,9 @@ WL_DECLARE_CLASS(PointerUpDownListener, "core.ui.PointerUpDownListener") {
         .Field("_customedScale", &PointerUpDownListener::_customedScale)
         .ScriptProperty("clickScale", &PointerUpDownListener::clickScale,
                         &PointerUpDownListener::set_clickScale)
-        .Method("OnPointerDown", &Down)
-        .Method("OnPointerUp", &Up)
-        .Method("OnPointerEnter", &Enter)
-        .Method("OnPointerExit", &Exit)
-        .Method("OnPointerClick", &Click);
+        .Method("OnPointerDown", &Down, {"eventData"})
+        .Method("OnPointerUp", &Up, {"eventData"})
+        .Method("OnPointerEnter", &Enter, {"eventData"})
+        .Method("OnPointerExit", &Exit, {"eventData"})
+        .Method("OnPointerClick", &Click, {"eventData"});
 }

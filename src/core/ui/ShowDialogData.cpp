@@ -1,6 +1,6 @@
 #include "core/ui/ShowDialogData.h"
 
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 
 using core::ui::ShowDialogData;
 using LayerInfo = core::ui::ShowDialogData::LayerInfo;
@@ -30,9 +30,9 @@ void SetTp(LayerInfo& l, int t) {
 
 WL_DECLARE_CLASS(ShowDialogData, "ShowDialogData") {
     c.Constructor<>()
-        .Constructor<LayerInfo, Args>()
-        .Constructor<float, float, float, Args>()
-        .Constructor<Args>()
+        .Constructor<LayerInfo, Args>({"info", "list"})
+        .Constructor<float, float, float, Args>({"x", "y", "z", "list"})
+        .Constructor<Args>({"list"})
         .ScriptProperty("data", &DataOf, &SetData)
         .ScriptProperty("dataList", &ListOf, &SetList)
         .Field("pos", &ShowDialogData::pos)

@@ -6,7 +6,7 @@
 #include "core/zip/CTask.h"
 #include "core/zip/ZipArchive.h"
 #include "platform/log/Log.h"
-#include "platform/scene/ClassBuilder.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 
 namespace core::zip {

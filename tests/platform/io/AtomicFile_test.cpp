@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::io::AtomicFile;
+using platform::io::Durability;
 using platform::io::FileWriteError;
 using platform::io::ReplaceFile;
 using namespace std::string_literals;
@@ -51,15 +52,22 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     return seen;
 }
 
-enum class Form { Bytes, Streamed };
+enum class Form { Bytes, Streamed, Batched };
+constexpr Form kForms[] = {Form::Bytes, Form::Streamed, Form::Batched};
 
-// The two ways to write: all bytes at once, or in pieces as a download does.
+const char* NameOf(Form form) {
+    return form == Form::Bytes ? "bytes" : form == Form::Streamed ? "streamed" : "batched";
+}
+
+// The ways to write: all bytes at once, or in pieces, flushed on their own or as one of
+// a batch of downloads.
 void Replace(Form form, const fs::path& target, const std::string& bytes) {
     if (form == Form::Bytes) {
         ReplaceFile(target, bytes);
         return;
     }
-    AtomicFile file(target);
+    AtomicFile file(target, AtomicFile::kShared,
+                    form == Form::Batched ? Durability::Batched : Durability::Immediate);
     for (std::size_t at = 0; at < bytes.size(); at += 1000) {
         file.Write(std::string_view(bytes).substr(at, 1000));
     }
@@ -83,8 +91,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class AtomicFileFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(AtomicFileFailure, ChangesNothingOnDiskAndSaysWhy) {
-    for (const Form form : {Form::Bytes, Form::Streamed}) {
-        SCOPED_TRACE(form == Form::Bytes ? "bytes" : "streamed");
+    for (const Form form : kForms) {
+        SCOPED_TRACE(NameOf(form));
         wltest::TempDir dir;
         const fs::path target = GetParam().prepare(dir.path());
         const auto before = Snapshot(dir.path());
@@ -149,8 +157,8 @@ TEST(AtomicFileTest, ReplacesTheFileWholeWhateverWasThere) {
          }},
     };
     for (const BeforeCase& c : cases) {
-        for (const Form form : {Form::Bytes, Form::Streamed}) {
-            SCOPED_TRACE(std::string(c.name) + (form == Form::Bytes ? ", bytes" : ", streamed"));
+        for (const Form form : kForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(form));
             wltest::TempDir dir;
             const fs::path target = dir.path() / "f.bundle";
             c.prepare(target);
@@ -158,6 +166,19 @@ TEST(AtomicFileTest, ReplacesTheFileWholeWhateverWasThere) {
             EXPECT_EQ(Read(target), kNew);
             EXPECT_EQ(Snapshot(dir.path()).size(), 1u) << "only the target is left";
         }
+    }
+}
+
+TEST(AtomicFileTest, ABatchIsFlushedThroughItsFileSystem) {
+    wltest::TempDir dir;
+    ReplaceFile(dir.path() / "new" / "f", "bytes", AtomicFile::kShared, Durability::Batched);
+    EXPECT_EQ(Read(dir.path() / "new" / "f"), "bytes");
+    EXPECT_NO_THROW(platform::io::SyncFileSystemOf(dir.path()));
+    try {
+        platform::io::SyncFileSystemOf(dir.path() / "missing");
+        ADD_FAILURE() << "flushed a folder that is not there";
+    } catch (const FileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
     }
 }
 

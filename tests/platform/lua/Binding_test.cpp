@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "platform/loop/Player.h"
-#include "platform/lua/Callbacks.h"
+#include "platform/lua/ClassBuilder.h"
+#include "platform/lua/FunctionStack.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "support/LuaText.h"
 

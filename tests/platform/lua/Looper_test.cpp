@@ -6,6 +6,7 @@
 
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaLooper.h"
 #include "platform/lua/Routines.h"
 #include "platform/scene/GameObject.h"

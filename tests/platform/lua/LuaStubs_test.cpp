@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/lua/ClassBuilder.h"
 #include "platform/lua/LuaStubs.h"
 #include "platform/scene/TypeRegistry.h"
 #include "support/TempDir.h"
@@ -13,6 +14,20 @@
 extern "C" {
 #include <lauxlib.h>
 #include <lualib.h>
+}
+
+namespace {
+
+struct Stubbed {
+    static int Unnamed(int, const std::string&) { return 0; }
+    static void Keyword(int, int) {}
+};
+
+}  // namespace
+
+WL_DECLARE_CLASS(Stubbed, "test.stubs.Stubbed") {
+    c.StaticMethod("Unnamed", &Stubbed::Unnamed)
+        .StaticMethod("Keyword", &Stubbed::Keyword, {"end", "to"});
 }
 
 namespace {
@@ -38,22 +53,39 @@ TEST(LuaStubsTest, EveryClassGetsAFileThatLuaCompiles) {
     }
     lua_close(L);
 
-    const std::string go = Read(dir.path() / "stubs" / "platform.scene.GameObject.lua");
-    for (const char* line : {
-             "---@class platform.scene.GameObject : platform.scene.Object",
-             "---@field activeSelf boolean read-only",
-             "---@field layer integer",
-             "---@param p1 boolean\nfunction platform.scene.GameObject:SetActive(p1) end",
-             "---@return platform.scene.GameObject|nil\nfunction "
-             "platform.scene.GameObject.Find(p1)",
-         }) {
-        EXPECT_NE(go.find(line), std::string::npos) << line << "\n" << go;
+    struct Case {
+        const char* stub;
+        const char* text;
+    } cases[] = {
+        {"platform.scene.GameObject",
+         "---@class platform.scene.GameObject : platform.scene.Object"},
+        {"platform.scene.GameObject", "---@field activeSelf boolean read-only"},
+        {"platform.scene.GameObject", "---@field layer integer"},
+        // Parameters carry their declared names.
+        {"platform.scene.GameObject",
+         "---@param active boolean\nfunction platform.scene.GameObject:SetActive(active) end"},
+        {"platform.scene.GameObject",
+         "---@return platform.scene.GameObject|nil\nfunction platform.scene.GameObject.Find(path)"},
+        {"platform.math.Vector3",
+         "---@overload fun(x: number, y: number, z: number): platform.math.Vector3"},
+        {"platform.math.Vector3", "function platform.math.Vector3.Lerp(a, b, t) end"},
+        {"platform.scene.Transform",
+         "---@overload fun(self: platform.scene.Transform, parent: platform.scene.Transform|nil, "
+         "worldPositionStays: boolean)\n---@param parent platform.scene.Transform|nil\n"
+         "function platform.scene.Transform:SetParent(parent) end"},
+        // Template fields declared in scene/ are script properties too.
+        {"platform.scene.Transform", "---@field localPosition platform.math.Vector3\n"},
+        {"platform.scene.RectTransform", "---@field sizeDelta platform.math.Vector2\n"},
+        // Without names the parameters are numbered; a Lua keyword gets a trailing _.
+        {"test.stubs.Stubbed",
+         "---@param p1 integer\n---@param p2 string\n---@return integer\n"
+         "function test.stubs.Stubbed.Unnamed(p1, p2) end"},
+        {"test.stubs.Stubbed", "function test.stubs.Stubbed.Keyword(end_, to) end"},
+    };
+    for (const Case& c : cases) {
+        const std::string stub = Read(dir.path() / "stubs" / (std::string(c.stub) + ".lua"));
+        EXPECT_NE(stub.find(c.text), std::string::npos) << c.text << "\n" << stub;
     }
-    const std::string v3 = Read(dir.path() / "stubs" / "platform.math.Vector3.lua");
-    EXPECT_NE(
-        v3.find("---@overload fun(p1: number, p2: number, p3: number): platform.math.Vector3"),
-        std::string::npos)
-        << v3;
     EXPECT_NE(Read(dir.path() / "stubs" / "routine.lua").find("function routine.wait(seconds)"),
               std::string::npos);
 }

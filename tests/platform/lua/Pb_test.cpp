@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/pb/PbModules.h"
 #include "support/TempDir.h"

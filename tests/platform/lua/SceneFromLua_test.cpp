@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/loop/Player.h"
+#include "platform/lua/ClassBuilder.h"
 #include "platform/lua/LuaState.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "support/LuaText.h"
 

@@ -4,6 +4,8 @@
 
 #include "platform/loop/Player.h"
 #include "platform/render/Layers.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/TypeRegistry.h"
@@ -11,6 +13,8 @@
 namespace {
 
 using namespace platform::render;
+using platform::assets::Material;
+using platform::math::Vector4;
 using platform::scene::GameObject;
 
 TEST(LayersTest, NamesAndNumbersMapBothWays) {

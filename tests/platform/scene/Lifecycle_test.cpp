@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneClassBuilder.h"
 
 namespace {
 
@@ -183,6 +183,6 @@ TEST_F(LifecycleTest, ErrorInOneUpdateIsLoggedAndOthersRun) {
 
 }  // namespace
 
-WL_DECLARE_CLASS(Recorder, "test.Recorder") {
+WL_DECLARE_SCENE_CLASS(Recorder, "test.Recorder") {
     c.Base<platform::scene::Behaviour>().Field("tag", &Recorder::tag);
 }

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/loop/Player.h"
-#include "platform/scene/ClassBuilder.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/Template.h"
 
 namespace {
@@ -132,7 +132,7 @@ TEST(TemplateTest, SceneLoadKeepsObjectsMarkedToSurvive) {
 
 }  // namespace
 
-WL_DECLARE_CLASS(Linker, "test.Linker") {
+WL_DECLARE_SCENE_CLASS(Linker, "test.Linker") {
     c.Base<platform::scene::Behaviour>()
         .Field("target", &Linker::target)
         .Field("targetTransform", &Linker::targetTransform)

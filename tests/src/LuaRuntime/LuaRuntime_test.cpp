@@ -16,6 +16,7 @@
 #include "core/util/EncodeUtil.h"
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
+#include "platform/lua/LuaError.h"
 #include "platform/scene/GameObject.h"
 #include "support/TempDir.h"
 
@@ -205,7 +206,7 @@ TEST_F(LuaRuntimeTest, TheFrameworkClassesAreVisibleToScripts) {
         const char* expected;
     } cases[] = {
         {"AppConst.AppName", "wanderlore"},
-        {"AppConst.AppState.IsPlaying", "1"},
+        {"AppState.IsPlaying", "1"},
         {"(function() AppConst.LogMode = false return AppConst.LogMode end)()", "false"},
         {"ScreenUtil.ScreenEnum.FULLSCREEN", "2"},
         {"Client.Define.EventNames.EvShowDialog", "ShowDialog"},

@@ -291,4 +291,35 @@ TEST_F(LuaBehaviourTest, InstanceModeCallsFunctionsAsMethodsOfTheNewInstance) {
     EXPECT_EQ(Lua("Item.mine"), "nil");
 }
 
+TEST_F(LuaBehaviourTest, ScriptsSetTheCloseActionAndReadBackWhatTheyGave) {
+    auto* lb = Panel()->GetComponent<LuaBehaviour>();
+    player.Step(1.0 / 30);
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"lb.closeAct", "nil"},
+        {"(function() closes = 0; act = function() closes = closes + 1 end\n"
+         "  lb.closeAct = act; lb:OnClose(); lb:OnClose()\n"
+         "  return closes .. ' ' .. tostring(lb.closeAct == act) end)()",
+         "2 true"},
+        {"(function() lb.closeAct = Callback(function() closes = 10 end); lb:OnClose()\n"
+         "  return closes end)()",
+         "10"},
+        {"(function() lb.closeAct = nil; lb:OnClose() return closes .. ' ' ..\n"
+         "  tostring(lb.closeAct) end)()",
+         "10 nil"},
+        {"pcall(function() lb.closeAct = 5 end)", "false"},
+    };
+    manager->lua->DoString("lb = ShopPanel.lb");
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lua(c.script), c.expected) << c.script;
+    }
+    bool ran = false;
+    lb->closeAct = [&] { ran = true; };
+    EXPECT_EQ(Lua("lb.closeAct"), "nil") << "an action of the framework has no script value";
+    manager->lua->DoString("lb:OnClose()");
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace

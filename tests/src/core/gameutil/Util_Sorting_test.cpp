@@ -4,7 +4,9 @@
 #include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "platform/render/Layers.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -12,7 +14,7 @@
 namespace {
 
 using core::gameutil::Util;
-using platform::render::Material;
+using platform::assets::Material;
 using platform::render::MeshRenderer;
 using platform::render::Renderer;
 using platform::render::SortingLayer;

@@ -10,6 +10,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/messenger/LuaMessenger.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
 
 namespace {

@@ -1,0 +1,30 @@
+// What scripts see of platform.math.Quaternion.
+#include "platform/math/Quaternion.h"
+#include "platform/lua/ClassBuilder.h"
+
+using platform::math::Quaternion;
+using platform::math::Vector3;
+
+WL_DECLARE_CLASS(Quaternion, "platform.math.Quaternion") {
+    c.Field("x", &Quaternion::x)
+        .Field("y", &Quaternion::y)
+        .Field("z", &Quaternion::z)
+        .Field("w", &Quaternion::w)
+        .Constructor<>()
+        .Constructor<float, float, float, float>({"x", "y", "z", "w"})
+        .Property("eulerAngles", &Quaternion::eulerAngles)
+        .Property("normalized", &Quaternion::normalized)
+        .Method(
+            "__mul", +[](const Quaternion& a, const Quaternion& b) { return a * b; })
+        .Method(
+            "__mul", +[](const Quaternion& q, const Vector3& v) { return q * v; })
+        .Method(
+            "__eq", +[](const Quaternion& a, const Quaternion& b) { return a == b; })
+        .StaticMethod("Euler",
+                      +[](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
+                      {"x", "y", "z"})
+        .StaticMethod("AngleAxis", &Quaternion::AngleAxis, {"degrees", "axis"})
+        .StaticMethod("Inverse", &Quaternion::Inverse, {"q"})
+        .StaticMethod("Angle", &Quaternion::Angle, {"a", "b"})
+        .StaticProperty("identity", &Quaternion::identity);
+}
