@@ -34,6 +34,8 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, Transfo
         transform = std::make_unique<Transform>();
     }
     object->transform_ = transform.get();
+    // Room for the transform and one more component, the most common shape.
+    object->components_.reserve(2);
     object->Attach(std::move(transform));
     return object;
 }
@@ -231,12 +233,15 @@ void GameObject::DestroyNow() {
     }
     std::vector<GameObject*> subtree;
     MarkDestroying(*this, subtree);
+    std::size_t components = 0;
     for (GameObject* go : subtree) {
         go->destroying_ = true;
+        components += go->components_.size();
     }
     // Going inactive sends OnDisable through the usual path.
     RefreshActiveState();
     std::vector<Ref<Component>> awake;
+    awake.reserve(components);
     for (GameObject* go : subtree) {
         for (const auto& c : go->components_) {
             if (c->awakened_) {
@@ -255,7 +260,8 @@ void GameObject::DestroyNow() {
     }
     // Handles read empty from here on, even inside the destructors below.
     const Ref<GameObject> self(this);
-    std::vector<GameObject*> remaining;
+    std::vector<GameObject*>& remaining = subtree;
+    remaining.clear();
     if (self) {
         MarkDestroying(*this, remaining);
     }
