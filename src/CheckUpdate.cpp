@@ -68,10 +68,17 @@ bool ReadFile(const std::string& path, std::string& bytes, std::string& error) {
 }
 
 // The installed version file is what says which files are installed: replaced whole
-// and only once every file it lists has reached the disk.
+// and only once every file it lists has reached the disk. The files are written in one
+// batch (renamed into place, not flushed one by one), so the batch is flushed here.
 bool SaveVersionFile(const std::string& json) {
+    try {
+        platform::io::SyncFileSystemOf(AppConst::appABDir());
+    } catch (const platform::io::FileWriteError& e) {
+        platform::log::Error(std::string("save version file error:") + e.what());
+        return false;
+    }
     return CheckUpdate::SaveFile(AppConst::appABDir() + VersFile::FileName,
-                                 VersFile::ToFileText(json));
+                                 VersFile::ToFileText(json), platform::io::Durability::Immediate);
 }
 
 // Free bytes where the tree lives, asking the nearest folder that exists so that the
@@ -153,9 +160,10 @@ void CheckUpdate::ShowTips(const std::string& text, std::function<void()> onOk) 
     });
 }
 
-bool CheckUpdate::SaveFile(const std::string& fn, std::string_view data) {
+bool CheckUpdate::SaveFile(const std::string& fn, std::string_view data,
+                           platform::io::Durability durability) {
     try {
-        platform::io::ReplaceFile(fn, data);
+        platform::io::ReplaceFile(fn, data, platform::io::AtomicFile::kShared, durability);
         return true;
     } catch (const platform::io::FileWriteError& e) {
         platform::log::Error("save file " + fn + " error:" + e.what());

@@ -11,6 +11,7 @@
 #include "VersFile.h"
 #include "core/game/res/DownResThread.h"
 #include "core/game/res/UnpackThread.h"
+#include "platform/io/AtomicFile.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -64,9 +65,11 @@ class CheckUpdate : public platform::scene::Behaviour {
     static std::map<std::string, VerEntity> GetVersionFiles(const VersFile& verFile) {
         return VersFile::GetVersionFiles(verFile);
     }
-    // Replaces fn by data whole, lasting a power loss (see platform::io::AtomicFile);
-    // false, with the error logged, when that failed and fn is left as it was.
-    static bool SaveFile(const std::string& fn, std::string_view data);
+    // Replaces fn by data whole (see platform::io::AtomicFile); by default as one file of
+    // a batch that the next version file save flushes. False, with the error logged, when
+    // that failed and fn is left as it was.
+    static bool SaveFile(const std::string& fn, std::string_view data,
+                         platform::io::Durability durability = platform::io::Durability::Batched);
     // The comparison step: the server's entries whose file under root is missing or
     // differs, hashing only files the two lists disagree on; onChecked gets the running
     // count of entries checked.

@@ -124,6 +124,7 @@ void ProjectRoot::Initialize() {
     gameMgr = &core::manager::GameManager::Instance();
     gameMgr->Init();
     gameMgr->objManager()->project = this;
+    gameMgr->objManager()->projectHost = this;
     DebuggerUtil::Log("ProjectRoot.Initialize.end");
 }
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unordered_set>
 
-#include "platform/assets/Decoders.h"
 #include "platform/scene/Template.h"
 
 namespace platform::assets {
@@ -13,38 +13,11 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::pair<AssetType, std::string_view>, 10> kTypeNames{{
-    {AssetType::Template, "template"},
-    {AssetType::Texture, "texture"},
-    {AssetType::Sprite, "sprite"},
-    {AssetType::Audio, "audio"},
-    {AssetType::Text, "text"},
-    {AssetType::Font, "font"},
-    {AssetType::Shader, "shader"},
-    {AssetType::ShaderVariants, "shadervariants"},
-    {AssetType::Material, "material"},
-    {AssetType::Manifest, "manifest"},
-}};
-
-bool IsJsonAsset(AssetType type) {
-    return type == AssetType::Template || type == AssetType::Material ||
-           type == AssetType::ShaderVariants || type == AssetType::Manifest;
-}
+constexpr std::array kPhasesLastFirst{AssetPhase::Templates, AssetPhase::OtherAssets,
+                                      AssetPhase::OwnFile};
 
 std::string_view StemOf(std::string_view logicalName) {
     return logicalName.substr(0, logicalName.find('.'));
-}
-
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
-bool IsTrueType(const std::vector<std::uint8_t>& b) {
-    if (b.size() < 12) {
-        return false;
-    }
-    const std::string tag(b.begin(), b.begin() + 4);
-    return tag == std::string("\0\1\0\0", 4) || tag == "true" || tag == "OTTO" || tag == "ttcf";
 }
 
 std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, const ZipReader& zip,
@@ -81,23 +54,13 @@ std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, cons
             error = "asset \"" + e.name + "\" names the missing file \"" + e.file + "\"";
             return std::nullopt;
         }
-        if (e.type == AssetType::Sprite) {
-            const json* rect = a.contains("rect") ? &a["rect"] : nullptr;
-            if (rect == nullptr || !rect->is_array() || rect->size() != 4) {
-                error = "sprite \"" + e.name + "\" needs \"rect\": [x, y, width, height]";
-                return std::nullopt;
-            }
-            for (const json& v : *rect) {
-                if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1e6) {
-                    error = "sprite \"" + e.name + "\" has a bad rect " + rect->dump();
-                    return std::nullopt;
-                }
-                e.rect.push_back(v.get<double>());
-            }
+        const AssetKind* kind = FindAssetKind(e.type);
+        if (kind->readEntry != nullptr && !kind->readEntry(a, e, error)) {
+            return std::nullopt;
         }
         if (!seen.emplace(e.type, e.name).second) {
-            error = "bundle.json lists the " + std::string(AssetTypeName(e.type)) + " \"" + e.name +
-                    "\" twice";
+            error =
+                "bundle.json lists the " + std::string(e.type.name()) + " \"" + e.name + "\" twice";
             return std::nullopt;
         }
         entries.push_back(std::move(e));
@@ -106,46 +69,6 @@ std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, cons
 }
 
 }  // namespace
-
-std::string_view AssetTypeName(AssetType type) {
-    for (const auto& [t, n] : kTypeNames) {
-        if (t == type) {
-            return n;
-        }
-    }
-    return "unknown";
-}
-
-AssetType AssetTypeFor(const std::type_info& type) {
-    if (type == typeid(Texture)) {
-        return AssetType::Texture;
-    }
-    if (type == typeid(audio::AudioClip)) {
-        return AssetType::Audio;
-    }
-    if (type == typeid(render::Material)) {
-        return AssetType::Material;
-    }
-    if (type == typeid(Font)) {
-        return AssetType::Font;
-    }
-    if (type == typeid(TextAsset)) {
-        return AssetType::Text;
-    }
-    if (type == typeid(scene::GameObject)) {
-        return AssetType::Template;
-    }
-    return AssetType::Sprite;
-}
-
-std::optional<AssetType> ParseAssetType(std::string_view name) {
-    for (const auto& [t, n] : kTypeNames) {
-        if (n == name) {
-            return t;
-        }
-    }
-    return std::nullopt;
-}
 
 std::unique_ptr<Bundle> Bundle::LoadFromFile(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -182,10 +105,8 @@ std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
     if (!entries) {
         return nullptr;
     }
-    // JSON assets are checked now, so a broken one fails the open rather than a later
-    // load half way through a screen.
     for (const auto& e : *entries) {
-        if (!IsJsonAsset(e.type)) {
+        if (!FindAssetKind(e.type)->jsonFile) {
             continue;
         }
         const auto content = zip->Read(e.file, error);
@@ -193,7 +114,7 @@ std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
             return nullptr;
         }
         if (!json::accept(content->begin(), content->end())) {
-            error = std::string(AssetTypeName(e.type)) + " \"" + e.name + "\" (" + e.file +
+            error = std::string(e.type.name()) + " \"" + e.name + "\" (" + e.file +
                     ") is not valid JSON";
             return nullptr;
         }
@@ -207,6 +128,11 @@ std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
     }
     return bundle;
 }
+
+Bundle::Bundle(ZipReader zip)
+    : zip_(std::move(zip)), ownResolver_([this](const json& ref, const std::type_info& type) {
+          return ResolveOwn(ref, type);
+      }) {}
 
 Bundle::~Bundle() {
     Unload();
@@ -223,49 +149,56 @@ bool Bundle::Contains(std::string_view assetName, AssetType type) const {
 
 scene::Object* Bundle::LoadAsset(std::string_view assetName, AssetType type) {
     lastError_.clear();
-    if (type == AssetType::Texture) {
+    const AssetKind* kind = FindAssetKind(type);
+    if (kind != nullptr && kind->perFile) {
         const AssetEntry* entry = Find(assetName, type);
         if (entry == nullptr) {
-            lastError_ = "no texture \"" + std::string(assetName) + "\" in " + name();
+            lastError_ = "no " + std::string(type.name()) + " \"" + std::string(assetName) +
+                         "\" in " + name();
             return nullptr;
         }
-        return TextureOf(entry->file, entry->name);
+        return FileAsset(*kind, entry->file, entry->name);
     }
     const auto key = std::make_pair(type, std::string(assetName));
     if (const auto it = loaded_.find(key); it != loaded_.end()) {
-        return it->second.get();
+        return it->second.object.get();
     }
     const AssetEntry* entry = Find(assetName, type);
-    if (entry == nullptr) {
-        lastError_ =
-            "no " + std::string(AssetTypeName(type)) + " \"" + key.second + "\" in " + name();
+    if (entry == nullptr || kind == nullptr) {
+        lastError_ = "no " + std::string(type.name()) + " \"" + key.second + "\" in " + name();
         return nullptr;
     }
-    auto made = Make(*entry);
+    auto made = Make(*kind, *entry);
     if (!made) {
         return nullptr;
     }
     scene::Object* raw = made.get();
-    loaded_.emplace(key, std::move(made));
+    loaded_.emplace(key, Loaded{std::move(made), kind});
     return raw;
 }
 
-Texture* Bundle::TextureOf(const std::string& file, const std::string& textureName) {
-    if (const auto it = textures_.find(file); it != textures_.end()) {
-        return it->second.get();
-    }
-    const auto bytes = zip_.Read(file, lastError_);
-    if (!bytes) {
+scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
+    lastError_.clear();
+    const AssetKind* kind = FindAssetKind(type);
+    if (kind == nullptr || !kind->perFile) {
+        lastError_ = std::string(type.name()) + " assets are not made per file";
         return nullptr;
     }
-    const auto size = PngSize(*bytes, lastError_);
-    if (!size) {
-        lastError_ = file + ": " + lastError_;
+    return FileAsset(*kind, file, file);
+}
+
+scene::Object* Bundle::FileAsset(const AssetKind& kind, const std::string& file,
+                                 const std::string& objectName) {
+    auto key = std::make_pair(kind.type, file);
+    if (const auto it = perFile_.find(key); it != perFile_.end()) {
+        return it->second.object.get();
+    }
+    auto made = Make(kind, AssetEntry{objectName, kind.type, file, {}});
+    if (!made) {
         return nullptr;
     }
-    auto texture = std::make_unique<Texture>(textureName, size->width, size->height, *bytes);
-    Texture* raw = texture.get();
-    textures_.emplace(file, std::move(texture));
+    scene::Object* raw = made.get();
+    perFile_.emplace(std::move(key), Loaded{std::move(made), &kind});
     return raw;
 }
 
@@ -284,140 +217,50 @@ scene::Object* Bundle::ResolveOwn(const json& ref, const std::type_info& type) {
     return found;
 }
 
-std::unique_ptr<scene::Object> Bundle::Make(const AssetEntry& entry) {
-    const auto fail = [&](const std::string& why) -> std::unique_ptr<scene::Object> {
-        lastError_ = std::string(AssetTypeName(entry.type)) + " \"" + entry.name + "\" in " +
-                     name() + ": " + why;
-        return nullptr;
-    };
-    // Sprites share their image, which is read once for the texture.
-    if (entry.type == AssetType::Sprite) {
-        Texture* texture = TextureOf(entry.file, entry.file);
-        if (texture == nullptr) {
-            return fail(lastError_);
+std::unique_ptr<scene::Object> Bundle::Make(const AssetKind& kind, const AssetEntry& entry) {
+    std::vector<std::uint8_t> bytes;
+    if (kind.readsFile) {
+        auto read = zip_.Read(entry.file, lastError_);
+        if (!read) {
+            return nullptr;
         }
-        const auto& r = entry.rect;
-        if (r[0] + r[2] > texture->width || r[1] + r[3] > texture->height) {
-            return fail("rect lies outside its " + std::to_string(texture->width) + "x" +
-                        std::to_string(texture->height) + " texture");
-        }
-        return std::make_unique<Sprite>(
-            entry.name, texture,
-            math::Rect{static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
-                       static_cast<float>(r[3])});
+        bytes = std::move(*read);
     }
-    const auto bytes = zip_.Read(entry.file, lastError_);
-    if (!bytes) {
-        return nullptr;
-    }
+    const AssetResolver& resolve = resolver_ ? resolver_ : ownResolver_;
+    std::string why;
     try {
-        switch (entry.type) {
-            case AssetType::Template: {
-                scene::LoadContext context;
-                context.resolveAsset =
-                    resolver_ ? resolver_ : [this](const json& ref, const std::type_info& t) {
-                        return ResolveOwn(ref, t);
-                    };
-                auto root = scene::ParseTemplate(Text(*bytes), std::move(context));
-                return root;
-            }
-            case AssetType::Audio: {
-                std::string why;
-                const auto length = AudioLength(*bytes, why);
-                if (!length) {
-                    return fail(why);
-                }
-                return std::make_unique<audio::AudioClip>(entry.name, *length, *bytes);
-            }
-            case AssetType::Text:
-                return std::make_unique<TextAsset>(entry.name, Text(*bytes));
-            case AssetType::Font:
-                if (!IsTrueType(*bytes)) {
-                    return fail("not a TrueType font");
-                }
-                return std::make_unique<Font>(entry.name, *bytes);
-            case AssetType::Shader:
-                return std::make_unique<Shader>(entry.name);
-            case AssetType::ShaderVariants: {
-                const json doc = json::parse(bytes->begin(), bytes->end());
-                std::vector<std::string> shaders;
-                for (const json& s : doc.at("shaders")) {
-                    shaders.push_back(s.get<std::string>());
-                }
-                return std::make_unique<ShaderVariantCollection>(entry.name, std::move(shaders));
-            }
-            case AssetType::Material: {
-                const json doc = json::parse(bytes->begin(), bytes->end());
-                auto material =
-                    std::make_unique<render::Material>(doc.at("shader").get<std::string>());
-                material->set_name(entry.name);
-                const json floats = doc.value("floats", json::object());
-                for (const auto& [k, v] : floats.items()) {
-                    material->SetFloat(k, v.get<float>());
-                }
-                const json colors = doc.value("colors", json::object());
-                for (const auto& [k, v] : colors.items()) {
-                    const auto c = v.get<std::vector<float>>();
-                    if (c.size() < 3) {
-                        return fail("colour \"" + k + "\" needs 3 or 4 numbers");
-                    }
-                    material->SetColor(k, {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f});
-                }
-                const json vectors = doc.value("vectors", json::object());
-                for (const auto& [k, v] : vectors.items()) {
-                    const auto c = v.get<std::vector<float>>();
-                    if (c.size() != 4) {
-                        return fail("vector \"" + k + "\" needs 4 numbers");
-                    }
-                    material->SetVector(k, {c[0], c[1], c[2], c[3]});
-                }
-                const json keywords = doc.value("keywords", json::array());
-                for (const json& k : keywords) {
-                    material->EnableKeyword(k.get<std::string>());
-                }
-                return material;
-            }
-            case AssetType::Manifest: {
-                const json doc = json::parse(bytes->begin(), bytes->end());
-                std::vector<BundleManifest::Entry> list;
-                for (const json& b : doc.at("bundles")) {
-                    BundleManifest::Entry e;
-                    e.name = b.at("name").get<std::string>();
-                    const json dependencies = b.value("dependencies", json::array());
-                    for (const json& d : dependencies) {
-                        e.dependencies.push_back(d.get<std::string>());
-                    }
-                    list.push_back(std::move(e));
-                }
-                return std::make_unique<BundleManifest>(std::move(list));
-            }
-            case AssetType::Texture:
-            case AssetType::Sprite:
-                break;
+        auto made = kind.load(AssetLoad{entry, bytes, *this, resolve}, why);
+        if (made) {
+            return made;
         }
     } catch (const scene::TemplateError& e) {
-        return fail(e.what());
+        why = e.what();
     } catch (const json::exception& e) {
-        return fail(e.what());
+        why = e.what();
     }
-    return fail("cannot be made");
+    if (why.empty()) {
+        why = "cannot be made";
+    }
+    lastError_ = kind.perFile ? entry.file + ": " + why
+                              : std::string(kind.type.name()) + " \"" + entry.name + "\" in " +
+                                    name() + ": " + why;
+    return nullptr;
 }
 
 void Bundle::Unload() {
-    // Sprites before their textures, so nothing points at a texture being torn down.
-    loaded_.clear();
-    textures_.clear();
+    for (const AssetPhase phase : kPhasesLastFirst) {
+        const auto inPhase = [phase](const auto& item) { return item.second.kind->phase == phase; };
+        std::erase_if(loaded_, inPhase);
+        std::erase_if(perFile_, inPhase);
+    }
 }
 
 bool Bundle::IsLoaded(const scene::Object* asset) const {
-    for (const auto& [key, object] : loaded_) {
-        if (object.get() == asset) {
-            return true;
-        }
-    }
-    for (const auto& [file, texture] : textures_) {
-        if (texture.get() == asset) {
-            return true;
+    for (const auto* table : {&loaded_, &perFile_}) {
+        for (const auto& [key, item] : *table) {
+            if (item.object.get() == asset) {
+                return true;
+            }
         }
     }
     return false;
@@ -427,16 +270,12 @@ bool Bundle::DestroyAsset(const scene::Object* asset) {
     if (asset == nullptr) {
         return false;
     }
-    for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {
-        if (it->second.get() == asset) {
-            loaded_.erase(it);
-            return true;
-        }
-    }
-    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-        if (it->second.get() == asset) {
-            textures_.erase(it);
-            return true;
+    for (auto* table : {&loaded_, &perFile_}) {
+        for (auto it = table->begin(); it != table->end(); ++it) {
+            if (it->second.object.get() == asset) {
+                table->erase(it);
+                return true;
+            }
         }
     }
     return false;
@@ -444,29 +283,27 @@ bool Bundle::DestroyAsset(const scene::Object* asset) {
 
 std::size_t Bundle::DropUnused(const std::function<bool(const scene::Object*)>& held) {
     std::size_t dropped = 0;
-    for (auto it = loaded_.begin(); it != loaded_.end();) {
-        if (held(it->second.get())) {
-            ++it;
-        } else {
-            it = loaded_.erase(it);
-            ++dropped;
-        }
-    }
-    // A texture stays while a kept sprite still draws from it.
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        bool inUse = held(it->second.get());
-        for (const auto& [key, object] : loaded_) {
-            if (const auto* sprite = dynamic_cast<const Sprite*>(object.get());
-                sprite != nullptr && sprite->texture.get() == it->second.get()) {
-                inUse = true;
+    std::unordered_set<const scene::Object*> used;
+    std::vector<const scene::Object*> uses;
+    for (const AssetPhase phase : kPhasesLastFirst) {
+        for (auto* table : {&loaded_, &perFile_}) {
+            for (auto it = table->begin(); it != table->end();) {
+                const Loaded& item = it->second;
+                if (item.kind->phase != phase) {
+                    ++it;
+                } else if (held(item.object.get()) || used.contains(item.object.get())) {
+                    if (item.kind->uses != nullptr) {
+                        item.kind->uses(*item.object, uses);
+                    }
+                    ++it;
+                } else {
+                    it = table->erase(it);
+                    ++dropped;
+                }
             }
         }
-        if (inUse) {
-            ++it;
-        } else {
-            it = textures_.erase(it);
-            ++dropped;
-        }
+        used.insert(uses.begin(), uses.end());
+        uses.clear();
     }
     return dropped;
 }

@@ -14,35 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetKind.h"
 #include "platform/assets/ZipReader.h"
-#include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 
 namespace platform::assets {
-
-class Texture;
-
-enum class AssetType {
-    Template,
-    Texture,
-    Sprite,
-    Audio,
-    Text,
-    Font,
-    Shader,
-    ShaderVariants,
-    Material,
-    Manifest,
-};
-
-// The type names that bundle.json uses ("template", "sprite", ...).
-std::string_view AssetTypeName(AssetType type);
-std::optional<AssetType> ParseAssetType(std::string_view name);
-
-template <class T>
-AssetType AssetTypeOf();
-// The asset type a template field of this C++ type refers to (sprites for anything that
-// is not one of the other kinds).
-AssetType AssetTypeFor(const std::type_info& type);
 
 // An open bundle file: a ZIP archive holding bundle.json and the asset files.
 //
@@ -50,21 +26,13 @@ AssetType AssetTypeFor(const std::type_info& type);
 //                 "assets": [{"name": "star", "type": "sprite", "file": "common.png",
 //                             "rect": [0, 0, 32, 32]}, ...]}
 //
-// The bundle is named by its logical name. Each asset is made on its first load and kept
-// until the bundle is unloaded or the asset destroyed; whatever refers to an asset then
-// reads an empty reference.
+// The bundle is named by its logical name. Each asset is made on its first load, by the
+// registered kind of its type (AssetKind.h), and kept until the bundle is unloaded or the
+// asset destroyed; whatever refers to an asset then reads an empty reference.
 class Bundle : public scene::Object {
   public:
-    // Resolves {"asset": stem, "name": name} references of templates.
-    using AssetResolver =
-        std::function<scene::Object*(const nlohmann::json& ref, const std::type_info& type)>;
-
-    struct AssetEntry {
-        std::string name;
-        AssetType type;
-        std::string file;
-        std::vector<double> rect;  // sprites only: x, y, width, height in pixels
-    };
+    using AssetResolver = assets::AssetResolver;
+    using AssetEntry = assets::AssetEntry;
 
     // Opens and checks a bundle; null with the reason in error when the bytes are not a
     // ZIP archive, lack a valid bundle.json, name files that are missing, or hold a
@@ -80,6 +48,10 @@ class Bundle : public scene::Object {
     T* LoadAsset(std::string_view assetName) {
         return dynamic_cast<T*>(LoadAsset(assetName, AssetTypeOf<T>()));
     }
+    // The object a per-file kind makes of one of the bundle's files (the texture of an
+    // image), made once and shared by every asset drawn from that file; null with the
+    // reason in lastError(). Loaders of later phases reach their sources through it.
+    scene::Object* LoadFileAsset(AssetType type, const std::string& file);
     const std::vector<AssetEntry>& assets() const { return entries_; }
     bool Contains(std::string_view assetName, AssetType type) const;
 
@@ -87,9 +59,10 @@ class Bundle : public scene::Object {
     void Unload();
     // Destroys one asset of this bundle; false when it is not one.
     bool DestroyAsset(const scene::Object* asset);
-    // Destroys the loaded assets for which held() says false; returns how many went.
+    // Destroys the loaded assets for which held() says false, keeping those a kept asset
+    // still draws on; returns how many went.
     std::size_t DropUnused(const std::function<bool(const scene::Object*)>& held);
-    std::size_t loadedCount() const { return loaded_.size() + textures_.size(); }
+    std::size_t loadedCount() const { return loaded_.size() + perFile_.size(); }
     bool IsLoaded(const scene::Object* asset) const;
 
     // Templates of other bundles go through this; references to the bundle's own stem
@@ -98,24 +71,30 @@ class Bundle : public scene::Object {
     const std::string& lastError() const { return lastError_; }
 
   private:
-    explicit Bundle(ZipReader zip) : zip_(std::move(zip)) {}
+    struct Loaded {
+        std::unique_ptr<scene::Object> object;
+        const AssetKind* kind;
+    };
+    // (type, asset name), or (type, file) for per-file kinds.
+    using Key = std::pair<AssetType, std::string>;
+
+    explicit Bundle(ZipReader zip);
     const AssetEntry* Find(std::string_view assetName, AssetType type) const;
-    std::unique_ptr<scene::Object> Make(const AssetEntry& entry);
-    Texture* TextureOf(const std::string& file, const std::string& textureName);
+    scene::Object* FileAsset(const AssetKind& kind, const std::string& file,
+                             const std::string& objectName);
+    std::unique_ptr<scene::Object> Make(const AssetKind& kind, const AssetEntry& entry);
     scene::Object* ResolveOwn(const nlohmann::json& ref, const std::type_info& type);
 
     ZipReader zip_;
     std::vector<AssetEntry> entries_;
     // (type, name) to its place in entries_, for lookups that do not walk the list.
-    std::map<std::pair<AssetType, std::string>, std::size_t, std::less<>> byName_;
-    std::map<std::pair<AssetType, std::string>, std::unique_ptr<scene::Object>, std::less<>>
-        loaded_;
-    // Decoded once per image file and shared by its texture and sprite assets.
-    std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
+    std::map<Key, std::size_t, std::less<>> byName_;
+    std::map<Key, Loaded, std::less<>> loaded_;
+    // Objects of per-file kinds, few and looked up once per asset drawn from them.
+    std::map<Key, Loaded, std::less<>> perFile_;
     AssetResolver resolver_;
+    const AssetResolver ownResolver_;
     std::string lastError_;
 };
 
 }  // namespace platform::assets
-
-#include "platform/assets/AssetTypes.h"

@@ -19,11 +19,23 @@ namespace fs = std::filesystem;
 }
 
 void SyncFolder(const fs::path& folder) {
-    FlushToDisk(folder.empty() ? fs::path(".") : folder);
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Fail("cannot open folder " + path.string(), error);
+    }
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // EINVAL: a file system that keeps nothing to flush for a folder.
+    if (rc != 0 && error != EINVAL) {
+        Fail("cannot flush folder " + path.string(), error);
+    }
 }
 
 // A new folder is only there after a power loss once its parent has been flushed.
-void CreateFolders(const fs::path& folder) {
+void CreateFolders(const fs::path& folder, Durability durability) {
     std::vector<fs::path> missing;
     std::error_code ec;
     for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
@@ -39,8 +51,10 @@ void CreateFolders(const fs::path& folder) {
     if (ec) {
         throw FileWriteError("cannot create folder " + folder.string() + ": " + ec.message());
     }
-    for (const fs::path& created : missing) {
-        SyncFolder(created.parent_path());
+    if (durability == Durability::Immediate) {
+        for (const fs::path& created : missing) {
+            SyncFolder(created.parent_path());
+        }
     }
 }
 
@@ -50,9 +64,9 @@ fs::path AtomicFile::TempPathFor(const fs::path& target) {
     return fs::path(target).concat(".part");
 }
 
-AtomicFile::AtomicFile(fs::path target, fs::perms mode)
-    : target_(std::move(target)), temp_(TempPathFor(target_)) {
-    CreateFolders(target_.parent_path());
+AtomicFile::AtomicFile(fs::path target, fs::perms mode, Durability durability)
+    : target_(std::move(target)), temp_(TempPathFor(target_)), durability_(durability) {
+    CreateFolders(target_.parent_path(), durability_);
     // The partial file of an interrupted write goes, and a link there is removed rather
     // than written through; a folder in the way stays and makes the create below fail.
     ::unlink(temp_.c_str());
@@ -92,29 +106,28 @@ void AtomicFile::Write(std::string_view bytes) {
             Fail("cannot write " + temp_.string(), error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        written_ += n;
+    }
+}
+
+void AtomicFile::StartFlush() noexcept {
+    if (fd_ >= 0 && written_ > flushRequested_) {
+        ::sync_file_range(fd_, flushRequested_, written_ - flushRequested_, SYNC_FILE_RANGE_WRITE);
+        flushRequested_ = written_;
     }
 }
 
 void AtomicFile::Commit() {
-    PutInPlace(true);
-    SyncFolder(target_.parent_path());
-}
-
-void AtomicFile::CommitUnflushed() {
-    PutInPlace(false);
-}
-
-void AtomicFile::PutInPlace(bool flush) {
     if (fd_ < 0 || failed_) {
         throw FileWriteError("cannot move " + temp_.string() +
                              " into place: its content is incomplete");
     }
-    if (flush ? ::fsync(fd_) != 0 : ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE) != 0) {
+    if (durability_ == Durability::Immediate && ::fsync(fd_) != 0) {
         const int error = errno;
         Fail("cannot flush " + temp_.string(), error);
     }
     // Closed here so that a failing close (a full disk on some file systems) is seen;
-    // EINTR leaves the descriptor closed on Linux, and the bytes are handed over already.
+    // EINTR leaves the descriptor closed on Linux, and the bytes are flushed already.
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
         const int error = errno;
         Fail("cannot close " + temp_.string(), error);
@@ -124,27 +137,31 @@ void AtomicFile::PutInPlace(bool flush) {
         Fail("cannot move " + temp_.string() + " into place", error);
     }
     committed_ = true;
-}
-
-void FlushToDisk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        Fail("cannot open " + path.string(), error);
-    }
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    // EINVAL: a file system that keeps nothing to flush for a folder.
-    if (rc != 0 && error != EINVAL) {
-        Fail("cannot flush " + path.string(), error);
+    if (durability_ == Durability::Immediate) {
+        SyncFolder(target_.parent_path());
     }
 }
 
-void ReplaceFile(const fs::path& target, std::string_view bytes, fs::perms mode) {
-    AtomicFile file(target, mode);
+void ReplaceFile(const fs::path& target, std::string_view bytes, fs::perms mode,
+                 Durability durability) {
+    AtomicFile file(target, mode, durability);
     file.Write(bytes);
     file.Commit();
+}
+
+void SyncFileSystemOf(const fs::path& path) {
+    const fs::path at = path.empty() ? fs::path(".") : path;
+    const int fd = ::open(at.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Fail("cannot open " + at.string(), error);
+    }
+    const int rc = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0) {
+        Fail("cannot flush the file system of " + at.string(), error);
+    }
 }
 
 }  // namespace platform::io

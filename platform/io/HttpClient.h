@@ -55,8 +55,9 @@ class HttpClient {
     HttpResult Get(const std::string& url, std::chrono::milliseconds timeout,
                    const ChunkSink& onChunk);
 
-    // Streams url into an AtomicFile for target, put in place (flushed, renamed, lasting a
-    // power loss) only when the bytes' MD5 equals expectedMd5 (trimmed, compared as text).
+    // Streams url into an AtomicFile for target, renamed into place only when the bytes'
+    // MD5 equals expectedMd5 (trimmed, compared as text). Downloads come in batches, so
+    // the file is not flushed on its own: SyncFileSystemOf the batch before recording it.
     // On any failure the target is untouched and the partial file removed. onProgress gets
     // the length of each chunk written.
     HttpResult DownloadFile(const std::string& url, const std::string& target,
@@ -69,6 +70,10 @@ class HttpClient {
 
   private:
     struct Transfer;
+    // Runs a request, handing each block of a successful answer's body to sink as curl
+    // receives it; sink returns how many bytes it took, fewer to stop.
+    HttpResult Perform(const std::string& url, std::chrono::milliseconds timeout,
+                       const std::function<std::size_t(const char*, std::size_t)>& sink);
     std::unique_ptr<Transfer> transfer_;
 };
 

@@ -16,15 +16,15 @@ void Renderer::set_sortingLayerName(std::string_view name) {
     sortingLayerID_ = SortingLayer::NameToID(name);
 }
 
-void Renderer::set_sharedMaterial(Material* material) {
+void Renderer::set_sharedMaterial(assets::Material* material) {
     if (material != instance_.get()) {
         instance_.reset();
     }
     sharedMaterial_ = material;
 }
 
-Material* Renderer::material() {
-    Material* shared = sharedMaterial_.get();
+assets::Material* Renderer::material() {
+    assets::Material* shared = sharedMaterial_.get();
     if (shared == nullptr) {
         return nullptr;
     }

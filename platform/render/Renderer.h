@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Material.h"
+#include "platform/assets/Material.h"
+#include "platform/render/MaterialPropertyBlock.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -26,11 +27,11 @@ class Renderer : public scene::Component {
     void set_sortingLayerName(std::string_view name);
 
     // The material asset as assigned, or the renderer's own instance once made.
-    Material* sharedMaterial() const { return sharedMaterial_.get(); }
-    void set_sharedMaterial(Material* material);
+    assets::Material* sharedMaterial() const { return sharedMaterial_.get(); }
+    void set_sharedMaterial(assets::Material* material);
     // The renderer's own instance of its material, copied from the shared one on first
     // use, so changes reach this renderer only. Null when there is no material.
-    Material* material();
+    assets::Material* material();
 
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
     void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
@@ -39,8 +40,8 @@ class Renderer : public scene::Component {
   private:
     friend struct scene::DeclareClass<Renderer>;
     int sortingLayerID_ = 0;
-    scene::Ref<Material> sharedMaterial_;
-    std::unique_ptr<Material> instance_;
+    scene::Ref<assets::Material> sharedMaterial_;
+    std::unique_ptr<assets::Material> instance_;
     MaterialPropertyBlock propertyBlock_;
 };
 

@@ -11,6 +11,7 @@
 #include "core/manager/AssetBundleInfo.h"
 #include "core/manager/IResPool.h"
 #include "platform/assets/BundleManifest.h"
+#include "platform/scene/Ref.h"
 
 class ProjectRoot;
 

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "platform/assets/Bundle.h"
+#include "platform/assets/Font.h"
+#include "platform/assets/Material.h"
+#include "platform/assets/Shader.h"
 #include "support/PublishedTree.h"
 #include "support/TempDir.h"
 
@@ -48,7 +51,7 @@ TEST_F(AssetKindsTest, FontsMaterialsShadersAndVariantCollectionsLoad) {
     EXPECT_TRUE(font->HasCharacter(U'é'));
     EXPECT_EQ(font->preparedCount(), 4u);
 
-    auto* material = bundle->LoadAsset<platform::render::Material>("Glow");
+    auto* material = bundle->LoadAsset<platform::assets::Material>("Glow");
     ASSERT_NE(material, nullptr) << bundle->lastError();
     EXPECT_EQ(material->shaderName(), "UI/Default");
     EXPECT_FLOAT_EQ(material->GetFloat("_Power"), 2.5f);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <minizip/zip.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,28 +9,12 @@
 
 #include "platform/assets/Bundle.h"
 #include "support/PublishedTree.h"
-#include "support/TempDir.h"
+#include "support/ZipArchive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using platform::assets::AssetType;
 using platform::assets::Bundle;
-
-std::vector<std::uint8_t> Zip(const fs::path& path,
-                              const std::vector<std::pair<std::string, std::string>>& entries) {
-    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    for (const auto& [name, content] : entries) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              6, 0);
-        zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Json(const std::string& type, const std::string& file, const std::string& extra = "") {
     return R"({"name": "x.bundle", "assets": [{"name": "a", "type": ")" + type + R"(", "file": ")" +
@@ -40,7 +22,6 @@ std::string Json(const std::string& type, const std::string& file, const std::st
 }
 
 TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
-    const wltest::TempDir dir;
     std::string error;
     std::ifstream png(
         wltest::PublishedTree::FixtureSource("bundles") / "atlas/bigImg/hall/hall.png",
@@ -54,34 +35,32 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
         std::string content;
         const char* reason;
     } cases[] = {
-        {"sprite outside its image", AssetType::Sprite,
+        {"sprite outside its image", AssetType("sprite"),
          Json("sprite", "f", R"(, "rect": [8, 8, 16, 16])"), image, "rect lies outside"},
-        {"sprite of no image", AssetType::Sprite, Json("sprite", "f", R"(, "rect": [0, 0, 1, 1])"),
-         "not a png", "not a PNG image"},
-        {"texture of no image", AssetType::Texture, Json("texture", "f"), "\x89PNG",
+        {"sprite of no image", AssetType("sprite"),
+         Json("sprite", "f", R"(, "rect": [0, 0, 1, 1])"), "not a png", "not a PNG image"},
+        {"texture of no image", AssetType("texture"), Json("texture", "f"), "\x89PNG",
          "not a PNG image"},
-        {"audio of no known format", AssetType::Audio, Json("audio", "f"), "ID3 mp3 bytes",
+        {"audio of no known format", AssetType("audio"), Json("audio", "f"), "ID3 mp3 bytes",
          "neither WAV nor Ogg"},
-        {"short wav", AssetType::Audio, Json("audio", "f"), std::string("RIFF\0\0\0\0WAVE", 12),
+        {"short wav", AssetType("audio"), Json("audio", "f"), std::string("RIFF\0\0\0\0WAVE", 12),
          "WAV without"},
-        {"font that is not one", AssetType::Font, Json("font", "f"), "plain text here",
+        {"font that is not one", AssetType("font"), Json("font", "f"), "plain text here",
          "not a TrueType font"},
-        {"material without shader", AssetType::Material, Json("material", "f"), "{}",
+        {"material without shader", AssetType("material"), Json("material", "f"), "{}",
          "material \"a\""},
-        {"variants not a list", AssetType::ShaderVariants, Json("shadervariants", "f"),
+        {"variants not a list", AssetType("shadervariants"), Json("shadervariants", "f"),
          R"({"shaders": 3})", "shadervariants \"a\""},
-        {"manifest of another shape", AssetType::Manifest, Json("manifest", "f"),
+        {"manifest of another shape", AssetType("manifest"), Json("manifest", "f"),
          R"({"bundles": [1]})", "manifest \"a\""},
-        {"template with a wrong field", AssetType::Template, Json("template", "f"),
+        {"template with a wrong field", AssetType("template"), Json("template", "f"),
          R"({"name": "a", "active": "yes"})", "\"active\" must be true or false"},
-        {"template asset in another bundle", AssetType::Template, Json("template", "f"),
+        {"template asset in another bundle", AssetType("template"), Json("template", "f"),
          R"({"components": [{"type": "platform.ui.Image", "sprite": {"asset": "other", "name": "s"}}]})",
          "cannot reach"},
     };
     for (const auto& c : cases) {
-        const auto bytes =
-            Zip(dir.path() / "case.zip", {{"bundle.json", c.json}, {"f", c.content}});
-        fs::remove(dir.path() / "case.zip");
+        const auto bytes = wltest::ZipArchive({{"bundle.json", c.json}, {"f", c.content}});
         const auto bundle = Bundle::LoadFromMemory(bytes, error);
         ASSERT_NE(bundle, nullptr) << c.what << ": " << error;
         EXPECT_EQ(bundle->LoadAsset("a", c.type), nullptr) << c.what;
@@ -89,13 +68,12 @@ TEST(BadBundleTest, BrokenAssetsLoadAsNothingWithTheReason) {
             << c.what << ": " << bundle->lastError();
         // Only the image a sprite lies outside of is a good asset in its own right.
         EXPECT_EQ(bundle->loadedCount(),
-                  c.type == AssetType::Sprite && c.content == image ? 1u : 0u)
+                  c.type == AssetType("sprite") && c.content == image ? 1u : 0u)
             << c.what;
     }
 }
 
 TEST(BadBundleTest, BundleJsonMustDescribeItsAssets) {
-    const wltest::TempDir dir;
     const struct {
         const char* what;
         std::string json;
@@ -113,8 +91,7 @@ TEST(BadBundleTest, BundleJsonMustDescribeItsAssets) {
          "twice"},
     };
     for (const auto& c : cases) {
-        const auto bytes = Zip(dir.path() / "case.zip", {{"bundle.json", c.json}, {"f", "x"}});
-        fs::remove(dir.path() / "case.zip");
+        const auto bytes = wltest::ZipArchive({{"bundle.json", c.json}, {"f", "x"}});
         std::string error;
         EXPECT_EQ(Bundle::LoadFromMemory(bytes, error), nullptr) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;

@@ -59,9 +59,9 @@ TEST(PublishTest, BundlesCarryTheirLogicalNameAndAssets) {
     ASSERT_NE(atlas, nullptr) << error;
     EXPECT_EQ(atlas->name(), "atlas/icons/common.bundle");
     for (const char* sprite : {"star", "coin", "dup"}) {
-        EXPECT_TRUE(atlas->Contains(sprite, AssetType::Sprite)) << sprite;
+        EXPECT_TRUE(atlas->Contains(sprite, AssetType("sprite"))) << sprite;
     }
-    EXPECT_TRUE(atlas->Contains("common", AssetType::Texture));
+    EXPECT_TRUE(atlas->Contains("common", AssetType("texture")));
 }
 
 TEST(PublishTest, BadSourcesAreRefusedAndWriteNothing) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,18 +10,18 @@
 #include <optional>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/io/FileBatch.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::io::AtomicFile;
+using platform::io::Durability;
 using platform::io::FileWriteError;
 using platform::io::ReplaceFile;
 using namespace std::string_literals;
@@ -53,47 +52,22 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     return seen;
 }
 
-// Writes beyond the limit fail with EFBIG instead of ending the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
-
 enum class Form { Bytes, Streamed, Batched };
+constexpr Form kForms[] = {Form::Bytes, Form::Streamed, Form::Batched};
 
-const char* FormName(Form form) {
+const char* NameOf(Form form) {
     return form == Form::Bytes ? "bytes" : form == Form::Streamed ? "streamed" : "batched";
 }
 
-// The ways to write: all bytes at once, in pieces as a download does, or as one of many
-// files flushed together, as the first-run unpacking does.
+// The ways to write: all bytes at once, or in pieces, flushed on their own or as one of
+// a batch of downloads.
 void Replace(Form form, const fs::path& target, const std::string& bytes) {
     if (form == Form::Bytes) {
         ReplaceFile(target, bytes);
         return;
     }
-    if (form == Form::Batched) {
-        platform::io::FileBatch batch;
-        batch.Replace(target, bytes);
-        batch.Flush();
-        return;
-    }
-    AtomicFile file(target);
+    AtomicFile file(target, AtomicFile::kShared,
+                    form == Form::Batched ? Durability::Batched : Durability::Immediate);
     for (std::size_t at = 0; at < bytes.size(); at += 1000) {
         file.Write(std::string_view(bytes).substr(at, 1000));
     }
@@ -117,13 +91,13 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 class AtomicFileFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(AtomicFileFailure, ChangesNothingOnDiskAndSaysWhy) {
-    for (const Form form : {Form::Bytes, Form::Streamed, Form::Batched}) {
-        SCOPED_TRACE(FormName(form));
+    for (const Form form : kForms) {
+        SCOPED_TRACE(NameOf(form));
         wltest::TempDir dir;
         const fs::path target = GetParam().prepare(dir.path());
         const auto before = Snapshot(dir.path());
         try {
-            std::optional<FileSizeLimit> limit;
+            std::optional<wltest::FileSizeLimit> limit;
             if (GetParam().overSizeLimit) {
                 limit.emplace(4096);
             }
@@ -183,8 +157,8 @@ TEST(AtomicFileTest, ReplacesTheFileWholeWhateverWasThere) {
          }},
     };
     for (const BeforeCase& c : cases) {
-        for (const Form form : {Form::Bytes, Form::Streamed, Form::Batched}) {
-            SCOPED_TRACE(std::string(c.name) + ", " + FormName(form));
+        for (const Form form : kForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(form));
             wltest::TempDir dir;
             const fs::path target = dir.path() / "f.bundle";
             c.prepare(target);
@@ -192,6 +166,19 @@ TEST(AtomicFileTest, ReplacesTheFileWholeWhateverWasThere) {
             EXPECT_EQ(Read(target), kNew);
             EXPECT_EQ(Snapshot(dir.path()).size(), 1u) << "only the target is left";
         }
+    }
+}
+
+TEST(AtomicFileTest, ABatchIsFlushedThroughItsFileSystem) {
+    wltest::TempDir dir;
+    ReplaceFile(dir.path() / "new" / "f", "bytes", AtomicFile::kShared, Durability::Batched);
+    EXPECT_EQ(Read(dir.path() / "new" / "f"), "bytes");
+    EXPECT_NO_THROW(platform::io::SyncFileSystemOf(dir.path()));
+    try {
+        platform::io::SyncFileSystemOf(dir.path() / "missing");
+        ADD_FAILURE() << "flushed a folder that is not there";
+    } catch (const FileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing"), std::string::npos) << e.what();
     }
 }
 
@@ -243,38 +230,11 @@ TEST(AtomicFileTest, AnUncommittedOrIncompleteFileNeverReplacesTheTarget) {
 
     AtomicFile file(target);
     {
-        const FileSizeLimit limit(4096);
+        const wltest::FileSizeLimit limit(4096);
         EXPECT_THROW(file.Write(kNew), FileWriteError);
     }
     EXPECT_THROW(file.Commit(), FileWriteError) << "a write failed, so the content is cut";
     EXPECT_EQ(Read(target), "old");
-}
-
-TEST(FileBatchTest, FilesAreInPlaceAtOnceAndTheFlushNamesOneThatWentAway) {
-    wltest::TempDir dir;
-    platform::io::FileBatch batch;
-    Write(dir.path() / "a" / "old", "old");
-    batch.Replace(dir.path() / "a" / "old", "replaced");
-    batch.Replace(dir.path() / "b" / "c" / "new", "");
-    EXPECT_EQ(Snapshot(dir.path()), (std::map<std::string, std::string>{{"a", "folder"},
-                                                                        {"a/old", "file replaced"},
-                                                                        {"b", "folder"},
-                                                                        {"b/c", "folder"},
-                                                                        {"b/c/new", "file "}}))
-        << "in place before the flush, nothing temporary beside them";
-    EXPECT_EQ(batch.pending(), 2u);
-    batch.Flush();
-    EXPECT_EQ(batch.pending(), 0u);
-
-    batch.Replace(dir.path() / "gone", "bytes");
-    fs::remove(dir.path() / "gone");
-    try {
-        batch.Flush();
-        ADD_FAILURE() << "a file that went away was flushed";
-    } catch (const FileWriteError& e) {
-        EXPECT_NE(std::string(e.what()).find((dir.path() / "gone").string()), std::string::npos)
-            << e.what();
-    }
 }
 
 // The child gives up root, so that the folder's permissions apply to it as well.

@@ -13,6 +13,8 @@
 namespace {
 
 using namespace platform::render;
+using platform::assets::Material;
+using platform::math::Vector4;
 using platform::scene::GameObject;
 
 TEST(LayersTest, NamesAndNumbersMapBothWays) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/io/AtomicFile.h"
-#include "platform/io/FileBatch.h"
 
 namespace core::game::res {
 namespace {
@@ -74,7 +73,7 @@ std::vector<UnpackThread::Step> UnpackThread::TakeSteps() {
 }
 
 void UnpackThread::Run(const std::stop_token& stop) {
-    platform::io::FileBatch batch;
+    bool wrote = false;
     std::string bytes;
     for (const VerEntity& entry : entries_) {
         if (stop.stop_requested()) {
@@ -89,8 +88,13 @@ void UnpackThread::Run(const std::stop_token& stop) {
             stopReason_ = "fileItem buff error";
         } else {
             try {
-                batch.Replace(to_ + entry.abName, bytes);
-                step.written = true;
+                // One of a batch: renamed into place at once, flushed with the rest below.
+                platform::io::AtomicFile file(to_ + entry.abName, platform::io::AtomicFile::kShared,
+                                              platform::io::Durability::Batched);
+                file.Write(bytes);
+                file.StartFlush();
+                file.Commit();
+                step.written = wrote = true;
             } catch (const platform::io::FileWriteError& e) {
                 step.error = "save file " + to_ + entry.abName + " error:" + e.what();
             }
@@ -107,7 +111,9 @@ void UnpackThread::Run(const std::stop_token& stop) {
         }
     }
     try {
-        batch.Flush();
+        if (wrote) {
+            platform::io::SyncFileSystemOf(to_);
+        }
     } catch (const platform::io::FileWriteError& e) {
         flushError_ = e.what();
     }

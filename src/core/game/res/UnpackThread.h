@@ -14,10 +14,10 @@ namespace core::game::res {
 // thread, in the list's order and without waiting for frames, while the main thread
 // takes the finished files' reports each frame.
 //
-// Files are put in place whole (temporary file, rename) and flushed to the disk once, all
-// together, after the last one (platform::io::FileBatch): only once Finished() is true
-// may anything record them as installed. A packaged file that cannot be read, or reads
-// empty while listed with a size, stops the copy there.
+// Files are put in place whole (temporary file, rename) as one batch and flushed to the
+// disk once, all together, after the last one (platform::io::Durability::Batched): only
+// once Finished() is true may anything record them as installed. A packaged file that cannot be
+// read, or reads empty while listed with a size, stops the copy there.
 //
 // Destruction stops the worker after the file under way and joins it.
 class UnpackThread {

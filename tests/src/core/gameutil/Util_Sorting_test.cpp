@@ -14,7 +14,7 @@
 namespace {
 
 using core::gameutil::Util;
-using platform::render::Material;
+using platform::assets::Material;
 using platform::render::MeshRenderer;
 using platform::render::Renderer;
 using platform::render::SortingLayer;

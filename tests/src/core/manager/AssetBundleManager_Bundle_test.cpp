@@ -11,6 +11,7 @@
 #include "core/manager/AssetBundleManager.h"
 #include "platform/assets/Sprite.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/scene/GameObject.h"
 #include "support/PublishedTree.h"
 
 namespace {

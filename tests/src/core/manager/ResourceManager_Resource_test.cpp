@@ -8,6 +8,7 @@
 #include "AppConst.h"
 #include "core/gameutil/Util.h"
 #include "core/manager/ResourceManager.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/log/CaptureSink.h"
 #include "support/PublishedTree.h"
 

@@ -1,0 +1,75 @@
+#include "platform/assets/AssetKind.h"
+
+#include <deque>
+#include <stdexcept>
+
+namespace platform::assets {
+namespace {
+
+// Filled by the kinds' static initialisers: built on first use, so the order in which
+// their files initialise does not matter. A dozen kinds, looked up for every asset: a
+// scan that first matches the registry's own texts and classes by address beats a tree.
+std::deque<AssetKind>& Kinds() {
+    static std::deque<AssetKind> kinds;
+    return kinds;
+}
+
+}  // namespace
+
+bool RegisterAssetKind(const AssetKind& kind) {
+    if (kind.cppType == nullptr || kind.load == nullptr) {
+        throw std::logic_error("asset kind \"" + std::string(kind.type.name()) +
+                               "\" needs a class and a loader");
+    }
+    if (FindAssetKind(kind.type) != nullptr || FindAssetKind(*kind.cppType) != nullptr) {
+        throw std::logic_error("asset kind registered twice: " + std::string(kind.type.name()));
+    }
+    Kinds().push_back(kind);
+    return true;
+}
+
+const AssetKind* FindAssetKind(AssetType type) {
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name().data() == type.name().data()) {
+            return &k;
+        }
+    }
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name() == type.name()) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+const AssetKind* FindAssetKind(const std::type_info& cppType) {
+    for (const AssetKind& k : Kinds()) {
+        if (k.cppType == &cppType) {
+            return &k;
+        }
+    }
+    for (const AssetKind& k : Kinds()) {
+        if (*k.cppType == cppType) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<AssetType> ParseAssetType(std::string_view name) {
+    for (const AssetKind& k : Kinds()) {
+        if (k.type.name() == name) {
+            return k.type;
+        }
+    }
+    return std::nullopt;
+}
+
+AssetType AssetTypeFor(const std::type_info& cppType) {
+    if (const AssetKind* kind = FindAssetKind(cppType)) {
+        return kind->type;
+    }
+    return AssetType("sprite");
+}
+
+}  // namespace platform::assets
