@@ -92,7 +92,6 @@ void UnpackThread::Run(const std::stop_token& stop) {
                 platform::io::AtomicFile file(to_ + entry.abName, platform::io::AtomicFile::kShared,
                                               platform::io::Durability::Batched);
                 file.Write(bytes);
-                file.StartFlush();
                 file.Commit();
                 step.written = wrote = true;
             } catch (const platform::io::FileWriteError& e) {
