@@ -168,4 +168,30 @@ std::optional<std::vector<std::uint8_t>> ZipReader::Read(const std::string& entr
     return out;
 }
 
+std::optional<ZipReader::Stored> ZipReader::ReadStored(const std::string& entry) const {
+    if (!entries_.contains(entry)) {
+        return std::nullopt;
+    }
+    const Unzip zip(archive_);
+    unz_file_info64 info{};
+    Stored stored;
+    int level = 0;
+    if (zip.get() == nullptr || unzLocateFile(zip.get(), entry.c_str(), 1) != UNZ_OK ||
+        unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.compressed_size > kMaxEntrySize ||
+        unzOpenCurrentFile2(zip.get(), &stored.method, &level, /*raw=*/1) != UNZ_OK) {
+        return std::nullopt;
+    }
+    stored.bytes.resize(static_cast<std::size_t>(info.compressed_size));
+    const int n = stored.bytes.empty()
+                      ? 0
+                      : unzReadCurrentFile(zip.get(), stored.bytes.data(),
+                                           static_cast<unsigned>(stored.bytes.size()));
+    unzCloseCurrentFile(zip.get());
+    if (n < 0 || static_cast<std::size_t>(n) != stored.bytes.size()) {
+        return std::nullopt;
+    }
+    return stored;
+}
+
 }  // namespace platform::assets

@@ -22,6 +22,15 @@ class ZipReader {
     std::optional<std::vector<std::uint8_t>> Read(const std::string& entry,
                                                   std::string& error) const;
 
+    // An entry as the archive stores it: its compression method and the bytes as they
+    // are, not inflated. Equal stored forms mean equal content.
+    struct Stored {
+        int method = 0;
+        std::vector<std::uint8_t> bytes;
+        bool operator==(const Stored&) const = default;
+    };
+    std::optional<Stored> ReadStored(const std::string& entry) const;
+
   private:
     ZipReader() = default;
     std::vector<std::uint8_t> archive_;

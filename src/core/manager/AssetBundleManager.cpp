@@ -104,7 +104,9 @@ platform::scene::Object* AssetBundleManager::LoadAB(std::string_view abName,
         }
         return nullptr;
     }
-    DebuggerUtil::Log("t={0}", {asset->name()});
+    if (DebuggerUtil::Writes()) {
+        DebuggerUtil::Log("t={0}", {asset->name()});
+    }
     return asset;
 }
 
