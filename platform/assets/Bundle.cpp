@@ -104,15 +104,17 @@ scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
 
 scene::Object* Bundle::FileAsset(const AssetKind& kind, const std::string& file,
                                  const std::string& objectName) {
-    if (const auto it = perFile_.find(FileKeyView(kind.type, file)); it != perFile_.end()) {
-        return it->second.object.get();
+    for (const PerFile& known : perFile_) {
+        if (known.loaded.kind == &kind && known.file == file) {
+            return known.loaded.object.get();
+        }
     }
     auto made = Make(kind, AssetEntry{objectName, kind.type, file, {}});
     if (!made) {
         return nullptr;
     }
     scene::Object* raw = made.get();
-    perFile_.emplace(FileKey(kind.type, file), Loaded{std::move(made), &kind});
+    perFile_.push_back(PerFile{file, Loaded{std::move(made), &kind}});
     return raw;
 }
 
@@ -169,7 +171,7 @@ void Bundle::Unload() {
             }
         }
         std::erase_if(perFile_,
-                      [phase](const auto& item) { return item.second.kind->phase == phase; });
+                      [phase](const PerFile& item) { return item.loaded.kind->phase == phase; });
     }
 }
 
@@ -188,8 +190,8 @@ bool Bundle::IsLoaded(const scene::Object* asset) const {
             return true;
         }
     }
-    for (const auto& [key, item] : perFile_) {
-        if (item.object.get() == asset) {
+    for (const PerFile& item : perFile_) {
+        if (item.loaded.object.get() == asset) {
             return true;
         }
     }
@@ -207,7 +209,7 @@ bool Bundle::DestroyAsset(const scene::Object* asset) {
         }
     }
     for (auto it = perFile_.begin(); it != perFile_.end(); ++it) {
-        if (it->second.object.get() == asset) {
+        if (it->loaded.object.get() == asset) {
             perFile_.erase(it);
             return true;
         }
@@ -238,7 +240,7 @@ std::size_t Bundle::DropUnused(const std::function<bool(const scene::Object*)>& 
             }
         }
         for (auto it = perFile_.begin(); it != perFile_.end();) {
-            if (it->second.kind->phase == phase && !stays(it->second)) {
+            if (it->loaded.kind->phase == phase && !stays(it->loaded)) {
                 it = perFile_.erase(it);
                 ++dropped;
             } else {

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -48,7 +47,7 @@ class Bundle : public scene::Object {
     scene::Object* LoadAsset(std::string_view assetName, AssetType type);
     template <class T>
     T* LoadAsset(std::string_view assetName) {
-        return dynamic_cast<T*>(LoadAsset(assetName, AssetTypeOf<T>()));
+        return AssetCast<T>(LoadAsset(assetName, AssetTypeOf<T>()));
     }
     // The object a per-file kind makes of one of the bundle's files (the texture of an
     // image), made once and shared by every asset drawn from that file; null with the
@@ -77,24 +76,9 @@ class Bundle : public scene::Object {
         std::unique_ptr<scene::Object> object;
         const AssetKind* kind;
     };
-    // (type, file) of a per-file object, looked up by views so a lookup copies nothing.
-    using FileKey = std::pair<AssetType, std::string>;
-    using FileKeyView = std::pair<AssetType, std::string_view>;
-    struct FileKeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const FileKeyView& key) const {
-            return std::hash<std::string_view>()(key.second);
-        }
-        std::size_t operator()(const FileKey& key) const {
-            return (*this)(FileKeyView(key.first, key.second));
-        }
-    };
-    struct FileKeyEqual {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return a.first == b.first && std::string_view(a.second) == std::string_view(b.second);
-        }
+    struct PerFile {
+        std::string file;
+        Loaded loaded;
     };
 
     Bundle(ZipReader zip, std::shared_ptr<const BundleIndex> index);
@@ -108,8 +92,9 @@ class Bundle : public scene::Object {
     std::shared_ptr<const BundleIndex> index_;
     // Per entry of the index, the asset made of it once loaded (per-file kinds aside).
     std::vector<Loaded> loaded_;
-    // Objects of per-file kinds, looked up once per asset drawn from them.
-    std::unordered_map<FileKey, Loaded, FileKeyHash, FileKeyEqual> perFile_;
+    // Objects of per-file kinds: few (the images of a bundle), and looked up once per
+    // asset drawn from them, for which a scan beats hashing the file name.
+    std::vector<PerFile> perFile_;
     AssetResolver resolver_;
     const AssetResolver ownResolver_;
     std::string lastError_;

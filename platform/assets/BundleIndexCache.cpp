@@ -1,5 +1,7 @@
 #include "platform/assets/BundleIndexCache.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
@@ -12,12 +14,25 @@
 namespace platform::assets {
 namespace {
 
+// An entry as stored, kept.
+struct Kept {
+    int method = 0;
+    std::vector<std::uint8_t> bytes;
+
+    explicit Kept(const ZipReader::Stored& stored)
+        : method(stored.method), bytes(stored.bytes.begin(), stored.bytes.end()) {}
+    bool Is(const ZipReader::Stored& stored) const {
+        return method == stored.method &&
+               std::equal(bytes.begin(), bytes.end(), stored.bytes.begin(), stored.bytes.end());
+    }
+};
+
 // An archive as far as its index depends on it.
 struct Source {
     std::size_t manifestHash = 0;
-    ZipReader::Stored manifest;
+    Kept manifest;
     std::vector<std::string> names;
-    std::vector<std::pair<std::string, ZipReader::Stored>> jsonFiles;
+    std::vector<std::pair<std::string, Kept>> jsonFiles;
 };
 
 struct Known {
@@ -55,12 +70,13 @@ bool SameNames(const ZipReader& zip, const std::vector<std::string>& names) {
 
 bool Matches(const Known& known, const ZipReader& zip, std::size_t hash,
              const ZipReader::Stored& manifest) {
-    if (known.source.manifestHash != hash || known.source.manifest != manifest ||
+    if (known.source.manifestHash != hash || !known.source.manifest.Is(manifest) ||
         !SameNames(zip, known.source.names)) {
         return false;
     }
-    for (const auto& [file, stored] : known.source.jsonFiles) {
-        if (zip.ReadStored(file) != stored) {
+    for (const auto& [file, kept] : known.source.jsonFiles) {
+        const auto stored = zip.ReadStored(file);
+        if (!stored || !kept.Is(*stored)) {
             return false;
         }
     }
@@ -82,7 +98,7 @@ Cache& TheCache() {
 
 std::shared_ptr<const BundleIndex> BundleIndexCache::Read(const ZipReader& zip,
                                                           std::string& error) {
-    std::optional<ZipReader::Stored> manifest = zip.ReadStored("bundle.json");
+    const std::optional<ZipReader::Stored> manifest = zip.ReadStored("bundle.json");
     if (!manifest) {
         return BundleIndex::Read(zip, error);
     }
@@ -101,14 +117,14 @@ std::shared_ptr<const BundleIndex> BundleIndexCache::Read(const ZipReader& zip,
     if (!index) {
         return nullptr;
     }
-    Known fresh{Source{hash, std::move(*manifest), NamesOf(zip), {}}, index};
+    Known fresh{Source{hash, Kept(*manifest), NamesOf(zip), {}}, index};
     for (const AssetEntry& e : index->entries()) {
         if (FindAssetKind(e.type)->jsonFile) {
             auto stored = zip.ReadStored(e.file);
             if (!stored) {
                 return index;  // readable, yet not kept
             }
-            fresh.source.jsonFiles.emplace_back(e.file, std::move(*stored));
+            fresh.source.jsonFiles.emplace_back(e.file, Kept(*stored));
         }
     }
     const std::lock_guard guard(cache.lock);

@@ -33,6 +33,19 @@ std::string NormalizeBundleKey(std::string_view name) {
     return out;
 }
 
+bool IsBundleKey(std::string_view name) {
+    if (!name.empty() && (platform::strings::IsAsciiSpace(name.front()) ||
+                          platform::strings::IsAsciiSpace(name.back()))) {
+        return false;
+    }
+    for (const char c : name) {
+        if (c == '\\' || (c >= 'A' && c <= 'Z')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string CutAtFirstDot(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
 }
