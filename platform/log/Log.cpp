@@ -45,12 +45,10 @@ bool Logger::enabled() const {
 }
 
 void Logger::SetDiagnostic(bool on) {
-    const std::lock_guard lock(mutex_);
     diagnostic_ = on;
 }
 
 bool Logger::diagnostic() const {
-    const std::lock_guard lock(mutex_);
     return diagnostic_;
 }
 
