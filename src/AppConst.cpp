@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
@@ -29,7 +32,7 @@ std::unique_ptr<Paths>& PathStore() {
     return paths;
 }
 
-const Paths& GetPaths() {
+Paths& GetPaths() {
     auto& store = PathStore();
     if (!store) {
         const auto [appData, packaged, writable] = CurrentDeviceRoots();
@@ -119,6 +122,48 @@ void AppConst::ResetPaths() {
     PathStore().reset();
 }
 
+void AppConst::ResetSwitches() {
+    BinaryTxt = false;
+    DebugMode = false;
+    LogMode = true;
+    useLocalAB = false;
+    LuaByteMode = true;
+    ShowFps = false;
+    LanguageCode = 1;
+    AppState = ::AppState::None;
+    GameFrameRate = 30;
+}
+
+namespace {
+
+std::vector<std::string> AsList(const std::array<std::string, 3>& names) {
+    return {names.begin(), names.end()};
+}
+
+void SetList(std::array<std::string, 3>& names, const std::vector<std::string>& from,
+             const char* what) {
+    if (from.size() != names.size()) {
+        throw std::invalid_argument(std::string("AppConst.") + what + " takes three entries, got " +
+                                    std::to_string(from.size()));
+    }
+    std::copy(from.begin(), from.end(), names.begin());
+}
+
+// The application state as a number: the enumeration's names are on the class table
+// AppState, so AppConst.AppState is always the current state.
+struct AppStateNames {};
+
+}  // namespace
+
+// A path field: read through its accessor, written into the built paths.
+#define WL_PATH(name)                            \
+    StaticProperty(                              \
+        #name, +[] { return AppConst::name(); }, \
+        +[](std::string path) { GetPaths().name = std::move(path); })
+
+// What scripts see: the switches and paths, readable and writable; the constants,
+// readable, all but the build number and the network and sorting numbers, which only
+// the framework reads. The two wait steps are read-only.
 WL_DECLARE_CLASS(AppConst, "AppConst") {
     c.StaticField("BinaryTxt", &AppConst::BinaryTxt)
         .StaticField("DebugMode", &AppConst::DebugMode)
@@ -129,14 +174,35 @@ WL_DECLARE_CLASS(AppConst, "AppConst") {
         .StaticField("LanguageCode", &AppConst::LanguageCode)
         .StaticField("GameFrameRate", &AppConst::GameFrameRate)
         .StaticProperty(
-            "AppState", +[] { return static_cast<int>(AppConst::AppState); },
-            +[](int state) { AppConst::AppState = static_cast<::AppState>(state); })
+            "AppState", +[] { return AppConst::AppState; },
+            +[](::AppState state) { AppConst::AppState = state; })
+        .WL_PATH(assetsResDir)
+        .WL_PATH(assetsResFullDir)
+        .WL_PATH(assetsPlayerDataFullPath)
+        .WL_PATH(TablePath)
+        .WL_PATH(streamABDir)
+        .WL_PATH(tempStreamABDir)
+        .WL_PATH(streamPlayerDataPath)
+        .WL_PATH(appPlayerDataPath)
+        .WL_PATH(appABDir)
+        .WL_PATH(manifase)
+        .WL_PATH(AppPrefix)
+        .StaticProperty(
+            "DataPrefixs", +[] { return AsList(AppConst::DataPrefixs()); },
+            +[](std::vector<std::string> names) {
+                SetList(GetPaths().DataPrefixs, names, "DataPrefixs");
+            })
+        .StaticProperty(
+            "AssetPaths", +[] { return AsList(AppConst::AssetPaths()); },
+            +[](std::vector<std::string> paths) {
+                SetList(GetPaths().AssetPaths, paths, "AssetPaths");
+            })
+        .StaticProperty("WaitTenthSecond", &AppConst::WaitTenthSecond)
+        .StaticProperty("EndOfFrameWait", &AppConst::EndOfFrameWait)
         .StaticProperty(
             "AppName", +[] { return AppConst::AppName; })
         .StaticProperty(
             "AppVersion", +[] { return AppConst::AppVersion; })
-        .StaticProperty(
-            "bundleVersionCode", +[] { return AppConst::bundleVersionCode; })
         .StaticProperty(
             "ExtName", +[] { return AppConst::ExtName; })
         .StaticProperty(
@@ -145,24 +211,16 @@ WL_DECLARE_CLASS(AppConst, "AppConst") {
             "ResIndexFile", +[] { return AppConst::ResIndexFile; })
         .StaticProperty(
             "GameSettingName", +[] { return AppConst::GameSettingName; })
-        .StaticProperty(
-            "SocketAddress", +[] { return AppConst::SocketAddress; })
-        .StaticProperty(
-            "SocketPort", +[] { return static_cast<int>(AppConst::SocketPort); })
-        .StaticProperty(
-            "DefaultSortLayer", +[] { return AppConst::DefaultSortLayer; })
-        .StaticProperty(
-            "RoleSortLayer", +[] { return AppConst::RoleSortLayer; })
-        .StaticProperty(
-            "BattleTempSortingOrder", +[] { return AppConst::BattleTempSortingOrder; })
         .StaticProperty("ResUrl", &AppConst::ResUrl)
         .StaticProperty("PatchUrl", &AppConst::PatchUrl)
-        .StaticProperty("assetsResDir", &AppConst::assetsResDir)
-        .StaticProperty("assetsResFullDir", &AppConst::assetsResFullDir)
-        .StaticProperty("TablePath", &AppConst::TablePath)
-        .StaticProperty("streamABDir", &AppConst::streamABDir)
-        .StaticProperty("appPlayerDataPath", &AppConst::appPlayerDataPath)
-        .StaticProperty("appABDir", &AppConst::appABDir)
-        .StaticProperty("AppPrefix", &AppConst::AppPrefix)
-        .Enum("AppState", {{"None", 0}, {"IsPlaying", 1}, {"Exiting", 2}});
+        .StaticProperty(
+            "SocketAddress", +[] { return AppConst::SocketAddress; })
+        // The port is one of the six numbers kept from scripts, but scripts connect to
+        // the address and port together, so it is offered beside the address.
+        .StaticProperty(
+            "SocketPort", +[] { return static_cast<int>(AppConst::SocketPort); });
+}
+
+WL_DECLARE_CLASS(AppStateNames, "AppState") {
+    c.Enum("", {{"None", 0}, {"IsPlaying", 1}, {"Exiting", 2}});
 }

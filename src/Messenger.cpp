@@ -212,6 +212,12 @@ void Messenger::Cleanup() {
     t.order = std::move(kept);
 }
 
+void Messenger::Reset() {
+    table() = Table{};
+    permanentMessages.clear();
+    luaCallback = nullptr;
+}
+
 void Messenger::PrintEventTable() {
     using core::gameutil::DebuggerUtil;
     DebuggerUtil::Log("\t\t\t=== MESSENGER PrintEventTable ===");

@@ -135,6 +135,9 @@ class Messenger {
 
     static void MarkAsPermanent(const std::string& eventType);
     static void Cleanup();
+    // Forgets every event, the permanent ones too, and the Lua bridge: the state of a
+    // process that has not booted yet.
+    static void Reset();
     static void PrintEventTable();
 
     // The check steps. listenerBeingAdded / Removed are the type and type name of the

@@ -116,6 +116,16 @@ std::optional<AssetType> ParseAssetType(std::string_view name);
 // The asset type a template field of this C++ type refers to (sprites for anything that
 // is not one of the registered kinds).
 AssetType AssetTypeFor(const std::type_info& cppType);
+// The asset as a T, or null. The exact class is tried first: an asset is most often
+// asked for as the class its kind makes.
+template <class T>
+T* AssetCast(scene::Object* asset) {
+    if (asset != nullptr && typeid(*asset) == typeid(T)) {
+        return static_cast<T*>(asset);
+    }
+    return dynamic_cast<T*>(asset);
+}
+
 // The kind that makes T; the "unknown" type, which no bundle holds, for other classes.
 template <class T>
 AssetType AssetTypeOf() {

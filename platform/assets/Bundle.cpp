@@ -1,11 +1,11 @@
 #include "platform/assets/Bundle.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <unordered_set>
 
+#include "platform/assets/BundleIndexCache.h"
+#include "platform/io/ReadFileBytes.h"
 #include "platform/scene/Template.h"
 
 namespace platform::assets {
@@ -20,65 +20,15 @@ std::string_view StemOf(std::string_view logicalName) {
     return logicalName.substr(0, logicalName.find('.'));
 }
 
-std::optional<std::vector<Bundle::AssetEntry>> ReadEntries(const json& doc, const ZipReader& zip,
-                                                           std::string& name, std::string& error) {
-    if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
-        doc["name"].get<std::string>().empty()) {
-        error = "bundle.json has no \"name\" text";
-        return std::nullopt;
-    }
-    name = doc["name"].get<std::string>();
-    if (!doc.contains("assets") || !doc["assets"].is_array()) {
-        error = "bundle.json has no \"assets\" array";
-        return std::nullopt;
-    }
-    std::vector<Bundle::AssetEntry> entries;
-    std::set<std::pair<AssetType, std::string>> seen;
-    for (const json& a : doc["assets"]) {
-        if (!a.is_object() || !a.contains("name") || !a["name"].is_string() ||
-            !a.contains("type") || !a["type"].is_string() || !a.contains("file") ||
-            !a["file"].is_string()) {
-            error = "bundle.json: each asset needs \"name\", \"type\" and \"file\" texts";
-            return std::nullopt;
-        }
-        Bundle::AssetEntry e;
-        e.name = a["name"].get<std::string>();
-        e.file = a["file"].get<std::string>();
-        const auto type = ParseAssetType(a["type"].get<std::string>());
-        if (e.name.empty() || !type) {
-            error = "bundle.json: asset \"" + e.name + "\" has an unknown type " + a["type"].dump();
-            return std::nullopt;
-        }
-        e.type = *type;
-        if (!zip.Contains(e.file)) {
-            error = "asset \"" + e.name + "\" names the missing file \"" + e.file + "\"";
-            return std::nullopt;
-        }
-        const AssetKind* kind = FindAssetKind(e.type);
-        if (kind->readEntry != nullptr && !kind->readEntry(a, e, error)) {
-            return std::nullopt;
-        }
-        if (!seen.emplace(e.type, e.name).second) {
-            error =
-                "bundle.json lists the " + std::string(e.type.name()) + " \"" + e.name + "\" twice";
-            return std::nullopt;
-        }
-        entries.push_back(std::move(e));
-    }
-    return entries;
-}
-
 }  // namespace
 
 std::unique_ptr<Bundle> Bundle::LoadFromFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto bytes = io::ReadFileBytes(path);
+    if (!bytes) {
         error = "cannot read \"" + path + "\"";
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    return LoadFromMemory(std::move(bytes), error);
+    return LoadFromMemory(std::move(*bytes), error);
 }
 
 std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
@@ -87,60 +37,29 @@ std::unique_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes,
     if (!zip) {
         return nullptr;
     }
-    if (!zip->Contains("bundle.json")) {
-        error = "the archive has no bundle.json";
+    auto index = BundleIndexCache::Read(*zip, error);
+    if (!index) {
         return nullptr;
     }
-    const auto manifestBytes = zip->Read("bundle.json", error);
-    if (!manifestBytes) {
-        return nullptr;
-    }
-    const json doc = json::parse(manifestBytes->begin(), manifestBytes->end(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = "bundle.json is not valid JSON";
-        return nullptr;
-    }
-    std::string name;
-    auto entries = ReadEntries(doc, *zip, name, error);
-    if (!entries) {
-        return nullptr;
-    }
-    for (const auto& e : *entries) {
-        if (!FindAssetKind(e.type)->jsonFile) {
-            continue;
-        }
-        const auto content = zip->Read(e.file, error);
-        if (!content) {
-            return nullptr;
-        }
-        if (!json::accept(content->begin(), content->end())) {
-            error = std::string(e.type.name()) + " \"" + e.name + "\" (" + e.file +
-                    ") is not valid JSON";
-            return nullptr;
-        }
-    }
-    std::unique_ptr<Bundle> bundle(new Bundle(std::move(*zip)));
-    bundle->set_name(std::move(name));
-    bundle->entries_ = std::move(*entries);
-    for (std::size_t i = 0; i < bundle->entries_.size(); ++i) {
-        const auto& e = bundle->entries_[i];
-        bundle->byName_.emplace(std::make_pair(e.type, e.name), i);
-    }
+    std::unique_ptr<Bundle> bundle(new Bundle(std::move(*zip), std::move(index)));
+    bundle->set_name(bundle->index_->name());
     return bundle;
 }
 
-Bundle::Bundle(ZipReader zip)
-    : zip_(std::move(zip)), ownResolver_([this](const json& ref, const std::type_info& type) {
-          return ResolveOwn(ref, type);
-      }) {}
+Bundle::Bundle(ZipReader zip, std::shared_ptr<const BundleIndex> index)
+    : zip_(std::move(zip)),
+      index_(std::move(index)),
+      loaded_(index_->entries().size()),
+      ownResolver_(
+          [this](const json& ref, const std::type_info& type) { return ResolveOwn(ref, type); }) {}
 
 Bundle::~Bundle() {
     Unload();
 }
 
 const Bundle::AssetEntry* Bundle::Find(std::string_view assetName, AssetType type) const {
-    const auto it = byName_.find(std::make_pair(type, std::string(assetName)));
-    return it != byName_.end() ? &entries_[it->second] : nullptr;
+    const std::size_t at = index_->Find(assetName, type);
+    return at != BundleIndex::npos ? &index_->entries()[at] : nullptr;
 }
 
 bool Bundle::Contains(std::string_view assetName, AssetType type) const {
@@ -149,32 +68,28 @@ bool Bundle::Contains(std::string_view assetName, AssetType type) const {
 
 scene::Object* Bundle::LoadAsset(std::string_view assetName, AssetType type) {
     lastError_.clear();
-    const AssetKind* kind = FindAssetKind(type);
-    if (kind != nullptr && kind->perFile) {
-        const AssetEntry* entry = Find(assetName, type);
-        if (entry == nullptr) {
-            lastError_ = "no " + std::string(type.name()) + " \"" + std::string(assetName) +
-                         "\" in " + name();
-            return nullptr;
-        }
-        return FileAsset(*kind, entry->file, entry->name);
-    }
-    const auto key = std::make_pair(type, std::string(assetName));
-    if (const auto it = loaded_.find(key); it != loaded_.end()) {
-        return it->second.object.get();
-    }
-    const AssetEntry* entry = Find(assetName, type);
-    if (entry == nullptr || kind == nullptr) {
-        lastError_ = "no " + std::string(type.name()) + " \"" + key.second + "\" in " + name();
+    const std::size_t at = index_->Find(assetName, type);
+    if (at == BundleIndex::npos) {
+        lastError_ =
+            "no " + std::string(type.name()) + " \"" + std::string(assetName) + "\" in " + name();
         return nullptr;
     }
-    auto made = Make(*kind, *entry);
+    const AssetEntry& entry = index_->entries()[at];
+    const AssetKind* kind = &index_->KindOf(at);
+    if (kind->perFile) {
+        return FileAsset(*kind, entry.file, entry.name);
+    }
+    Loaded& slot = loaded_[at];
+    if (slot.object) {
+        return slot.object.get();
+    }
+    auto made = Make(*kind, entry);
     if (!made) {
         return nullptr;
     }
-    scene::Object* raw = made.get();
-    loaded_.emplace(key, Loaded{std::move(made), kind});
-    return raw;
+    // Make may have loaded other assets, but the slots never move.
+    slot = Loaded{std::move(made), kind};
+    return slot.object.get();
 }
 
 scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
@@ -189,16 +104,17 @@ scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
 
 scene::Object* Bundle::FileAsset(const AssetKind& kind, const std::string& file,
                                  const std::string& objectName) {
-    auto key = std::make_pair(kind.type, file);
-    if (const auto it = perFile_.find(key); it != perFile_.end()) {
-        return it->second.object.get();
+    for (const PerFile& known : perFile_) {
+        if (known.loaded.kind == &kind && known.file == file) {
+            return known.loaded.object.get();
+        }
     }
     auto made = Make(kind, AssetEntry{objectName, kind.type, file, {}});
     if (!made) {
         return nullptr;
     }
     scene::Object* raw = made.get();
-    perFile_.emplace(std::move(key), Loaded{std::move(made), &kind});
+    perFile_.push_back(PerFile{file, Loaded{std::move(made), &kind}});
     return raw;
 }
 
@@ -249,18 +165,34 @@ std::unique_ptr<scene::Object> Bundle::Make(const AssetKind& kind, const AssetEn
 
 void Bundle::Unload() {
     for (const AssetPhase phase : kPhasesLastFirst) {
-        const auto inPhase = [phase](const auto& item) { return item.second.kind->phase == phase; };
-        std::erase_if(loaded_, inPhase);
-        std::erase_if(perFile_, inPhase);
+        for (Loaded& slot : loaded_) {
+            if (slot.object && slot.kind->phase == phase) {
+                slot = Loaded{};
+            }
+        }
+        std::erase_if(perFile_,
+                      [phase](const PerFile& item) { return item.loaded.kind->phase == phase; });
     }
 }
 
+std::size_t Bundle::loadedCount() const {
+    const auto made = std::count_if(loaded_.begin(), loaded_.end(),
+                                    [](const Loaded& slot) { return slot.object != nullptr; });
+    return perFile_.size() + static_cast<std::size_t>(made);
+}
+
 bool Bundle::IsLoaded(const scene::Object* asset) const {
-    for (const auto* table : {&loaded_, &perFile_}) {
-        for (const auto& [key, item] : *table) {
-            if (item.object.get() == asset) {
-                return true;
-            }
+    if (asset == nullptr) {
+        return false;
+    }
+    for (const Loaded& slot : loaded_) {
+        if (slot.object.get() == asset) {
+            return true;
+        }
+    }
+    for (const PerFile& item : perFile_) {
+        if (item.loaded.object.get() == asset) {
+            return true;
         }
     }
     return false;
@@ -270,12 +202,16 @@ bool Bundle::DestroyAsset(const scene::Object* asset) {
     if (asset == nullptr) {
         return false;
     }
-    for (auto* table : {&loaded_, &perFile_}) {
-        for (auto it = table->begin(); it != table->end(); ++it) {
-            if (it->second.object.get() == asset) {
-                table->erase(it);
-                return true;
-            }
+    for (Loaded& slot : loaded_) {
+        if (slot.object.get() == asset) {
+            slot = Loaded{};
+            return true;
+        }
+    }
+    for (auto it = perFile_.begin(); it != perFile_.end(); ++it) {
+        if (it->loaded.object.get() == asset) {
+            perFile_.erase(it);
+            return true;
         }
     }
     return false;
@@ -285,21 +221,30 @@ std::size_t Bundle::DropUnused(const std::function<bool(const scene::Object*)>& 
     std::size_t dropped = 0;
     std::unordered_set<const scene::Object*> used;
     std::vector<const scene::Object*> uses;
+    // Whether the item stays: held, or drawn on by one that stays; what it draws on in
+    // turn is noted for the next phase.
+    const auto stays = [&](const Loaded& item) {
+        if (!held(item.object.get()) && !used.contains(item.object.get())) {
+            return false;
+        }
+        if (item.kind->uses != nullptr) {
+            item.kind->uses(*item.object, uses);
+        }
+        return true;
+    };
     for (const AssetPhase phase : kPhasesLastFirst) {
-        for (auto* table : {&loaded_, &perFile_}) {
-            for (auto it = table->begin(); it != table->end();) {
-                const Loaded& item = it->second;
-                if (item.kind->phase != phase) {
-                    ++it;
-                } else if (held(item.object.get()) || used.contains(item.object.get())) {
-                    if (item.kind->uses != nullptr) {
-                        item.kind->uses(*item.object, uses);
-                    }
-                    ++it;
-                } else {
-                    it = table->erase(it);
-                    ++dropped;
-                }
+        for (Loaded& slot : loaded_) {
+            if (slot.object && slot.kind->phase == phase && !stays(slot)) {
+                slot = Loaded{};
+                ++dropped;
+            }
+        }
+        for (auto it = perFile_.begin(); it != perFile_.end();) {
+            if (it->loaded.kind->phase == phase && !stays(it->loaded)) {
+                it = perFile_.erase(it);
+                ++dropped;
+            } else {
+                ++it;
             }
         }
         used.insert(uses.begin(), uses.end());

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetKind.h"
+#include "platform/assets/BundleIndex.h"
 #include "platform/assets/ZipReader.h"
 #include "platform/scene/Object.h"
 
@@ -46,13 +47,13 @@ class Bundle : public scene::Object {
     scene::Object* LoadAsset(std::string_view assetName, AssetType type);
     template <class T>
     T* LoadAsset(std::string_view assetName) {
-        return dynamic_cast<T*>(LoadAsset(assetName, AssetTypeOf<T>()));
+        return AssetCast<T>(LoadAsset(assetName, AssetTypeOf<T>()));
     }
     // The object a per-file kind makes of one of the bundle's files (the texture of an
     // image), made once and shared by every asset drawn from that file; null with the
     // reason in lastError(). Loaders of later phases reach their sources through it.
     scene::Object* LoadFileAsset(AssetType type, const std::string& file);
-    const std::vector<AssetEntry>& assets() const { return entries_; }
+    const std::vector<AssetEntry>& assets() const { return index_->entries(); }
     bool Contains(std::string_view assetName, AssetType type) const;
 
     // Destroys every asset loaded from the bundle.
@@ -62,7 +63,7 @@ class Bundle : public scene::Object {
     // Destroys the loaded assets for which held() says false, keeping those a kept asset
     // still draws on; returns how many went.
     std::size_t DropUnused(const std::function<bool(const scene::Object*)>& held);
-    std::size_t loadedCount() const { return loaded_.size() + perFile_.size(); }
+    std::size_t loadedCount() const;
     bool IsLoaded(const scene::Object* asset) const;
 
     // Templates of other bundles go through this; references to the bundle's own stem
@@ -75,10 +76,12 @@ class Bundle : public scene::Object {
         std::unique_ptr<scene::Object> object;
         const AssetKind* kind;
     };
-    // (type, asset name), or (type, file) for per-file kinds.
-    using Key = std::pair<AssetType, std::string>;
+    struct PerFile {
+        std::string file;
+        Loaded loaded;
+    };
 
-    explicit Bundle(ZipReader zip);
+    Bundle(ZipReader zip, std::shared_ptr<const BundleIndex> index);
     const AssetEntry* Find(std::string_view assetName, AssetType type) const;
     scene::Object* FileAsset(const AssetKind& kind, const std::string& file,
                              const std::string& objectName);
@@ -86,12 +89,12 @@ class Bundle : public scene::Object {
     scene::Object* ResolveOwn(const nlohmann::json& ref, const std::type_info& type);
 
     ZipReader zip_;
-    std::vector<AssetEntry> entries_;
-    // (type, name) to its place in entries_, for lookups that do not walk the list.
-    std::map<Key, std::size_t, std::less<>> byName_;
-    std::map<Key, Loaded, std::less<>> loaded_;
-    // Objects of per-file kinds, few and looked up once per asset drawn from them.
-    std::map<Key, Loaded, std::less<>> perFile_;
+    std::shared_ptr<const BundleIndex> index_;
+    // Per entry of the index, the asset made of it once loaded (per-file kinds aside).
+    std::vector<Loaded> loaded_;
+    // Objects of per-file kinds: few (the images of a bundle), and looked up once per
+    // asset drawn from them, for which a scan beats hashing the file name.
+    std::vector<PerFile> perFile_;
     AssetResolver resolver_;
     const AssetResolver ownResolver_;
     std::string lastError_;

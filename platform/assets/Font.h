@@ -21,6 +21,8 @@ class Font : public scene::Object {
     void RequestCharactersInTexture(std::string_view utf8);
     bool HasCharacter(char32_t c) const { return prepared_.contains(c); }
     std::size_t preparedCount() const { return prepared_.size(); }
+    // Frees the prepared characters; text asks for them again when it is drawn.
+    void Unload() { prepared_.clear(); }
 
     const std::vector<std::uint8_t> data;
 

@@ -40,7 +40,7 @@ std::unique_ptr<scene::Object> LoadSprite(const AssetLoad& load, std::string& wh
         return nullptr;
     }
     auto* texture =
-        dynamic_cast<Texture*>(load.bundle.LoadFileAsset(AssetTypeOf<Texture>(), load.entry.file));
+        AssetCast<Texture>(load.bundle.LoadFileAsset(AssetTypeOf<Texture>(), load.entry.file));
     if (texture == nullptr) {
         why = load.bundle.lastError();
         return nullptr;

@@ -11,10 +11,14 @@ const std::vector<std::uint8_t>& Texture::pixels() const {
         if (auto image = DecodePng(png_, error)) {
             pixels_ = std::move(image->rgba);
         }
-        png_.clear();
-        png_.shrink_to_fit();
     }
     return pixels_;
+}
+
+void Texture::Unload() {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    decoded_ = false;
 }
 
 }  // namespace platform::assets

@@ -10,7 +10,8 @@ namespace platform::assets {
 
 // An image: its size, known when it loads, and its RGBA pixels (rows top to bottom),
 // decoded from the PNG bytes on first use, since most textures are only ever looked at
-// through their sprites' rectangles.
+// through their sprites' rectangles. The PNG bytes stay, so pixels freed by Unload are
+// decoded again when next asked for.
 class Texture : public scene::Object {
   public:
     Texture(std::string textureName, int w, int h, std::vector<std::uint8_t> png)
@@ -21,6 +22,8 @@ class Texture : public scene::Object {
     const int height;
     // Empty when the image data turns out to be broken past its header.
     const std::vector<std::uint8_t>& pixels() const;
+    bool pixelsLoaded() const { return decoded_; }
+    void Unload();
 
   private:
     mutable std::vector<std::uint8_t> png_;

@@ -1,139 +1,246 @@
 #include "platform/assets/ZipReader.h"
 
-#include <minizip/unzip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <limits>
 
 namespace platform::assets {
 namespace {
 
 // Entries larger than this are refused, so a crafted size cannot exhaust memory.
 constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
+// Names this long or longer are refused, as the directory reader always has.
+constexpr std::size_t kMaxNameLength = 511;
 
-struct MemoryStream {
-    const std::uint8_t* data;
-    std::uint64_t size;
-    std::uint64_t position = 0;
-};
+constexpr std::uint32_t kEndOfDirectory = 0x06054b50;
+constexpr std::uint32_t kEndOfDirectory64 = 0x06064b50;
+constexpr std::uint32_t kEndLocator64 = 0x07064b50;
+constexpr std::uint32_t kDirectoryEntry = 0x02014b50;
+constexpr std::uint32_t kLocalHeader = 0x04034b50;
+constexpr std::uint16_t kZip64Extra = 0x0001;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kEncrypted = 1;
 
-voidpf Open(voidpf opaque, const void* /*filename*/, int /*mode*/) {
-    auto* source = static_cast<const MemoryStream*>(opaque);
-    return new MemoryStream{source->data, source->size, 0};
-}
-
-uLong Read(voidpf /*opaque*/, voidpf stream, void* buf, uLong size) {
-    auto* s = static_cast<MemoryStream*>(stream);
-    const std::uint64_t left = s->size - s->position;
-    const uLong n = static_cast<uLong>(size < left ? size : left);
-    if (n > 0) {
-        std::memcpy(buf, s->data + s->position, n);
-    }
-    s->position += n;
-    return n;
-}
-
-uLong Write(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-
-ZPOS64_T Tell(voidpf /*opaque*/, voidpf stream) {
-    return static_cast<MemoryStream*>(stream)->position;
-}
-
-long Seek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* s = static_cast<MemoryStream*>(stream);
-    std::uint64_t base = 0;
-    switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET:
-            base = 0;
-            break;
-        case ZLIB_FILEFUNC_SEEK_CUR:
-            base = s->position;
-            break;
-        case ZLIB_FILEFUNC_SEEK_END:
-            base = s->size;
-            break;
-        default:
-            return -1;
-    }
-    if (offset > s->size || base + offset > s->size) {
-        return -1;
-    }
-    s->position = base + offset;
-    return 0;
-}
-
-int Close(voidpf /*opaque*/, voidpf stream) {
-    delete static_cast<MemoryStream*>(stream);
-    return 0;
-}
-
-int TestError(voidpf, voidpf) {
-    return 0;
-}
-
-// The unzip handle for an archive in memory, closed when it goes.
-class Unzip {
+// Little-endian fields of a byte range, every read checked against its end.
+class Cursor {
   public:
-    explicit Unzip(const std::vector<std::uint8_t>& archive)
-        : source_{archive.data(), archive.size(), 0} {
-        zlib_filefunc64_def funcs{};
-        funcs.zopen64_file = Open;
-        funcs.zread_file = Read;
-        funcs.zwrite_file = Write;
-        funcs.ztell64_file = Tell;
-        funcs.zseek64_file = Seek;
-        funcs.zclose_file = Close;
-        funcs.zerror_file = TestError;
-        funcs.opaque = &source_;
-        handle_ = unzOpen2_64("memory", &funcs);
+    Cursor(std::span<const std::uint8_t> bytes, std::uint64_t at) : bytes_(bytes), at_(at) {}
+
+    bool Has(std::uint64_t count) const {
+        return at_ <= bytes_.size() && count <= bytes_.size() - at_;
     }
-    ~Unzip() {
-        if (handle_ != nullptr) {
-            unzClose(handle_);
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Take(2)); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Take(4)); }
+    std::uint64_t U64() { return Take(8); }
+    std::span<const std::uint8_t> Bytes(std::uint64_t count) {
+        if (!Has(count)) {
+            ok_ = false;
+            return {};
         }
+        const auto out =
+            bytes_.subspan(static_cast<std::size_t>(at_), static_cast<std::size_t>(count));
+        at_ += count;
+        return out;
     }
-    Unzip(const Unzip&) = delete;
-    Unzip& operator=(const Unzip&) = delete;
-    unzFile get() const { return handle_; }
+    void Skip(std::uint64_t count) { Bytes(count); }
+    bool ok() const { return ok_; }
+    std::uint64_t at() const { return at_; }
 
   private:
-    MemoryStream source_;
-    unzFile handle_ = nullptr;
+    std::uint64_t Take(int size) {
+        if (!Has(static_cast<std::uint64_t>(size))) {
+            ok_ = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = size - 1; i >= 0; --i) {
+            value =
+                (value << 8) | bytes_[static_cast<std::size_t>(at_) + static_cast<std::size_t>(i)];
+        }
+        at_ += static_cast<std::uint64_t>(size);
+        return value;
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    std::uint64_t at_;
+    bool ok_ = true;
 };
+
+// Where the directory is, from the end record (and its 64-bit form when there is one).
+struct Directory {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t count = 0;
+    // Bytes before the archive proper (a stub in front), from where the directory ends.
+    std::uint64_t shift = 0;
+};
+
+std::optional<Directory> FindDirectory(std::span<const std::uint8_t> bytes) {
+    // The end record is 22 bytes plus a comment of at most 65535; the last one wins.
+    if (bytes.size() < 22) {
+        return std::nullopt;
+    }
+    const std::uint64_t lowest = bytes.size() > 22 + 0xFFFFu ? bytes.size() - 22 - 0xFFFFu : 0;
+    for (std::uint64_t at = bytes.size() - 22 + 1; at-- > lowest;) {
+        Cursor end(bytes, at);
+        if (end.U32() != kEndOfDirectory) {
+            continue;
+        }
+        end.Skip(6);  // disk numbers, entries on this disk
+        Directory d;
+        d.count = end.U16();
+        d.size = end.U32();
+        d.offset = end.U32();
+        // Where the directory ends: at the end record, or at the 64-bit end record that a
+        // locator right before the end record points to.
+        std::uint64_t directoryEnd = at;
+        if (at >= 20 && Cursor(bytes, at - 20).U32() == kEndLocator64) {
+            Cursor locator(bytes, at - 20 + 8);
+            directoryEnd = locator.U64();
+            Cursor end64(bytes, directoryEnd);
+            if (end64.U32() != kEndOfDirectory64) {
+                return std::nullopt;
+            }
+            end64.Skip(8 + 2 + 2 + 4 + 4 + 8);  // record size, versions, disks, entries here
+            d.count = end64.U64();
+            d.size = end64.U64();
+            d.offset = end64.U64();
+            if (!end64.ok() || directoryEnd > at) {
+                return std::nullopt;
+            }
+        }
+        if (!end.ok() || d.offset > directoryEnd || d.size > directoryEnd - d.offset) {
+            return std::nullopt;
+        }
+        d.shift = directoryEnd - d.offset - d.size;
+        return d;
+    }
+    return std::nullopt;
+}
+
+// Replaces the 32-bit fields marked as too small by those of the 64-bit extra field.
+bool ApplyZip64(std::span<const std::uint8_t> extra, std::uint64_t& size,
+                std::uint64_t& compressedSize, std::uint64_t& localHeader) {
+    Cursor c(extra, 0);
+    while (c.Has(4)) {
+        const std::uint16_t id = c.U16();
+        const std::uint16_t length = c.U16();
+        const auto field = c.Bytes(length);
+        if (!c.ok()) {
+            return false;
+        }
+        if (id != kZip64Extra) {
+            continue;
+        }
+        Cursor f(field, 0);
+        if (size == 0xFFFFFFFFu) {
+            size = f.U64();
+        }
+        if (compressedSize == 0xFFFFFFFFu) {
+            compressedSize = f.U64();
+        }
+        if (localHeader == 0xFFFFFFFFu) {
+            localHeader = f.U64();
+        }
+        return f.ok();
+    }
+    return true;
+}
+
+bool Inflate(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        return false;
+    }
+    // Inputs and outputs are at most kMaxEntrySize, well within what zlib counts.
+    // zlib refuses a null output even when there is no room; an empty entry gets this.
+    std::uint8_t none = 0;
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.empty() ? &none : out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&z, Z_FINISH);
+    bool complete = rc == Z_STREAM_END;
+    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
+        // Full before the stream ended: the stated size is too small unless the stream
+        // ends right here.
+        std::uint8_t extra = 0;
+        z.next_out = &extra;
+        z.avail_out = 1;
+        rc = inflate(&z, Z_FINISH);
+        complete = rc == Z_STREAM_END && z.avail_out == 1;
+    }
+    const bool filled = z.total_out == out.size();
+    inflateEnd(&z);
+    return complete && filled;
+}
 
 }  // namespace
 
 std::optional<ZipReader> ZipReader::Open(std::vector<std::uint8_t> archive, std::string& error) {
     ZipReader reader;
     reader.archive_ = std::move(archive);
-    const Unzip zip(reader.archive_);
-    if (zip.get() == nullptr) {
+    const std::span<const std::uint8_t> bytes(reader.archive_);
+    const auto directory = FindDirectory(bytes);
+    if (!directory) {
         error = "not a ZIP archive";
         return std::nullopt;
     }
-    int rc = unzGoToFirstFile(zip.get());
-    while (rc == UNZ_OK) {
-        unz_file_info64 info{};
-        char name[512];
-        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+    Cursor c(bytes, directory->shift + directory->offset);
+    for (std::uint64_t i = 0; i < directory->count; ++i) {
+        if (c.U32() != kDirectoryEntry) {
+            error = "broken ZIP directory";
+            return std::nullopt;
+        }
+        c.Skip(4);  // versions
+        Entry e;
+        e.flags = c.U16();
+        e.method = c.U16();
+        c.Skip(4);  // time, date
+        e.crc = c.U32();
+        e.compressedSize = c.U32();
+        e.size = c.U32();
+        const std::uint16_t nameLength = c.U16();
+        const std::uint16_t extraLength = c.U16();
+        const std::uint16_t commentLength = c.U16();
+        c.Skip(8);  // disk, attributes
+        e.localHeader = c.U32();
+        const auto name = c.Bytes(nameLength);
+        const auto extra = c.Bytes(extraLength);
+        c.Skip(commentLength);
+        if (!c.ok() || !ApplyZip64(extra, e.size, e.compressedSize, e.localHeader)) {
             error = "unreadable ZIP directory entry";
             return std::nullopt;
         }
-        if (info.size_filename >= sizeof name) {
+        if (nameLength > kMaxNameLength) {
             error = "ZIP entry name too long";
             return std::nullopt;
         }
-        reader.entries_.emplace(std::string(name, info.size_filename), info.uncompressed_size);
-        rc = unzGoToNextFile(zip.get());
-    }
-    if (rc != UNZ_END_OF_LIST_OF_FILE) {
-        error = "broken ZIP directory";
-        return std::nullopt;
+        std::string key(reinterpret_cast<const char*>(name.data()), name.size());
+        e.localHeader += directory->shift;
+        reader.sizes_.emplace(key, e.size);
+        reader.entries_.emplace(std::move(key), e);
     }
     return reader;
+}
+
+std::optional<std::span<const std::uint8_t>> ZipReader::DataOf(const Entry& entry) const {
+    Cursor c(archive_, entry.localHeader);
+    if (c.U32() != kLocalHeader) {
+        return std::nullopt;
+    }
+    c.Skip(22);  // versions, flags, method, time, date, crc, sizes
+    const std::uint16_t nameLength = c.U16();
+    const std::uint16_t extraLength = c.U16();
+    c.Skip(static_cast<std::uint64_t>(nameLength) + extraLength);
+    const auto data = c.Bytes(entry.compressedSize);
+    if (!c.ok()) {
+        return std::nullopt;
+    }
+    return data;
 }
 
 std::optional<std::vector<std::uint8_t>> ZipReader::Read(const std::string& entry,
@@ -143,29 +250,45 @@ std::optional<std::vector<std::uint8_t>> ZipReader::Read(const std::string& entr
         error = "no entry \"" + entry + "\" in the archive";
         return std::nullopt;
     }
-    if (it->second > kMaxEntrySize) {
+    const Entry& e = it->second;
+    if (e.size > kMaxEntrySize || e.compressedSize > kMaxEntrySize) {
         error = "entry \"" + entry + "\" is too large";
         return std::nullopt;
     }
-    const Unzip zip(archive_);
-    if (zip.get() == nullptr || unzLocateFile(zip.get(), entry.c_str(), 1) != UNZ_OK ||
-        unzOpenCurrentFile(zip.get()) != UNZ_OK) {
+    const auto data = DataOf(e);
+    if (!data || (e.flags & kEncrypted) != 0 || (e.method != kStored && e.method != kDeflated)) {
         error = "cannot open entry \"" + entry + "\"";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(it->second));
-    const int n =
-        out.empty() ? 0
-                    : unzReadCurrentFile(zip.get(), out.data(), static_cast<unsigned>(out.size()));
-    // Reading one byte more tells a stated size that is too small from a complete entry.
-    std::uint8_t extra = 0;
-    const int more = unzReadCurrentFile(zip.get(), &extra, 1);
-    const int closed = unzCloseCurrentFile(zip.get());
-    if (n < 0 || static_cast<std::size_t>(n) != out.size() || more != 0 || closed != UNZ_OK) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(e.size));
+    bool whole = false;
+    if (e.method == kStored) {
+        whole = data->size() == out.size();
+        if (whole && !out.empty()) {
+            std::memcpy(out.data(), data->data(), out.size());
+        }
+    } else {
+        whole = Inflate(*data, out);
+    }
+    const auto crc = static_cast<std::uint32_t>(
+        crc32_z(crc32_z(0, nullptr, 0), out.data(), static_cast<z_size_t>(out.size())));
+    if (!whole || crc != e.crc) {
         error = "entry \"" + entry + "\" is corrupt";
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<ZipReader::Stored> ZipReader::ReadStored(const std::string& entry) const {
+    const auto it = entries_.find(entry);
+    if (it == entries_.end()) {
+        return std::nullopt;
+    }
+    const auto data = DataOf(it->second);
+    if (!data) {
+        return std::nullopt;
+    }
+    return Stored{it->second.method, *data};
 }
 
 }  // namespace platform::assets

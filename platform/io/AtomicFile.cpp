@@ -106,6 +106,14 @@ void AtomicFile::Write(std::string_view bytes) {
             Fail("cannot write " + temp_.string(), error);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        written_ += n;
+    }
+}
+
+void AtomicFile::StartFlush() noexcept {
+    if (fd_ >= 0 && written_ > flushRequested_) {
+        ::sync_file_range(fd_, flushRequested_, written_ - flushRequested_, SYNC_FILE_RANGE_WRITE);
+        flushRequested_ = written_;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform::io {
 
 // A file could not be written or put in place; the message names the file and the cause.
@@ -50,6 +52,9 @@ class AtomicFile {
 
     // Appends to the new content.
     void Write(std::string_view bytes);
+    // Asks the disk to start on the bytes written so far and returns at once, so that
+    // Commit has less left to wait for. Only a hint: Commit still finds every error.
+    void StartFlush() noexcept;
     // Puts the new content in place. A failure to flush the folder after the rename is
     // reported too: the new content is then in place but may not survive a power loss.
     void Commit();
@@ -64,6 +69,8 @@ class AtomicFile {
     std::filesystem::path temp_;
     Durability durability_;
     int fd_ = -1;
+    off_t written_ = 0;
+    off_t flushRequested_ = 0;
     bool failed_ = false;  // a write failed: the content is incomplete
     bool committed_ = false;
 };

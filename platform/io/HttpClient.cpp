@@ -8,7 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/io/AtomicFile.h"
-#include "platform/io/Md5Digest.h"
+#include "platform/io/HashingFileWriter.h"
 #include "platform/io/TlsTrust.h"
 #include "platform/strings/Trim.h"
 
@@ -22,10 +22,18 @@ void GlobalInit() {
     (void)once;
 }
 
+// Gets each block of the body as curl receives it; returns how many of its bytes it
+// took, fewer than given to stop the transfer.
+using BlockSink = std::function<std::size_t(const char* data, std::size_t size)>;
+
+// Curl's receive buffer. Large, so a big body costs few calls and system calls; the
+// pieces handed to a ChunkSink are cut from it.
+constexpr long kReceiveBuffer = 256 * 1024;
+
 // What one request needs inside the curl callbacks.
 struct Exchange {
     CURL* curl;
-    const HttpClient::ChunkSink* sink;
+    const BlockSink* sink;
     const std::atomic<bool>* cancelled;
     std::chrono::milliseconds timeout;
     Clock::time_point lastActivity = Clock::now();
@@ -42,14 +50,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (status >= 400) {
         return total;  // read and dropped, so the connection stays usable
     }
-    for (size_t offset = 0; offset < total; offset += HttpClient::ChunkSize) {
-        const size_t piece = std::min(HttpClient::ChunkSize, total - offset);
-        if (ex->cancelled->load() || !(*ex->sink)(data + offset, piece)) {
-            return 0;
-        }
-        ex->bytes += static_cast<std::int64_t>(piece);
+    if (ex->cancelled->load()) {
+        return 0;
     }
-    return total;
+    const size_t taken = (*ex->sink)(data, total);
+    ex->bytes += static_cast<std::int64_t>(taken);
+    return taken == total ? total : 0;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
@@ -127,8 +133,23 @@ HttpClient::~HttpClient() = default;
 
 HttpResult HttpClient::Get(const std::string& url, std::chrono::milliseconds timeout,
                            const ChunkSink& onChunk) {
+    return Perform(url, timeout, [&onChunk](const char* data, std::size_t size) {
+        std::size_t offset = 0;
+        while (offset < size) {
+            const std::size_t piece = std::min(ChunkSize, size - offset);
+            if (!onChunk(data + offset, piece)) {
+                break;
+            }
+            offset += piece;
+        }
+        return offset;
+    });
+}
+
+HttpResult HttpClient::Perform(const std::string& url, std::chrono::milliseconds timeout,
+                               const std::function<std::size_t(const char*, std::size_t)>& sink) {
     CURL* curl = transfer_->curl.get();
-    Exchange ex{curl, &onChunk, &transfer_->cancelled, timeout};
+    Exchange ex{curl, &sink, &transfer_->cancelled, timeout};
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -140,7 +161,7 @@ HttpResult HttpClient::Get(const std::string& url, std::chrono::milliseconds tim
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(ChunkSize));
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -185,28 +206,25 @@ HttpResult HttpClient::DownloadFile(const std::string& url, const std::string& t
     } catch (const FileWriteError& e) {
         return localFailure(e.what());
     }
-    Md5Digest digest;
-    std::string writeError;
-    HttpResult result = Get(url, timeout, [&](const char* data, std::size_t size) {
-        try {
-            file->Write(std::string_view(data, size));
-        } catch (const FileWriteError& e) {
-            writeError = e.what();  // nothing may be thrown through the transfer
-            return false;
+    HashingFileWriter writer(*file);
+    HttpResult result = Perform(url, timeout, [&](const char* data, std::size_t size) {
+        if (!writer.Write(data, size)) {
+            return std::size_t{0};
         }
-        digest.Update(data, size);
         if (onProgress) {
-            onProgress(size);
+            for (std::size_t offset = 0; offset < size; offset += ChunkSize) {
+                onProgress(std::min(ChunkSize, size - offset));
+            }
         }
-        return true;
+        return size;
     });
-    if (!writeError.empty()) {
-        return localFailure(std::move(writeError), result);
+    if (!writer.Finish()) {
+        return localFailure(writer.error(), result);
     }
     if (!result.ok()) {
         return result;
     }
-    const std::string actual = digest.HexDigest();
+    const std::string actual = writer.HexDigest();
     const std::string_view expected = strings::Trim(expectedMd5);
     if (actual != expected) {
         result.failure = HttpFailure::DigestMismatch;

@@ -70,6 +70,10 @@ class HttpClient {
 
   private:
     struct Transfer;
+    // Runs a request, handing each block of a successful answer's body to sink as curl
+    // receives it; sink returns how many bytes it took, fewer to stop.
+    HttpResult Perform(const std::string& url, std::chrono::milliseconds timeout,
+                       const std::function<std::size_t(const char*, std::size_t)>& sink);
     std::unique_ptr<Transfer> transfer_;
 };
 

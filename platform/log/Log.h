@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +49,8 @@ class Logger {
   private:
     mutable std::mutex mutex_;
     bool enabled_ = true;
-    bool diagnostic_ = false;
+    // Read without the lock: busy callers ask it before building a line.
+    std::atomic<bool> diagnostic_ = false;
     Level minimum_ = Level::Info;
     std::vector<std::shared_ptr<Sink>> sinks_;
 };
@@ -58,7 +60,7 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 
-// Writes "[level] text" lines to standard error.
+// Writes "[level] text" lines to standard error, each flushed as it is written.
 class ConsoleSink : public Sink {
   public:
     void Write(const Entry& entry) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -33,12 +34,16 @@ struct LoadContext {
     std::function<Object*(const nlohmann::json& assetRef, const std::type_info& type)> resolveAsset;
 };
 
-// Originals inside the copied tree mapped to their copies.
+// Originals inside the copied tree mapped to their copies, sorted by original (one
+// allocation for a whole tree, where a hash map would make one per object).
 struct CopyContext {
-    std::unordered_map<const Object*, Object*> remap;
+    std::vector<std::pair<const Object*, Object*>> remap;
     Object* Map(Object* original) const {
-        const auto it = remap.find(original);
-        return it != remap.end() ? it->second : original;
+        const auto it = std::lower_bound(remap.begin(), remap.end(), original,
+                                         [](const auto& entry, const Object* o) {
+                                             return std::less<const Object*>()(entry.first, o);
+                                         });
+        return it != remap.end() && it->first == original ? it->second : original;
     }
 };
 

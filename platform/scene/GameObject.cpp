@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
@@ -33,6 +34,8 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, Transfo
         transform = std::make_unique<Transform>();
     }
     object->transform_ = transform.get();
+    // Room for the transform and one more component, the most common shape.
+    object->components_.reserve(2);
     object->Attach(std::move(transform));
     return object;
 }
@@ -138,10 +141,39 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
     if (!info.createComponent) {
         return nullptr;
     }
+    if (info.IsA(typeid(Transform))) {
+        const ClassInfo* current = transform_->classInfo();
+        if (current == nullptr || info.type == current->type || !info.IsA(current->type)) {
+            log::Error("\"" + name() + "\" has a transform already; cannot add " + info.name);
+            return nullptr;
+        }
+        return ReplaceTransform(info.createComponent());
+    }
     auto component = info.createComponent();
     Component* raw = component.get();
     Attach(std::move(component));
     return raw;
+}
+
+Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
+    auto* next = static_cast<Transform*>(made.get());
+    Transform* old = transform_;
+    next->owner_ = this;
+    next->awakened_ = old->awakened_;
+    next->parent_ = old->parent_;
+    next->children_ = std::move(old->children_);
+    old->children_.clear();
+    for (const auto& child : next->children_) {
+        child->transform_->parent_ = next;
+    }
+    next->set_localRotation(old->localRotation());
+    next->set_localScale(old->localScale());
+    // With the parent known, a rect transform anchors the old position.
+    next->set_localPosition(old->localPosition());
+    transform_ = next;
+    // The old transform goes here; handles to it read null from now on.
+    components_.front() = std::move(made);
+    return next;
 }
 
 void GameObject::RemoveComponent(Component* component) {
@@ -201,12 +233,15 @@ void GameObject::DestroyNow() {
     }
     std::vector<GameObject*> subtree;
     MarkDestroying(*this, subtree);
+    std::size_t components = 0;
     for (GameObject* go : subtree) {
         go->destroying_ = true;
+        components += go->components_.size();
     }
     // Going inactive sends OnDisable through the usual path.
     RefreshActiveState();
     std::vector<Ref<Component>> awake;
+    awake.reserve(components);
     for (GameObject* go : subtree) {
         for (const auto& c : go->components_) {
             if (c->awakened_) {
@@ -225,7 +260,8 @@ void GameObject::DestroyNow() {
     }
     // Handles read empty from here on, even inside the destructors below.
     const Ref<GameObject> self(this);
-    std::vector<GameObject*> remaining;
+    std::vector<GameObject*>& remaining = subtree;
+    remaining.clear();
     if (self) {
         MarkDestroying(*this, remaining);
     }

@@ -67,6 +67,7 @@ ClassInfo& TypeRegistry::Add(ClassInfo part) {
     classes_.push_back(std::move(owned));
     byName_.emplace(raw->name, raw);
     byType_.emplace(raw->type, raw);
+    byTypeName_.emplace(raw->type.name(), raw);
     return *raw;
 }
 
@@ -84,6 +85,9 @@ const ClassInfo* TypeRegistry::Find(std::string_view name) const {
 }
 
 const ClassInfo* TypeRegistry::Find(std::type_index type) const {
+    if (const auto quick = byTypeName_.find(type.name()); quick != byTypeName_.end()) {
+        return quick->second;
+    }
     const auto it = byType_.find(type);
     return it != byType_.end() ? it->second : nullptr;
 }

@@ -147,6 +147,9 @@ class TypeRegistry {
     std::unordered_map<std::type_index, ClassInfo> waiting_;
     std::unordered_map<std::string, ClassInfo*> byName_;
     std::unordered_map<std::type_index, ClassInfo*> byType_;
+    // Keyed by the address of the type's name: one type has one name string within a
+    // program, so this finds it without hashing the name; byType_ catches the rest.
+    std::unordered_map<const char*, ClassInfo*> byTypeName_;
 };
 
 }  // namespace platform::scene

@@ -98,6 +98,13 @@ void World::ProcessDestroys() {
 }
 
 void World::QueueStart(Behaviour* behaviour) {
+    // A behaviour destroyed before its first frame leaves an empty handle behind. When
+    // many objects come and go between two frames, drop those instead of growing: the
+    // queue stays as long as the behaviours still waiting, and a handle kept here no
+    // longer keeps its object's anchor allocated.
+    if (startQueue_.size() == startQueue_.capacity()) {
+        std::erase_if(startQueue_, [](const Ref<Behaviour>& ref) { return ref.get() == nullptr; });
+    }
     startQueue_.emplace_back(behaviour);
 }
 

@@ -1,6 +1,8 @@
 #include "Client/ObjBehaviour/LuaBehaviour.h"
 
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "Client/ObjBehaviour/LuaSubItem.h"
 #include "LuaRuntime/LuaManager.h"
@@ -364,6 +366,27 @@ platform::lua::LuaTable SelfOf(LuaBehaviour* lb) {
 std::size_t ButtonCount(const LuaBehaviour& lb) {
     return lb.buttons.size();
 }
+// A close action given by a script keeps the script's value, so reading it gives that
+// value back; an action set by framework code reads as nil.
+struct ScriptCloseAct {
+    platform::lua::LuaFunction fn;
+    void operator()() const { fn.Call(); }
+};
+platform::lua::LuaRef CloseActOf(const LuaBehaviour& lb) {
+    const auto* act = lb.closeAct.target<ScriptCloseAct>();
+    return act != nullptr ? platform::lua::LuaRef(act->fn) : platform::lua::LuaRef();
+}
+void SetCloseAct(LuaBehaviour& lb, platform::lua::LuaRef act) {
+    const int type = act.type();
+    if (type == LUA_TNIL) {
+        lb.closeAct = nullptr;
+        return;
+    }
+    if (type != LUA_TFUNCTION && type != LUA_TTABLE && type != LUA_TUSERDATA) {
+        throw std::invalid_argument("closeAct takes a function or nil");
+    }
+    lb.closeAct = ScriptCloseAct{platform::lua::LuaFunction(std::move(act))};
+}
 }  // namespace
 
 WL_DECLARE_CLASS(LuaBehaviour, "Client.ObjBehaviour.LuaBehaviour") {
@@ -377,6 +400,7 @@ WL_DECLARE_CLASS(LuaBehaviour, "Client.ObjBehaviour.LuaBehaviour") {
             "luaClass", +[](const LuaBehaviour& lb) { return lb.luaClass; })
         .Property("tb", &Self)
         .Property("buttonCount", &ButtonCount)
+        .ScriptProperty("closeAct", &CloseActOf, &SetCloseAct)
         .Method("GetSelf", &SelfOf)
         .Method("OnAwake", &LuaBehaviour::OnAwake)
         .Method("CallMethod", &LuaBehaviour::CallMethod, {"func", "args"})

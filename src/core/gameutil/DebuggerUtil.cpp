@@ -9,7 +9,7 @@ namespace core::gameutil {
 namespace {
 
 bool Active() {
-    return DebuggerUtil::useLog || platform::log::Logger::Engine().diagnostic();
+    return DebuggerUtil::Writes();
 }
 
 void Write(platform::log::Level level, std::string_view text) {
@@ -68,6 +68,10 @@ void DebuggerUtil::LogError(std::string_view format, const std::vector<std::stri
     if (Active()) {
         LogError(Format(format, args));
     }
+}
+
+bool DebuggerUtil::Writes() {
+    return useLog || platform::log::Logger::Engine().diagnostic();
 }
 
 }  // namespace core::gameutil

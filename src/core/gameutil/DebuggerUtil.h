@@ -11,6 +11,8 @@ namespace core::gameutil {
 class DebuggerUtil {
   public:
     static inline bool useLog = true;
+    // Whether a line logged now is written, so a busy caller can skip building it.
+    static bool Writes();
 
     static void Log(std::string_view text);
     static void LogWarning(std::string_view text);

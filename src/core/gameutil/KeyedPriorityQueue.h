@@ -1,20 +1,15 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "core/gameutil/HandlePool.h"
 #include "core/gameutil/KeyIndex.h"
 
 namespace core::gameutil {
-
-template <typename K, typename V, typename P>
-struct HeapNode {
-    K Key{};
-    V Value{};
-    P Priority{};
-};
 
 template <typename T>
 class KeyedPriorityQueueHeadChangedEventArgs {
@@ -37,10 +32,13 @@ class KeyedPriorityQueueHeadChangedEventArgs {
 //
 // Equal priorities are not served first-in first-out: IsHigher counts "equal" as
 // "higher", so a newcomer climbs above ancestors of the same priority.
-template <typename K, typename V, typename P, typename Compare = std::less<P>>
+//
+// Index maps keys to the queue's handles; it needs Find, Contains, Set, Erase and Clear
+// as detail::KeyIndex has them, and may be swapped for one that knows the keys better.
+template <typename K, typename V, typename P, typename Compare = std::less<P>,
+          typename Index = detail::KeyIndex<K>>
 class KeyedPriorityQueue {
   public:
-    using Node = HeapNode<K, V, P>;
     using HeadChangedEventArgs = KeyedPriorityQueueHeadChangedEventArgs<V>;
 
     // Subscribers of the head-changed notification. Handlers are called on a copy of the
@@ -81,8 +79,8 @@ class KeyedPriorityQueue {
 
     explicit KeyedPriorityQueue(Compare comparer = Compare())
         : priorityComparer(std::move(comparer)) {
-        heap.push_back(placeHolder);
-        handleAt.push_back(kNoHandle);
+        // Slot 0 stays empty, so the parent of slot i is i / 2.
+        heap.emplace_back();
     }
     virtual ~KeyedPriorityQueue() = default;
     KeyedPriorityQueue(const KeyedPriorityQueue&) = delete;
@@ -91,23 +89,22 @@ class KeyedPriorityQueue {
     HeadChangedEvent FirstElementChanged;
 
     void Enqueue(const K& key, V value, const P& priority) {
-        if (map.Contains(key)) {
+        if (index.Contains(key)) {
             Remove(key);
         }
         // Values are copied for the event only when someone listens: copying a shared
         // value touches its reference count, a cache miss on a busy queue.
         const bool heard = FirstElementChanged.HasSubscribers();
-        const V oldHead = heard && size > 0 ? heap[1].Value : V{};
+        const V oldHead = heard ? PeekValue() : V{};
+        const std::int32_t handle = Admit(key, std::move(value));
         ++size;
         if (static_cast<std::size_t>(size) == heap.size()) {
-            heap.push_back(placeHolder);
-            handleAt.push_back(kNoHandle);
+            heap.emplace_back();
         }
-        const std::int32_t handle = InsertKey(key);
         const std::int32_t slot = SiftUp(size, priority);
-        Place(slot, Node{key, std::move(value), priority}, handle);
-        if (heard && !(heap[1].Value == oldHead)) {
-            RaiseHeadChangedEvent(oldHead, heap[1].Value);
+        Place(slot, Entry{priority, handle});
+        if (heard && !Same(PeekValue(), oldHead)) {
+            RaiseHeadChangedEvent(oldHead, PeekValue());
         }
     }
 
@@ -117,46 +114,45 @@ class KeyedPriorityQueue {
             result = DequeueImpl();
         }
         if (FirstElementChanged.HasSubscribers()) {
-            RaiseHeadChangedEvent(V{}, size > 0 ? heap[1].Value : V{});
+            RaiseHeadChangedEvent(V{}, PeekValue());
         }
         return result;
     }
 
-    V Peek() const { return size > 0 ? heap[1].Value : V{}; }
-    // The head node without copying its value; placeHolder when the queue is empty.
-    const Node& PeekNode() const { return heap[size > 0 ? 1 : 0]; }
+    V Peek() const { return PeekValue(); }
+    // The head's value and priority without copying them; V{} and P{} when the queue is
+    // empty.
+    const V& PeekValue() const { return size > 0 ? items[heap[1].handle].value : none.value; }
+    const P& PeekPriority() const { return heap[size > 0 ? 1 : 0].priority; }
 
     V Remove(const K& key) {
         if (size < 1) {
             return V{};
         }
         const bool heard = FirstElementChanged.HasSubscribers();
-        const V oldHead = heard ? heap[1].Value : V{};
-        const std::int32_t handle = map.Find(key);
-        if (handle == KeyIndex::kAbsent) {
+        const V oldHead = heard ? PeekValue() : V{};
+        const std::int32_t handle = index.Find(key);
+        if (handle == Index::kAbsent) {
             return V{};
         }
         const std::int32_t i = slotOf[handle];
-        V result = std::move(heap[i].Value);
-        Swap(i, size);
-        heap[size] = placeHolder;
-        handleAt[size] = kNoHandle;
-        --size;
-        // The key leaves the map before anyone hears about it, so a subscriber that
+        // The key leaves the index before anyone hears about it, so a subscriber that
         // touches the queue sees a consistent one.
-        EraseKey(key);
+        V result = Release(handle);
+        Entry last = std::move(heap[size]);
+        heap[size] = Entry{};
+        --size;
         if (i <= size) {
-            if (i > 1 && IsHigher(heap[i].Priority, heap[i / 2].Priority)) {
-                Node moved = std::move(heap[i]);
-                const std::int32_t movedHandle = handleAt[i];
-                const std::int32_t slot = SiftUp(i, moved.Priority);
-                Place(slot, std::move(moved), movedHandle);
+            if (i > 1 && IsHigher(last.priority, heap[i / 2].priority)) {
+                const std::int32_t slot = SiftUp(i, last.priority);
+                Place(slot, std::move(last));
             } else {
+                Place(i, std::move(last));
                 Heapify(i);
             }
         }
         if (heard) {
-            RaiseHeadChangedEvent(oldHead, size > 0 ? heap[1].Value : V{});
+            RaiseHeadChangedEvent(oldHead, PeekValue());
         }
         return result;
     }
@@ -169,17 +165,28 @@ class KeyedPriorityQueue {
             return V{};
         }
         const std::int32_t slot = Search(priority, 1, match);
-        return slot > 0 ? heap[slot].Value : V{};
+        return slot > 0 ? items[heap[slot].handle].value : V{};
     }
 
     void Clear() {
         heap.resize(1);
-        heap[0] = placeHolder;
-        handleAt.resize(1);
-        map.Clear();
+        index.Clear();
+        items.clear();
         slotOf.clear();
-        freeHandles.clear();
+        handles.Clear();
         size = 0;
+    }
+
+    // Empties the queue like Clear and hands over its values, in heap order, so the
+    // caller decides where they are destroyed.
+    std::vector<V> TakeAll() {
+        std::vector<V> values;
+        values.reserve(static_cast<std::size_t>(size));
+        for (std::int32_t i = 1; i <= size; ++i) {
+            values.push_back(std::move(items[heap[i].handle].value));
+        }
+        Clear();
+        return values;
     }
 
     std::int32_t Count() const { return size; }
@@ -188,7 +195,7 @@ class KeyedPriorityQueue {
         std::vector<K> keys;
         keys.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 1; i <= size; ++i) {
-            keys.push_back(heap[i].Key);
+            keys.push_back(items[heap[i].handle].key);
         }
         return keys;
     }
@@ -197,7 +204,7 @@ class KeyedPriorityQueue {
         std::vector<V> values;
         values.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 1; i <= size; ++i) {
-            values.push_back(heap[i].Value);
+            values.push_back(items[heap[i].handle].value);
         }
         return values;
     }
@@ -207,73 +214,68 @@ class KeyedPriorityQueue {
     virtual bool IsHigher(const P& p1, const P& p2) const { return !priorityComparer(p2, p1); }
 
   private:
+    // The heap holds only what ordering needs, so sifting moves small entries through
+    // one dense array; key and value stay put under the entry's handle.
+    struct Entry {
+        P priority{};
+        std::int32_t handle = -1;
+    };
+    struct Item {
+        K key{};
+        V value{};
+    };
+
     // Moves parents down while `priority` beats them, starting at slot i; returns the
-    // slot left free for the node being placed.
+    // slot left free for the entry being placed.
     std::int32_t SiftUp(std::int32_t i, const P& priority) {
         while (i > 1) {
             const std::int32_t parent = i / 2;
-            if (!IsHigher(priority, heap[parent].Priority)) {
+            if (!IsHigher(priority, heap[parent].priority)) {
                 break;
             }
-            Place(i, std::move(heap[parent]), handleAt[parent]);
+            Place(i, std::move(heap[parent]));
             i = parent;
         }
         return i;
     }
 
-    // Sinks the node at slot i. Rather than swapping at every level, the winning child
-    // moves up into the hole and the node is placed once at the end; the comparisons are
-    // those of a swap at each level.
+    // Sinks the entry at slot i below every entry on its path that IsHigher than it, the
+    // path following at each level the child that would win (of two with equal priority
+    // the right one). The hole goes down that path to a leaf first, then the entry climbs
+    // back to its place: one comparison per level instead of two, with the entry ending
+    // where sinking it level by level would have put it.
     void Heapify(std::int32_t i) {
-        std::int32_t best = BestChild(i, heap[i].Priority);
-        if (best == i) {
+        if (2 * i > size) {
             return;
         }
-        Node sinking = std::move(heap[i]);
-        const std::int32_t handle = handleAt[i];
-        do {
-            Place(i, std::move(heap[best]), handleAt[best]);
-            i = best;
-            best = BestChild(i, sinking.Priority);
-        } while (best != i);
-        Place(i, std::move(sinking), handle);
-    }
-
-    // The child of slot i that should rise above a node of `priority` sitting at i (of two
-    // candidates with equal priority the right one), or i when neither should.
-    std::int32_t BestChild(std::int32_t i, const P& priority) const {
-        std::int32_t best = i;
-        const std::int32_t l = 2 * i;
-        const std::int32_t r = 2 * i + 1;
-        if (l <= size && IsHigher(heap[l].Priority, priority)) {
-            best = l;
+        Entry sinking = std::move(heap[i]);
+        std::int32_t hole = i;
+        for (std::int32_t child = 2 * hole; child <= size; child = 2 * hole) {
+            if (child < size && IsHigher(heap[child + 1].priority, heap[child].priority)) {
+                ++child;
+            }
+            Place(hole, std::move(heap[child]));
+            hole = child;
         }
-        if (r <= size && IsHigher(heap[r].Priority, best == i ? priority : heap[best].Priority)) {
-            best = r;
+        while (hole > i && !IsHigher(heap[hole / 2].priority, sinking.priority)) {
+            Place(hole, std::move(heap[hole / 2]));
+            hole /= 2;
         }
-        return best;
+        Place(hole, std::move(sinking));
     }
 
-    void Swap(std::int32_t i, std::int32_t j) {
-        std::swap(heap[i], heap[j]);
-        std::swap(handleAt[i], handleAt[j]);
-        slotOf[handleAt[i]] = i;
-        slotOf[handleAt[j]] = j;
-    }
-
-    // Puts a node into slot i and records the slot under the node's handle.
-    void Place(std::int32_t i, Node&& node, std::int32_t handle) {
-        heap[i] = std::move(node);
-        handleAt[i] = handle;
-        slotOf[handle] = i;
+    // Puts an entry into slot i and records the slot under the entry's handle.
+    void Place(std::int32_t i, Entry&& entry) {
+        slotOf[entry.handle] = i;
+        heap[i] = std::move(entry);
     }
 
     template <typename Match>
     std::int32_t Search(const P& priority, std::int32_t i, Match& match) const {
-        if (!IsHigher(heap[i].Priority, priority)) {
+        if (!IsHigher(heap[i].priority, priority)) {
             return 0;
         }
-        if (match(heap[i].Value)) {
+        if (match(items[heap[i].handle].value)) {
             return i;
         }
         std::int32_t found = 0;
@@ -287,55 +289,74 @@ class KeyedPriorityQueue {
     }
 
     V DequeueImpl() {
-        V result = std::move(heap[1].Value);
-        EraseKey(heap[1].Key);
+        V result = Release(heap[1].handle);
         if (size > 1) {
-            Place(1, std::move(heap[size]), handleAt[size]);
+            Place(1, std::move(heap[size]));
         }
-        heap[size] = placeHolder;
-        handleAt[size] = kNoHandle;
+        heap[size] = Entry{};
         --size;
         Heapify(1);
+        // The next two dequeues take their items from among the top three slots; items
+        // sit in a large array, so start loading them while the caller handles this one.
+        for (std::int32_t i = 1; i <= 3 && i <= size; ++i) {
+            const Item* item = &items[static_cast<std::size_t>(heap[i].handle)];
+            __builtin_prefetch(item);
+            __builtin_prefetch(reinterpret_cast<const char*>(item) + sizeof(Item) - 1);
+        }
         return result;
     }
 
+    // Values without == count as different every time.
+    static bool Same(const V& a, const V& b) {
+        if constexpr (std::equality_comparable<V>) {
+            return a == b;
+        } else {
+            return false;
+        }
+    }
+
     void RaiseHeadChangedEvent(const V& oldHead, const V& newHead) {
-        if (oldHead == newHead || !FirstElementChanged.HasSubscribers()) {
+        if (Same(oldHead, newHead) || !FirstElementChanged.HasSubscribers()) {
             return;
         }
         FirstElementChanged.Raise(*this, HeadChangedEventArgs(oldHead, newHead));
     }
 
-    // Adds the key to the map under a free handle and returns the handle.
-    std::int32_t InsertKey(const K& key) {
-        std::int32_t handle = 0;
-        if (freeHandles.empty()) {
-            handle = static_cast<std::int32_t>(slotOf.size());
+    // Stores key and value under a free handle, indexes the key, and returns the handle.
+    std::int32_t Admit(const K& key, V&& value) {
+        const std::int32_t handle = handles.Take();
+        if (static_cast<std::size_t>(handle) == items.size()) {
+            items.push_back(Item{key, std::move(value)});
             slotOf.push_back(0);
         } else {
-            handle = freeHandles.back();
-            freeHandles.pop_back();
+            items[static_cast<std::size_t>(handle)] = Item{key, std::move(value)};
         }
-        map.Set(key, handle);
+        index.Set(key, handle);
         return handle;
     }
 
-    void EraseKey(const K& key) { freeHandles.push_back(map.Erase(key)); }
+    // Takes the value out from under the handle, forgets its key and frees the handle.
+    V Release(std::int32_t handle) {
+        Item& item = items[static_cast<std::size_t>(handle)];
+        V value = std::move(item.value);
+        item.value = V{};
+        index.Erase(item.key);
+        item.key = K{};
+        handles.Give(handle);
+        return value;
+    }
 
-    static constexpr std::int32_t kNoHandle = -1;
-
-    Node placeHolder{};
-    std::vector<Node> heap;
     Compare priorityComparer;
-    // The slot of a key is found in two steps, map[key] giving a handle and slotOf[handle]
-    // the slot, so that moving a node writes to a small dense array rather than hashing
-    // its key or touching a scattered map entry.
-    using KeyIndex = detail::KeyIndex<K>;
-    KeyIndex map;
+    std::vector<Entry> heap;
+    // The slot of a key is found in two steps, index[key] giving a handle and
+    // slotOf[handle] the slot, so that moving an entry writes to a small dense array
+    // rather than hashing its key or touching a scattered index entry.
+    Index index;
     std::vector<std::int32_t> slotOf;
-    std::vector<std::int32_t> handleAt;  // per heap slot; kNoHandle past `size`
-    std::vector<std::int32_t> freeHandles;
+    std::vector<Item> items;  // per handle
+    detail::HandlePool handles;
     std::int32_t size = 0;
+    Item none{};  // what an empty queue peeks at
 };
 
 }  // namespace core::gameutil

@@ -10,12 +10,23 @@
 #include <vector>
 
 #include "core/gameutil/KeyedPriorityQueue.h"
+#include "core/gameutil/SequentialKeyIndex.h"
 
 namespace core::gameutil {
 
 namespace {
 
-using TimerQueue = KeyedPriorityQueue<std::uint32_t, std::shared_ptr<AbsTimerData>, std::uint64_t>;
+// What the queue holds for a timer: the callback itself for a one-shot timer without
+// arguments, the most common kind, so that registering one allocates nothing and firing
+// it reads no record elsewhere in memory; the record for every other timer.
+struct Pending {
+    std::shared_ptr<AbsTimerData> record;
+    TimerCallback<> callback;  // when there is no record
+};
+// Timer ids are handed out in increasing order, so they index the queue without hashing.
+using TimerQueue =
+    KeyedPriorityQueue<std::uint32_t, Pending, std::uint64_t, std::less<std::uint64_t>,
+                       detail::SequentialKeyIndex<std::uint32_t>>;
 using CallList = std::vector<std::shared_ptr<AbsTimerData>>;
 
 double SteadySeconds() {
@@ -27,7 +38,8 @@ struct State {
     // Counters are atomic because registration may come from another thread while the
     // main thread ticks; everything else in the queues is under m_queueLock.
     std::atomic<std::uint32_t> m_nNextTimerId{0};
-    std::atomic<std::uint32_t> m_unTick{0};
+    // Milliseconds since the last Reset. 64 bits, as 32 would wrap after 49.7 days.
+    std::atomic<std::uint64_t> m_unTick{0};
     TimerQueue m_queue;
     CallList m_nextCall;
     // Whether m_nextCall has entries, so that a tick without next-frame calls does not
@@ -38,7 +50,6 @@ struct State {
     CallList m_spentCalls;
     std::mutex m_queueLock;
     std::shared_ptr<IStopwatch> m_stopWatch = std::make_shared<SteadyStopwatch>();
-    std::uint64_t prevTick = 0;
     // Seconds on the unscaled clock; double, as a float loses milliseconds within hours.
     double unscaleBeginTime = 0;
     std::function<double()> unscaledTime = SteadySeconds;
@@ -53,7 +64,15 @@ State& state() {
 
 std::uint32_t TimerManager::AddTimer(std::uint32_t start, std::int32_t interval,
                                      TimerCallback<> handler) {
-    return AddWithAction<>(start, interval, std::move(handler));
+    if (interval > 0) {
+        return AddWithAction<>(start, interval, std::move(handler));
+    }
+    State& s = state();
+    const std::uint32_t id = NextId();
+    const std::uint64_t due = DueAfter(start);
+    const std::lock_guard lock(s.m_queueLock);
+    s.m_queue.Enqueue(id, Pending{nullptr, std::move(handler)}, due);
+    return id;
 }
 
 std::uint32_t TimerManager::AddTimer(std::shared_ptr<AbsTimerData> p) {
@@ -64,21 +83,27 @@ std::uint32_t TimerManager::AddTimer(std::shared_ptr<AbsTimerData> p) {
     const std::uint32_t id = p->NTimerId();
     const std::uint64_t due = p->UnNextTick();
     const std::lock_guard lock(s.m_queueLock);
-    s.m_queue.Enqueue(id, std::move(p), due);
+    s.m_queue.Enqueue(id, Pending{std::move(p), {}}, due);
     return id;
 }
 
 void TimerManager::Stamp(AbsTimerData& p, std::uint32_t start, std::int32_t interval) {
-    State& s = state();
     p.set_NInterval(interval);
-    p.set_NTimerId(s.m_nNextTimerId.fetch_add(1, std::memory_order_relaxed) + 1);
-    const std::uint32_t due = start + s.m_unTick.load(std::memory_order_relaxed) + 1;
-    p.set_UnNextTick(due);
+    p.set_NTimerId(NextId());
+    p.set_UnNextTick(DueAfter(start));
+}
+
+std::uint32_t TimerManager::NextId() {
+    return state().m_nNextTimerId.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t TimerManager::DueAfter(std::uint32_t start) {
+    return std::uint64_t{start} + state().m_unTick.load(std::memory_order_relaxed) + 1;
 }
 
 void TimerManager::DelTimer(std::uint32_t timerId) {
     State& s = state();
-    std::shared_ptr<AbsTimerData> removed;
+    Pending removed;
     {
         const std::lock_guard lock(s.m_queueLock);
         removed = s.m_queue.Remove(timerId);
@@ -108,7 +133,7 @@ void TimerManager::AddNextFrame(std::shared_ptr<AbsTimerData> p) {
 void TimerManager::Tick() {
     State& s = state();
     IStopwatch& stopwatch = *s.m_stopWatch;
-    const auto elapsed = static_cast<std::uint32_t>(stopwatch.ElapsedMilliseconds());
+    const auto elapsed = static_cast<std::uint64_t>(stopwatch.ElapsedMilliseconds());
     s.m_unTick.store(s.m_unTick.load(std::memory_order_relaxed) + elapsed,
                      std::memory_order_relaxed);
     stopwatch.Reset();
@@ -120,30 +145,35 @@ void TimerManager::Tick() {
 void TimerManager::FireDueTimers() {
     State& s = state();
     while (s.m_stopWatch->ElapsedMilliseconds() < MAX_TICK_TIME) {
-        std::shared_ptr<AbsTimerData> head;
+        Pending head;
         {
             // Read afresh each time: a callback may have called Reset. Peek, take and
-            // re-arm in one hold of the lock, so the record taken is the one looked at.
+            // re-arm in one hold of the lock, so the timer taken is the one looked at.
             const std::uint64_t now = s.m_unTick.load(std::memory_order_relaxed);
             const std::lock_guard lock(s.m_queueLock);
-            if (s.m_queue.Count() == 0 || now < s.m_queue.PeekNode().Value->UnNextTick()) {
+            if (s.m_queue.Count() == 0 || now < s.m_queue.PeekPriority()) {
                 return;
             }
             head = s.m_queue.Dequeue();
-            s.prevTick = head->UnNextTick();
-            if (head->NInterval() > 0) {
-                const auto interval = static_cast<std::uint64_t>(head->NInterval());
-                std::uint64_t next = head->UnNextTick() + interval;
+            if (head.record != nullptr && head.record->NInterval() > 0) {
+                AbsTimerData& r = *head.record;
+                const auto interval = static_cast<std::uint64_t>(r.NInterval());
+                std::uint64_t next = r.UnNextTick() + interval;
                 // Fell behind by more than a period: skip the missed calls rather than
                 // replay them.
                 if (next < now) {
                     next = now + interval;
                 }
-                head->set_UnNextTick(next);
-                s.m_queue.Enqueue(head->NTimerId(), head, next);
+                r.set_UnNextTick(next);
+                s.m_queue.Enqueue(r.NTimerId(), Pending{head.record, {}}, next);
             }
         }
-        head->DoAction();
+        if (head.record != nullptr) {
+            head.record->DoAction();
+        } else if (head.callback) {
+            head.callback();
+        }
+        // `head` dies here, outside the lock.
     }
 }
 
@@ -192,11 +222,10 @@ void TimerManager::Reset() {
     State& s = state();
     s.m_unTick.store(0, std::memory_order_relaxed);
     s.m_nNextTimerId.store(0, std::memory_order_relaxed);
-    std::vector<std::shared_ptr<AbsTimerData>> dropped;
+    std::vector<Pending> dropped;
     {
         const std::lock_guard lock(s.m_queueLock);
-        dropped = s.m_queue.Values();
-        s.m_queue.Clear();
+        dropped = s.m_queue.TakeAll();
     }
     // `dropped` dies here, outside the lock.
 }

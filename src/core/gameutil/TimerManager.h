@@ -125,6 +125,9 @@ class TimerManager {
 
   private:
     static void Stamp(AbsTimerData& p, std::uint32_t start, std::int32_t interval);
+    static std::uint32_t NextId();
+    // The clock now plus `start` plus 1 ms.
+    static std::uint64_t DueAfter(std::uint32_t start);
 
     template <typename... Args>
     static std::uint32_t AddWithAction(std::uint32_t start, std::int32_t interval,

@@ -16,6 +16,8 @@
 #include "core/ui/ShowDialogData.h"
 #include "core/util/Base64.h"
 #include "game/util/ResPathType.h"
+#include "platform/loop/Routine.h"
+#include "platform/lua/LuaRef.h"
 #include "platform/lua/Value.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -93,6 +95,9 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     static bool NetAvailable();
     static bool IsWifi();
     static bool IsMobilePlatform();
+    // The loading screen and the vibration have nothing to drive on this platform.
+    static void UpdateLoadingProgress(std::string_view /*text*/, int /*curr*/, int /*max*/) {}
+    static void Vibrate() {}
 
     // Resources (Util_Resources.cpp), through the resource facade of the registry; each
     // does nothing (or returns none) before the facade exists.
@@ -130,6 +135,9 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     static std::string AdjustStreamingAssetsUrl(const std::string& url);
     // Destroys the bundle assets that nothing refers to any more.
     static void ClearMemory();
+    // Frees the distinct fonts of the texts, then the distinct textures of the images'
+    // sprites, below gameObj (inactive ones too); nothing for none.
+    static void UnloadAsset(platform::scene::GameObject* gameObj);
     // A command record from the object manager's pool (null before the pool exists;
     // core::objectpool::PoolEmptyError when all are taken), and its way back.
     static std::shared_ptr<NetCmdData> GetNetCmdData();
@@ -168,6 +176,15 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     static T* Add(const platform::scene::Transform* transform);
     static void ClearChildren(const platform::scene::Transform* root);
     static void DisposeSceneObject(platform::scene::GameObject* /*go*/) {}
+
+    // The root component (Util_Root.cpp), as the object manager knows it.
+    // A persistent object of that name, unless the object manager has one already.
+    static void CreateNoDestroy(const std::string& name);
+    // Runs the routine on the root component; nothing (an error in the debug log) before
+    // the boot has recorded it.
+    static platform::loop::RoutineHandle StartRoutine(platform::loop::Routine routine);
+    // A Lua function or coroutine, stepped as platform::lua::ScriptRoutine describes.
+    static void StartRoutine(const platform::lua::LuaRef& routine);
 
     // Cameras (Util_Camera.cpp): the cameras of "UiCamera" and "MainCamera", looked up
     // again whenever the kept one is gone.
@@ -223,6 +240,9 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     static std::string LuaPath(std::string_view name);
     static void PrintLuaStack(lua_State* L);
     static void ClearLuaMemory();
+    // The first element of Main.GetFloatingTextPrefab()'s array when it is a scene
+    // object; none otherwise.
+    static platform::scene::GameObject* GetFloatingTextPrefab();
 
     // Panels (Util_Ui.cpp): the UI manager's OnShowDialog; nothing before it exists.
     static void ShowUiPanel(const std::string& panelName,

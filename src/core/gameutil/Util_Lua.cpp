@@ -2,14 +2,15 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "AppConst.h"
+#include "Client/Define/GameScripts.h"
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/gameutil/Util.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
-#include "platform/lua/ClassBuilder.h"
 
 namespace core::gameutil {
 void Util::CallMethodNoReturn(std::string_view module, std::string_view func,
@@ -92,55 +93,16 @@ void Util::ClearLuaMemory() {
     }
 }
 
-}  // namespace core::gameutil
-
-// What scripts see of Util. The groups of other source files are listed here too, so
-// the class has one declaration; each group adds its lines as it lands.
-WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
-    using core::gameutil::Util;
-    using IntRange = int (*)(int, int);
-    using FloatRange = float (*)(float, float);
-    c.StaticMethod("CallMethodNoReturn", &Util::CallMethodNoReturn, {"module", "func", "args"})
-        .StaticMethod("CallLuaMethod", &Util::CallLuaMethod, {"module", "func", "args"})
-        .StaticMethod("CallLuaMethodNoArgs", &Util::CallLuaMethodNoArgs, {"module", "func"})
-        .StaticMethod("DoLuaFile", &Util::DoLuaFile, {"luaFile"})
-        .StaticMethod("GetLuaPath", &Util::GetLuaPath)
-        .StaticMethod("LuaPath", &Util::LuaPath, {"name"})
-        .StaticMethod("ClearLuaMemory", &Util::ClearLuaMemory)
-        .StaticMethod("ShowUiPanel", &Util::ShowUiPanel, {"panelName", "data"})
-        .StaticMethod("SetDebugState", &Util::SetDebugState, {"state"})
-        .StaticMethod("GetKey", &Util::GetKey, {"key"})
-        .StaticMethod("GetInt", &Util::GetInt, {"key", "defVal"})
-        .StaticMethod("GetFloat", &Util::GetFloat, {"key", "defVal"})
-        .StaticMethod("GetString", &Util::GetString, {"key", "defVal"})
-        .StaticMethod("HasKey", &Util::HasKey, {"key"})
-        .StaticMethod("SetInt", &Util::SetInt, {"key", "value"})
-        .StaticMethod("SetFloat", &Util::SetFloat, {"key", "value"})
-        .StaticMethod("SetString", &Util::SetString, {"key", "value"})
-        .StaticMethod("RemoveData", &Util::RemoveData, {"key"})
-        .StaticMethod("GetTime", &Util::GetTime)
-        .StaticMethod("RandomTime", &Util::RandomTime)
-        .StaticMethod("Random", static_cast<IntRange>(&Util::Random), {"min", "max"})
-        .StaticMethod("Random", static_cast<FloatRange>(&Util::Random), {"min", "max"})
-        .StaticMethod("IntRandom", &Util::IntRandom, {"fromVal", "toVal"})
-        .StaticMethod("FloatRandom", static_cast<FloatRange>(&Util::FloatRandom),
-                      {"fromVal", "toVal"})
-        .StaticMethod("Encode", &Util::Encode, {"message"})
-        .StaticMethod("Decode", &Util::Decode, {"message"})
-        .StaticMethod("IsNumeric", &Util::IsNumeric, {"str"})
-        .StaticMethod("IsNumber", &Util::IsNumber, {"strNumber"})
-        .StaticMethod("HashToMD5Hex", &Util::HashToMD5Hex, {"sourceStr"})
-        .StaticMethod("md5", &Util::md5, {"source"})
-        .StaticMethod("md5file", &Util::md5file, {"file"})
-        .StaticMethod("GetFileText", &Util::GetFileText, {"path"})
-        .StaticMethod("FileExist", &Util::FileExist, {"path"})
-        .StaticMethod("LoadDataFromTxt", &Util::LoadDataFromTxt, {"fn"})
-        .StaticMethod("WriteTxt", &Util::WriteTxt, {"fn", "msg"})
-        .StaticMethod("GetFileByteSize", &Util::GetFileByteSize, {"file"})
-        .StaticMethod("GetFileSize", &Util::GetFileSize, {"size"})
-        .StaticMethod("DataPath", &Util::DataPath)
-        .StaticMethod("PlayerDataPath", &Util::PlayerDataPath)
-        .StaticMethod("NetAvailable", &Util::NetAvailable)
-        .StaticMethod("IsWifi", &Util::IsWifi)
-        .StaticMethod("IsMobilePlatform", &Util::IsMobilePlatform);
+platform::scene::GameObject* Util::GetFloatingTextPrefab() {
+    using Client::Define::GameScripts;
+    const auto result = CallLuaMethod(GameScripts::GetFloatingTextPrefab.table,
+                                      GameScripts::GetFloatingTextPrefab.name, {});
+    if (!result || result->empty()) {
+        return nullptr;
+    }
+    const auto* object =
+        std::get_if<platform::scene::Ref<platform::scene::Object>>(&result->front());
+    return object != nullptr ? dynamic_cast<platform::scene::GameObject*>(object->get()) : nullptr;
 }
+
+}  // namespace core::gameutil

@@ -1,5 +1,7 @@
 #include <array>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "AppConst.h"
 #include "core/gameutil/Util.h"
@@ -10,6 +12,7 @@
 #include "core/net/NetCmdData.h"
 #include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Graphics.h"
 
 namespace core::gameutil {
 
@@ -114,6 +117,30 @@ std::string Util::AdjustStreamingAssetsUrl(const std::string& url) {
 
 void Util::ClearMemory() {
     manager::ResourceManager::ClearMemory();
+}
+
+void Util::UnloadAsset(platform::scene::GameObject* gameObj) {
+    if (gameObj == nullptr) {
+        return;
+    }
+    std::vector<platform::ui::Text*> texts;
+    gameObj->GetComponentsInChildren<platform::ui::Text>(true, texts);
+    std::unordered_set<platform::assets::Font*> fonts;
+    for (const auto* text : texts) {
+        if (auto* font = text->font.get(); font != nullptr && fonts.insert(font).second) {
+            font->Unload();
+        }
+    }
+    std::vector<platform::ui::Image*> images;
+    gameObj->GetComponentsInChildren<platform::ui::Image>(true, images);
+    std::unordered_set<platform::assets::Texture*> textures;
+    for (const auto* image : images) {
+        const platform::assets::Sprite* sprite = image->sprite.get();
+        auto* texture = sprite != nullptr ? sprite->texture.get() : nullptr;
+        if (texture != nullptr && textures.insert(texture).second) {
+            texture->Unload();
+        }
+    }
 }
 
 std::shared_ptr<NetCmdData> Util::GetNetCmdData() {

@@ -74,7 +74,10 @@ std::unique_ptr<Bundle> AssetBundleManager::OpenBundle(const std::string& path) 
 
 platform::scene::Object* AssetBundleManager::LoadAB(std::string_view abName,
                                                     std::string_view assetName, AssetType type) {
-    const std::string key = NormalizeBundleKey(abName);
+    // Callers mostly pass keys already: those are looked up as they are.
+    const bool isKey = IsBundleKey(abName);
+    const std::string normalized = isKey ? std::string() : NormalizeBundleKey(abName);
+    const std::string_view key = isKey ? abName : std::string_view(normalized);
     auto it = m_LoadedAssetBundles.find(key);
     if (it != m_LoadedAssetBundles.end()) {
         ++it->second.m_ReferencedCount;
@@ -104,7 +107,9 @@ platform::scene::Object* AssetBundleManager::LoadAB(std::string_view abName,
         }
         return nullptr;
     }
-    DebuggerUtil::Log("t={0}", {asset->name()});
+    if (DebuggerUtil::Writes()) {
+        DebuggerUtil::Log("t={0}", {asset->name()});
+    }
     return asset;
 }
 

@@ -31,7 +31,8 @@ class AssetBundleManager : public IResPool {
     // The asset from the bundle whose stem is abName, or null.
     template <class T>
     T* LoadAB(std::string_view abName, std::string_view assetName) {
-        return dynamic_cast<T*>(LoadAB(abName, assetName, platform::assets::AssetTypeOf<T>()));
+        return platform::assets::AssetCast<T>(
+            LoadAB(abName, assetName, platform::assets::AssetTypeOf<T>()));
     }
     platform::scene::Object* LoadAB(std::string_view abName, std::string_view assetName,
                                     platform::assets::AssetType type);

@@ -8,6 +8,7 @@
 
 #include "core/manager/BaseManager.h"
 #include "core/objectpool/ObjectPool.h"
+#include "platform/scene/Behaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 
@@ -59,8 +60,11 @@ class ObjectManager : public BaseManager {
     void UnloadAsset(platform::scene::GameObject* go) { (void)go; }
     void ClearNotDestry();
 
-    // The root component; the boot records it here after the managers have initialised.
+    // The root component; the boot records it here after the managers have initialised,
+    // once as itself and once as the behaviour that hosts routines for the modules below
+    // the boot (Util.StartRoutine).
     ProjectRoot* project = nullptr;
+    platform::scene::Ref<platform::scene::Behaviour> projectHost;
     platform::scene::Ref<platform::scene::Transform> notDestryTrans;
     platform::scene::Ref<platform::scene::GameObject> audioSourceBg;
     platform::scene::Ref<platform::scene::GameObject> audioSourceClip;

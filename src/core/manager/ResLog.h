@@ -22,6 +22,8 @@ inline void LogModeInfo(std::string_view text) {
 
 // Trimmed, backslashes as "/", lower-cased: the key of a bundle stem.
 std::string NormalizeBundleKey(std::string_view name);
+// Whether name is its own key already, so a lookup can skip making one.
+bool IsBundleKey(std::string_view name);
 std::string ToLower(std::string_view text);
 std::string ForwardSlashes(std::string_view text);
 // The text before the first ".".

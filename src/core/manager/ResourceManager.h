@@ -41,7 +41,8 @@ class ResourceManager : public BaseManager {
 
     template <class T>
     T* LoadAsset(std::string_view abName, std::string_view assetName) {
-        return dynamic_cast<T*>(LoadAsset(abName, assetName, platform::assets::AssetTypeOf<T>()));
+        return platform::assets::AssetCast<T>(
+            LoadAsset(abName, assetName, platform::assets::AssetTypeOf<T>()));
     }
     platform::scene::Object* LoadAsset(std::string_view abName, std::string_view assetName,
                                        platform::assets::AssetType type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One command between the scripts and the game server; pooled by the object manager.
@@ -15,4 +16,10 @@ class NetCmdData {
         secondVal = 0;
         cmdData.clear();
     }
+};
+
+// A command record as scripts hold it (the Lua class NetCmdData): the shared record
+// itself, so the one a script hands back to the pool is the one the pool handed out.
+struct SharedNetCmdData {
+    std::shared_ptr<NetCmdData> record = std::make_shared<NetCmdData>();
 };

@@ -172,6 +172,12 @@ int TypeOf(const VarData& v) {
 void SetTypeOf(VarData& v, int t) {
     v.type = static_cast<core::ui::VarType>(t);
 }
+int LastTypeOf(const VarData& v) {
+    return static_cast<int>(v.lastType);
+}
+void SetLastTypeOf(VarData& v, int t) {
+    v.lastType = static_cast<core::ui::VarType>(t);
+}
 platform::scene::Object* ValueOf(const VarData& v) {
     return v.GetValue();
 }
@@ -181,6 +187,7 @@ WL_DECLARE_CLASS(VarData, "core.ui.VarData") {
     c.Constructor<>()
         .Field("name", &VarData::name)
         .ScriptProperty("type", &TypeOf, &SetTypeOf)
+        .ScriptProperty("lastType", &LastTypeOf, &SetLastTypeOf)
         .Field("objValue", &VarData::objValue)
         .Field("tranValue", &VarData::tranValue)
         .Field("imgValue", &VarData::imgValue)

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -52,27 +51,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     }
     return seen;
 }
-
-// Writes beyond the limit fail with EFBIG instead of ending the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
 
 enum class Form { Bytes, Streamed, Batched };
 constexpr Form kForms[] = {Form::Bytes, Form::Streamed, Form::Batched};
@@ -119,7 +97,7 @@ TEST_P(AtomicFileFailure, ChangesNothingOnDiskAndSaysWhy) {
         const fs::path target = GetParam().prepare(dir.path());
         const auto before = Snapshot(dir.path());
         try {
-            std::optional<FileSizeLimit> limit;
+            std::optional<wltest::FileSizeLimit> limit;
             if (GetParam().overSizeLimit) {
                 limit.emplace(4096);
             }
@@ -252,7 +230,7 @@ TEST(AtomicFileTest, AnUncommittedOrIncompleteFileNeverReplacesTheTarget) {
 
     AtomicFile file(target);
     {
-        const FileSizeLimit limit(4096);
+        const wltest::FileSizeLimit limit(4096);
         EXPECT_THROW(file.Write(kNew), FileWriteError);
     }
     EXPECT_THROW(file.Commit(), FileWriteError) << "a write failed, so the content is cut";

@@ -82,6 +82,8 @@ class HttpClientTest : public testing::Test {
         files_ = new wltest::TempDir();
         Write(files_->path() / "small.txt", "a small file\n");
         Write(files_->path() / "big.bin", RandomBytes(100'000));
+        // Past the size where a download's writing and hashing leave the receiving thread.
+        Write(files_->path() / "huge.bin", RandomBytes(1'500'000));
         Write(files_->path() / "empty.bin", "");
         server_ = new wltest::ServerProcess(
             {"python3", wltest::SupportFile("fault_server.py"), files_->str()});
@@ -109,7 +111,7 @@ class HttpClientTest : public testing::Test {
 };
 
 TEST_F(HttpClientTest, BodiesArriveWholeInChunksOfAtMost20480Bytes) {
-    for (const char* name : {"small.txt", "big.bin", "empty.bin"}) {
+    for (const char* name : {"small.txt", "big.bin", "huge.bin", "empty.bin"}) {
         std::string body;
         std::vector<std::size_t> chunks;
         const HttpResult r = client.Get(Url(name), 5s, [&](const char* d, std::size_t n) {
@@ -218,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpClientDownload,
     testing::Values(
         DownloadCase{"good", "big.bin", "big.bin", false, HttpFailure::None},
+        DownloadCase{"good_huge", "huge.bin", "huge.bin", false, HttpFailure::None},
+        DownloadCase{"wrong_bytes_huge", "wrong/huge.bin", "huge.bin", false,
+                     HttpFailure::DigestMismatch},
+        DownloadCase{"cut_huge", "cut/huge.bin", "huge.bin", false, HttpFailure::ConnectionCut},
         DownloadCase{"empty", "empty.bin", "empty.bin", false, HttpFailure::None},
         DownloadCase{"wrong_bytes", "wrong/big.bin", "big.bin", false, HttpFailure::DigestMismatch},
         DownloadCase{"upper_case_digest", "small.txt", "small.txt", true,

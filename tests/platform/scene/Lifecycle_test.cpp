@@ -147,6 +147,30 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsTheObject) {
     EXPECT_NE(GameObject::Find("a"), nullptr);
 }
 
+// Objects made and destroyed by the thousand between two frames leave nothing waiting
+// for Start, and the behaviours still waiting start in the order they were enabled.
+TEST_F(LifecycleTest, BehavioursDestroyedBeforeTheirFirstFrameDoNotDelayTheOthers) {
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        GameObject* go = GameObject::Create("g");
+        AddRecorder(go, "r" + std::to_string(i));
+        if (i % 500 == 7) {
+            expected.push_back("r" + std::to_string(i) + ":Start");
+        } else {
+            Object::DestroyImmediate(go);
+        }
+    }
+    events.clear();
+    Frame();
+    std::vector<std::string> starts;
+    for (const auto& e : events) {
+        if (e.ends_with(":Start")) {
+            starts.push_back(e);
+        }
+    }
+    EXPECT_EQ(starts, expected);
+}
+
 TEST_F(LifecycleTest, ErrorInOneUpdateIsLoggedAndOthersRun) {
     auto* a = AddRecorder(GameObject::Create("a"), "a");
     AddRecorder(GameObject::Create("b"), "b");

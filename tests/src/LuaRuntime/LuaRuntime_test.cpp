@@ -206,7 +206,7 @@ TEST_F(LuaRuntimeTest, TheFrameworkClassesAreVisibleToScripts) {
         const char* expected;
     } cases[] = {
         {"AppConst.AppName", "wanderlore"},
-        {"AppConst.AppState.IsPlaying", "1"},
+        {"AppState.IsPlaying", "1"},
         {"(function() AppConst.LogMode = false return AppConst.LogMode end)()", "false"},
         {"ScreenUtil.ScreenEnum.FULLSCREEN", "2"},
         {"Client.Define.EventNames.EvShowDialog", "ShowDialog"},

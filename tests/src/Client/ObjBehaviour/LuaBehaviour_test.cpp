@@ -291,4 +291,72 @@ TEST_F(LuaBehaviourTest, InstanceModeCallsFunctionsAsMethodsOfTheNewInstance) {
     EXPECT_EQ(Lua("Item.mine"), "nil");
 }
 
+TEST_F(LuaBehaviourTest, AScriptAddsOneWithAddComponentAndItsHooksRun) {
+    Script("view/Probe.lua", R"(
+        Probe = Probe or {}
+        Probe.calls = {}
+        local function record(name) Probe.calls[#Probe.calls + 1] = name end
+        function Probe.Awake(args) record('Awake'); Probe.awakeWith = args[1] end
+        function Probe.OnEnable() record('OnEnable') end
+        function Probe.Start() record('Start') end
+        function Probe.OnDisable() record('OnDisable') end
+        function Probe.OnClose() record('OnClose') end
+    )");
+    // Inactive while it is set up, so Awake sees the script file, as a template's would.
+    manager->lua->DoString(R"(
+        local GO = platform.scene.GameObject
+        local LuaBehaviour = Client.ObjBehaviour.LuaBehaviour
+        probe = GO("probe")
+        probe:SetActive(false)
+        lb = probe:AddComponent(LuaBehaviour)
+        lb.luaFile = "view/Probe"
+        probe:SetActive(true)
+        afterActivation = table.concat(Probe.calls, " ")
+    )");
+    EXPECT_EQ(Lua("afterActivation"), "Awake OnEnable");
+    EXPECT_EQ(
+        Lua("Probe.awakeWith == lb and probe:GetComponent(Client.ObjBehaviour.LuaBehaviour) == lb"),
+        "true");
+    EXPECT_EQ(Lua("Probe.gameObject == probe and Probe.lb == lb and lb.luaClass == 'Probe'"),
+              "true");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Lua("table.concat(Probe.calls, ' ')"), "Awake OnEnable Start");
+    manager->lua->DoString("platform.scene.Object.Destroy(probe)");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Lua("table.concat(Probe.calls, ' ')"), "Awake OnEnable Start OnDisable OnClose");
+    EXPECT_EQ(Lua("platform.scene.GameObject.Find('probe')"), "nil");
+    EXPECT_EQ(Lua("(pcall(function() return lb.luaFile end))"), "false");
+}
+
+TEST_F(LuaBehaviourTest, ScriptsSetTheCloseActionAndReadBackWhatTheyGave) {
+    auto* lb = Panel()->GetComponent<LuaBehaviour>();
+    player.Step(1.0 / 30);
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"lb.closeAct", "nil"},
+        {"(function() closes = 0; act = function() closes = closes + 1 end\n"
+         "  lb.closeAct = act; lb:OnClose(); lb:OnClose()\n"
+         "  return closes .. ' ' .. tostring(lb.closeAct == act) end)()",
+         "2 true"},
+        {"(function() lb.closeAct = Callback(function() closes = 10 end); lb:OnClose()\n"
+         "  return closes end)()",
+         "10"},
+        {"(function() lb.closeAct = nil; lb:OnClose() return closes .. ' ' ..\n"
+         "  tostring(lb.closeAct) end)()",
+         "10 nil"},
+        {"pcall(function() lb.closeAct = 5 end)", "false"},
+    };
+    manager->lua->DoString("lb = ShopPanel.lb");
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lua(c.script), c.expected) << c.script;
+    }
+    bool ran = false;
+    lb->closeAct = [&] { ran = true; };
+    EXPECT_EQ(Lua("lb.closeAct"), "nil") << "an action of the framework has no script value";
+    manager->lua->DoString("lb:OnClose()");
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "core/gameutil/KeyedPriorityQueue.h"
 
+#include "core/gameutil/HandlePool.h"
+#include "core/gameutil/SequentialKeyIndex.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,20 +48,23 @@ void PrintTo(const RandomRun& r, std::ostream* os) {
     *os << r.name;
 }
 
-class KeyedPriorityQueueRandomTest : public ::testing::TestWithParam<RandomRun> {};
-
 // Random operations against a plain map of key -> (value, priority). Checks the heap
 // order through Keys(), every returned value, and that an event is raised exactly when
 // the head changes.
-TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
-    const RandomRun& run = GetParam();
-    IntQueue queue;
-    EventLog log(queue);
-    std::map<int, std::pair<int, int>> model;
+template <typename Queue>
+void RunRandomly(const RandomRun& run) {
+    using Key = typename decltype(std::declval<Queue&>().Keys())::value_type;
+    Queue queue;
+    std::vector<Event> events;
+    queue.FirstElementChanged.Subscribe(
+        [&](Queue&, const typename Queue::HeadChangedEventArgs& args) {
+            events.emplace_back(args.OldFirstElement(), args.NewFirstElement());
+        });
+    std::map<Key, std::pair<int, int>> model;
     std::mt19937 random(20240601);
     int nextValue = 1;  // 0 is the "no value" of an int queue
 
-    const auto priorityOf = [&](int key) { return model.at(key).second; };
+    const auto priorityOf = [&](Key key) { return model.at(key).second; };
     const auto check = [&] {
         ASSERT_EQ(queue.Count(), static_cast<int>(model.size()));
         const auto keys = queue.Keys();
@@ -75,7 +81,7 @@ TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
 
     for (int step = 0; step < run.steps; ++step) {
         const int before = queue.Peek();
-        const int key = static_cast<int>(random() % static_cast<unsigned>(run.keys));
+        const auto key = static_cast<Key>(random() % static_cast<unsigned>(run.keys));
         bool emptiedByDequeue = false;
         switch (random() % 4) {
             case 0:
@@ -116,7 +122,6 @@ TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
         if (step % run.checkEvery == 0) {
             check();
         }
-        const auto events = log.Take();
         const int after = queue.Peek();
         if (before == after || emptiedByDequeue) {
             ASSERT_TRUE(events.empty()) << "step " << step;
@@ -124,7 +129,20 @@ TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
             ASSERT_FALSE(events.empty()) << "step " << step;
             ASSERT_EQ(events.back().second, after);
         }
+        events.clear();
     }
+}
+
+class KeyedPriorityQueueRandomTest : public ::testing::TestWithParam<RandomRun> {};
+
+TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndex) {
+    RunRandomly<IntQueue>(GetParam());
+}
+
+// The queue the timers use: unsigned keys placed by their value instead of hashed.
+TEST_P(KeyedPriorityQueueRandomTest, KeepsHeapOrderAndKeyIndexWithSequentialKeyIndex) {
+    RunRandomly<KeyedPriorityQueue<std::uint32_t, int, int, std::less<int>,
+                                   detail::SequentialKeyIndex<std::uint32_t>>>(GetParam());
 }
 
 // Few keys, so entries are replaced and removed often; many keys, so the key index grows
@@ -187,6 +205,59 @@ void CheckAgainstAMap(Index& index) {
 TEST(KeyIndexTest, MatchesAMapWhenRunsWrapAroundTheTable) {
     detail::KeyIndex<int, WrappingHash> index;
     CheckAgainstAMap(index);
+}
+
+// Random keys of a small range want the same ring places all the time, so keys keep
+// moving from the ring to the hash index behind it.
+TEST(SequentialKeyIndexTest, MatchesAMapForKeysInAnyOrder) {
+    detail::SequentialKeyIndex<unsigned> index;
+    CheckAgainstAMap(index);
+}
+
+// Ids as the timers make them, each the next one: most die young, every hundredth lives
+// on while thousands of newer ones come and go, and the live ones pile up so the ring
+// grows under them.
+TEST(SequentialKeyIndexTest, FindsLongLivedIdsAmongManyYoungerOnes) {
+    detail::SequentialKeyIndex<std::uint32_t> index;
+    std::map<std::uint32_t, int> model;
+    for (std::uint32_t id = 1; id <= 60000; ++id) {
+        index.Set(id, static_cast<int>(id % 1000));
+        model[id] = static_cast<int>(id % 1000);
+        const std::uint32_t young = id - 5;
+        if (id > 5 && young % 100 != 0) {
+            ASSERT_EQ(index.Erase(young), model.at(young)) << young;
+            model.erase(young);
+        }
+        if (id % 997 == 0) {
+            ASSERT_EQ(index.Size(), model.size());
+            for (std::uint32_t probe = id % 7 + 1; probe <= id; probe += 7) {
+                const auto found = model.find(probe);
+                ASSERT_EQ(index.Find(probe), found == model.end() ? -1 : found->second)
+                    << "id " << probe << " after " << id;
+            }
+        }
+    }
+}
+
+// After releases in any order the pool hands the freed handles back lowest first, then
+// makes new ones past the highest it ever made.
+TEST(HandlePoolTest, TakesTheLowestFreeHandle) {
+    detail::HandlePool pool;
+    for (std::int32_t h = 0; h < 300; ++h) {
+        ASSERT_EQ(pool.Take(), h);
+    }
+    const std::vector<std::int32_t> given{299, 5, 130, 64, 0, 63, 200};
+    for (const std::int32_t h : given) {
+        pool.Give(h);
+    }
+    std::vector<std::int32_t> taken;
+    for (std::size_t i = 0; i < given.size() + 2; ++i) {
+        taken.push_back(pool.Take());
+    }
+    EXPECT_EQ(taken, (std::vector<std::int32_t>{0, 5, 63, 64, 130, 200, 299, 300, 301}));
+    EXPECT_EQ(pool.Limit(), 302);
+    pool.Clear();
+    EXPECT_EQ(pool.Take(), 0);
 }
 
 struct HeadEventCase {

@@ -212,6 +212,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimerManagerCadenceTest,
                                            CadenceCase{"ThreeAndAHalfPeriodsLate", 1350, 1, 1450}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 2^32 milliseconds (49.7 days) in, a timer registered just before is neither due at
+// once nor lost, and a repeating one keeps its period across.
+TEST_F(TimerManagerTest, TheClockRunsPastTwoToTheThirtySecondMilliseconds) {
+    constexpr std::int64_t wrap = std::int64_t{1} << 32;
+    TickAfter(wrap - 10);
+    int oneShot = 0;
+    int repeats = 0;
+    TimerManager::AddTimer(100, 0, [&] { ++oneShot; });  // due at 2^32 + 91
+    TimerManager::AddTimer(4, 5, [&] { ++repeats; });    // due at 2^32 - 5, then every 5
+    for (int frame = 0; frame < 10; ++frame) {
+        TickAfter(5);
+    }
+    EXPECT_EQ(repeats, 10);
+    EXPECT_EQ(oneShot, 0);
+    TickAfter(50);  // 2^32 + 90
+    EXPECT_EQ(oneShot, 0);
+    TickAfter(1);
+    EXPECT_EQ(oneShot, 1);
+    EXPECT_EQ(repeats, 11);
+}
+
 TEST_F(TimerManagerTest, IdsCountEveryRegistrationAndRestartAfterReset) {
     EXPECT_EQ(TimerManager::AddTimer(5, 0, Note("a")), 1u);
     TimerManager::CallNextFrame(Note("b"));                                   // takes 2
