@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,15 @@ namespace platform::lua {
 // read the path with rawget on every call and call what they find there with their own
 // argument, so a global or a field assigned anew is found at once; the JIT compiles
 // those reads into the call, where from C++ they would cost an API call each. When a
-// table on the way or the function is missing they return the mark IsMissing knows.
+// table on the way or the function is missing they report it and return the mark
+// IsMissing knows.
 class FunctionPaths {
   public:
     static constexpr std::size_t kCapacity = 64;
+    // Told the table and function names of a call that found no function.
+    using MissingReport = std::function<void(std::string_view table, std::string_view func)>;
 
-    explicit FunctionPaths(lua_State* L);
+    FunctionPaths(lua_State* L, MissingReport onMissing);
     ~FunctionPaths();
     FunctionPaths(const FunctionPaths&) = delete;
     FunctionPaths& operator=(const FunctionPaths&) = delete;
@@ -66,6 +70,7 @@ class FunctionPaths {
     const Entry& FindAgain(std::string_view table, std::string_view func);
     Callers MakeCallers(std::string_view table, std::string_view func);
     void Release(const Entry& e);
+    static int Report(lua_State* L);
 
     template <class Word>
     static bool SameWords(const char* a, const char* b, std::size_t n) {
@@ -94,7 +99,9 @@ class FunctionPaths {
     }
 
     lua_State* L_;
+    MissingReport onMissing_;
     int maker_ = LUA_NOREF;
+    int box_ = LUA_NOREF;  // the report function's upvalue
     std::vector<Entry> entries_;
     std::size_t last_ = 0;  // the entry found last, tried first
     std::size_t next_ = 0;  // the entry replaced next once full

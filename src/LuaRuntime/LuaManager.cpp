@@ -19,7 +19,11 @@ namespace LuaRuntime {
 void LuaManager::Awake() {
     loader = std::make_shared<LuaLoader>();
     lua = std::make_shared<platform::lua::LuaState>();
-    functions_ = std::make_unique<platform::lua::FunctionPaths>(lua->L());
+    functions_ = std::make_unique<platform::lua::FunctionPaths>(
+        lua->L(), [](std::string_view table, std::string_view func) {
+            DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
+                                     {std::string(table), std::string(func)});
+        });
     lua->SetFileSource(loader);
     platform::lua::OpenNativeModules(*lua);
     lua_settop(lua->L(), 0);
@@ -70,15 +74,6 @@ void LuaManager::PushFunction(std::string_view table, std::string_view func, boo
     functions_->Push(L, table, func, withArgument);
 }
 
-bool LuaManager::Missing(int idx, std::string_view table, std::string_view func) {
-    if (!platform::lua::FunctionPaths::IsMissing(lua->L(), idx)) [[likely]] {
-        return false;
-    }
-    DebuggerUtil::LogWarning("Lua function {0}.{1} not exists",
-                             {std::string(table), std::string(func)});
-    return true;
-}
-
 void LuaManager::CallPushed(int nargs, int nresults) {
     lua_State* L = lua->L();
     // The handler sits below the caller and its arguments.
@@ -114,10 +109,8 @@ void LuaManager::CallFunctionNoReturn(std::string_view table, std::string_view f
         platform::lua::PushArgs(lua->runtime(), L, args);
         nargs = 1;
     }
-    // One result, to see the mark of a missing function.
-    CallPushed(nargs, 1);
-    Missing(-1, table, func);
-    lua_pop(L, 2);  // the result and the handler
+    CallPushed(nargs, 0);
+    lua_pop(L, 1);  // the handler
 }
 
 std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view table,
@@ -128,7 +121,7 @@ std::optional<platform::lua::Args> LuaManager::CallFunction(std::string_view tab
     platform::lua::PushArgs(lua->runtime(), L, args);
     CallPushed(1, 1);
     std::optional<platform::lua::Args> out;
-    if (Missing(-1, table, func)) {
+    if (platform::lua::FunctionPaths::IsMissing(L, -1)) {
         // none
     } else if (lua_istable(L, -1)) {
         out = platform::lua::ReadArray(lua->runtime(), L, -1);
@@ -145,7 +138,7 @@ std::optional<platform::lua::Args> LuaManager::CallFunctionNoArgs(std::string_vi
     const int base = lua_gettop(L) + 1;
     PushFunction(table, func, false);
     CallPushed(0, LUA_MULTRET);
-    if (lua_gettop(L) > base && Missing(base + 1, table, func)) {
+    if (lua_gettop(L) > base && platform::lua::FunctionPaths::IsMissing(L, base + 1)) {
         lua_settop(L, base - 1);
         return std::nullopt;
     }

@@ -59,10 +59,8 @@ class LuaManager : public platform::scene::Behaviour {
 
   private:
     // Pushes the traceback handler and the caller of table.func (with no argument or
-    // with one), which answers a mark when there is no such function.
+    // with one), which logs a missing function and answers a mark for it.
     void PushFunction(std::string_view table, std::string_view func, bool withArgument);
-    // Whether the result at idx is that mark; logs the missing function.
-    bool Missing(int idx, std::string_view table, std::string_view func);
     // Calls the caller above the handler with the nargs arguments above it; leaves the
     // results above the handler, or raises LuaError with the stack as it was before.
     void CallPushed(int nargs, int nresults);
