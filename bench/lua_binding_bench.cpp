@@ -53,11 +53,15 @@ WL_DECLARE_CLASS(BenchProbe, "bench.Probe") {
 namespace {
 
 // ---- the hand-written side ----
+// Written as a careful hand would: methods found by the VM in a plain methods table
+// that is the metatable's __index, and properties on a userdata of their own whose
+// __index and __newindex are C functions comparing the key.
 constexpr const char* kProbeMeta = "BaselineProbe";
+constexpr const char* kPropertyProbeMeta = "BaselinePropertyProbe";
 constexpr const char* kVectorMeta = "BaselineVector3";
 
-BenchProbe* CheckProbe(lua_State* L) {
-    return *static_cast<BenchProbe**>(luaL_checkudata(L, 1, kProbeMeta));
+BenchProbe* CheckProbe(lua_State* L, const char* meta) {
+    return *static_cast<BenchProbe**>(luaL_checkudata(L, 1, meta));
 }
 
 int BaselineAdd(lua_State* L) {
@@ -68,26 +72,23 @@ int BaselineAdd(lua_State* L) {
 }
 
 int BaselineProbeAdd(lua_State* L) {
-    BenchProbe* p = CheckProbe(L);
+    BenchProbe* p = CheckProbe(L, kProbeMeta);
     lua_pushinteger(L, p->Add(static_cast<int>(luaL_checkinteger(L, 2))));
     return 1;
 }
 
 int BaselineProbeIndex(lua_State* L) {
-    BenchProbe* p = CheckProbe(L);
+    BenchProbe* p = CheckProbe(L, kPropertyProbeMeta);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "count") == 0) {
         lua_pushinteger(L, p->count);
         return 1;
     }
-    lua_getmetatable(L, 1);
-    lua_getfield(L, -1, "methods");
-    lua_getfield(L, -1, key);
-    return 1;
+    return 0;
 }
 
 int BaselineProbeNewIndex(lua_State* L) {
-    BenchProbe* p = CheckProbe(L);
+    BenchProbe* p = CheckProbe(L, kPropertyProbeMeta);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "count") == 0) {
         p->count = static_cast<int>(luaL_checkinteger(L, 3));
@@ -108,12 +109,20 @@ int BaselineMakeVector(lua_State* L) {
     return 1;
 }
 
+void PushProbe(lua_State* L, BenchProbe* probe, const char* meta) {
+    *static_cast<BenchProbe**>(lua_newuserdata(L, sizeof(BenchProbe*))) = probe;
+    luaL_getmetatable(L, meta);
+    lua_setmetatable(L, -2);
+}
+
 void InstallBaseline(lua_State* L, BenchProbe* probe) {
     luaL_newmetatable(L, kProbeMeta);
     lua_newtable(L);
     lua_pushcfunction(L, &BaselineProbeAdd);
     lua_setfield(L, -2, "Add");
-    lua_setfield(L, -2, "methods");
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+    luaL_newmetatable(L, kPropertyProbeMeta);
     lua_pushcfunction(L, &BaselineProbeIndex);
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, &BaselineProbeNewIndex);
@@ -129,10 +138,10 @@ void InstallBaseline(lua_State* L, BenchProbe* probe) {
     lua_setfield(L, -2, "MakeVector");
     lua_setglobal(L, "baseline");
 
-    *static_cast<BenchProbe**>(lua_newuserdata(L, sizeof(BenchProbe*))) = probe;
-    luaL_getmetatable(L, kProbeMeta);
-    lua_setmetatable(L, -2);
+    PushProbe(L, probe, kProbeMeta);
     lua_setglobal(L, "baselineProbe");
+    PushProbe(L, probe, kPropertyProbeMeta);
+    lua_setglobal(L, "baselinePropertyProbe");
 }
 
 // One Lua state with both sides, on a player whose scene holds the probe.
@@ -158,7 +167,7 @@ struct Fixture {
                 for i = 1, N do o:Add(1) end end,
               ours_property = function() local o = probe
                 for i = 1, N do o.count = o.count + 1 end end,
-              baseline_property = function() local o = baselineProbe
+              baseline_property = function() local o = baselinePropertyProbe
                 for i = 1, N do o.count = o.count + 1 end end,
               ours_new_userdata = function() local f, v = Probe.MakeVector
                 for i = 1, N do v = f(i, 2, 3) end return v end,

@@ -2,7 +2,10 @@
 // - the comparison of 2,000 installed files, 10% of them changed, against md5sum over
 //   the same files;
 // - downloads from a loopback server (1,000 files of 10 KiB, 20 of 4 MiB) by the
-//   download worker against one curl process fetching the same URLs (curl --config).
+//   download worker against one curl process fetching the same URLs (curl --config);
+// - the first run's unpacking of 2,000 packaged files of 10 KiB into the installed tree,
+//   every file reported and the tree flushed to the disk, against cp -r of the same tree,
+//   which flushes nothing, and against cp -r followed by sync of every file and folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "AppConst.h"
 #include "CheckUpdate.h"
 #include "core/game/res/DownResThread.h"
+#include "core/game/res/UnpackThread.h"
 #include "core/gameutil/Util.h"
 #include "platform/loop/Player.h"
 
@@ -216,6 +220,76 @@ void Baseline_Download(benchmark::State& state, int files, std::size_t size) {
     state.SetBytesProcessed(state.iterations() * files * static_cast<std::int64_t>(size));
 }
 
+// ---- first-run unpacking ----
+
+constexpr int kPackaged = 2000;
+
+struct UnpackSet {
+    fs::path packaged;
+    std::vector<VerEntity> entries;
+};
+
+const UnpackSet& Unpack() {
+    static const UnpackSet set = [] {
+        UnpackSet s;
+        s.packaged = Scratch() / "packaged";
+        for (int i = 0; i < kPackaged; ++i) {
+            const std::string name =
+                "b" + std::to_string(i % 20) + "/f" + std::to_string(i) + ".bundle";
+            const std::string bytes = Bytes(10 * 1024, i + 11);
+            Write(s.packaged / name, bytes);
+            s.entries.push_back({name, "", static_cast<std::uint32_t>(bytes.size())});
+        }
+        return s;
+    }();
+    return set;
+}
+
+void Ours_Unpack(benchmark::State& state) {
+    const UnpackSet& s = Unpack();
+    const fs::path into = Scratch() / "unpacked";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(into);
+        state.ResumeTiming();
+        // The panel's frames take the reports until the worker is done.
+        core::game::res::UnpackThread unpack(s.packaged.string() + "/", into.string() + "/",
+                                             s.entries);
+        std::size_t reported = 0;
+        for (;;) {
+            const bool finished = unpack.Finished();
+            reported += unpack.TakeSteps().size();
+            if (finished) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (reported != s.entries.size() || !unpack.stopReason().empty() ||
+            !unpack.flushError().empty()) {
+            state.SkipWithError("unpacking failed");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kPackaged * 10 * 1024);
+}
+
+void Baseline_Unpack(benchmark::State& state, bool flushed) {
+    const UnpackSet& s = Unpack();
+    const fs::path into = Scratch() / "copied";
+    std::string command = "cp -r '" + s.packaged.string() + "' '" + into.string() + "'";
+    if (flushed) {
+        command += " && find '" + into.string() + "' -exec sync {} +";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(into);
+        state.ResumeTiming();
+        if (Run(command) != 0) {
+            state.SkipWithError("cp failed");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kPackaged * 10 * 1024);
+}
+
 }  // namespace
 
 BENCHMARK(Ours_Compare)
@@ -240,6 +314,23 @@ BENCHMARK_CAPTURE(Ours_Download, large, 20, 4 * 1024 * 1024)
     ->UseRealTime();
 BENCHMARK_CAPTURE(Baseline_Download, large, 20, 4 * 1024 * 1024)
     ->Name("baseline/download_20_files_4MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(Ours_Unpack)
+    ->Name("ours/unpack_2000_files_10KiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Baseline_Unpack, copied, false)
+    ->Name("baseline/unpack_2000_files_10KiB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Ours_Unpack)
+    ->Name("ours/unpack_2000_files_10KiB_flushed")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Baseline_Unpack, flushed, true)
+    ->Name("baseline/unpack_2000_files_10KiB_flushed")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

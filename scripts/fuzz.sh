@@ -7,11 +7,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 seconds="${WL_FUZZ_SECONDS:-20}"
 build=build/fuzz
-if [ ! -f "$build/build.ninja" ]; then
-    # Warnings are gcc's business in the main builds; this build only hunts for crashes.
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DWL_FUZZ=ON -DWL_WERROR=OFF >/dev/null
-fi
+# The warnings of every other build, as errors; set each time, so that a build folder
+# configured before keeps no other choice in its cache.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DWL_FUZZ=ON -DWL_WERROR=ON >/dev/null
 targets=()
 for src in fuzz/*_fuzz.cpp; do
     targets+=("$(basename "$src" .cpp)")
@@ -30,6 +29,15 @@ echo '// s' >"$kinds/Outline.shader"
 "$build/tools/wl-publish" "$corpus/kinds-src" "$corpus/published" >/dev/null
 cp "$corpus"/published/* "$corpus/bundle/"
 find tests/fixtures/bundles -name '*.prefab' -exec cp {} "$corpus/template/" \;
+# The archives are the bundles; a version file in both forms the target reads (its first
+# byte picks the form); a name index of the kind wl-publish writes.
+mkdir -p "$corpus/archive" "$corpus/versfile" "$corpus/nameindex"
+cp "$corpus"/published/*.bundle "$corpus/archive/"
+"$build/tools/wl-publish" --index "$corpus/published" --version 1.0.3 >/dev/null
+version="$corpus/published/7d5dd47dfca6e0b46d6531ae128a06c9.txt"
+{ printf '0'; cat "$version"; } >"$corpus/versfile/text"
+{ printf '1'; base64 -d "$version"; } >"$corpus/versfile/json"
+echo '{"common": ["star", "moon"], "extra": ["sun", "star"]}' >"$corpus/nameindex/index"
 
 status=0
 for name in "${targets[@]}"; do

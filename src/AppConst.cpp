@@ -122,6 +122,18 @@ void AppConst::ResetPaths() {
     PathStore().reset();
 }
 
+void AppConst::ResetSwitches() {
+    BinaryTxt = false;
+    DebugMode = false;
+    LogMode = true;
+    useLocalAB = false;
+    LuaByteMode = true;
+    ShowFps = false;
+    LanguageCode = 1;
+    AppState = ::AppState::None;
+    GameFrameRate = 30;
+}
+
 namespace {
 
 std::vector<std::string> AsList(const std::array<std::string, 3>& names) {

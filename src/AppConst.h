@@ -12,7 +12,7 @@
 // use, from the device's three roots, always with forward slashes.
 class AppConst {
   public:
-    // Run-time switches.
+    // Run-time switches (ResetSwitches restores these values).
     static inline bool BinaryTxt = false;
     static inline bool DebugMode = false;
     static inline bool LogMode = true;
@@ -70,6 +70,8 @@ class AppConst {
     // Forgets the built paths so the next use builds them from the current roots; the
     // runner calls it after it has read its settings.
     static void ResetPaths();
+    // Every run-time switch back to its value above, as before the first boot.
+    static void ResetSwitches();
 };
 
 // Turns an engine folder into the form every path uses: forward slashes only.

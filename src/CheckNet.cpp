@@ -1,5 +1,7 @@
 #include "CheckNet.h"
 
+#include <utility>
+
 #include "ProjectRoot.h"
 #include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
@@ -22,7 +24,7 @@ void CheckNet::Retry() {
     }
     // A retry that still finds no network puts up a fresh panel; this one goes either way.
     platform::scene::Object::Destroy(gameObject());
-    project->OnInitGame({});
+    project->OnInitGame(std::move(completion));
 }
 
 WL_DECLARE_CLASS(CheckNet, "CheckNet") {

@@ -50,7 +50,7 @@ std::string Format(std::string_view format, const std::vector<std::string>& args
     return core::gameutil::DebuggerUtil::Format(format, args);
 }
 
-// A packaged file; false with the reason when it cannot be read.
+// A version file whole; false with the reason when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -120,8 +120,9 @@ void CheckUpdate::Start() {
 }
 
 void CheckUpdate::OnDestroy() {
-    // Stops and joins the worker: nothing may write into the tree once the panel is gone.
+    // Stops and joins the workers: nothing may write into the tree once the panel is gone.
     downResThread.reset();
+    unpackThread.reset();
 }
 
 void CheckUpdate::SetMessage(const std::string& text) {
@@ -207,6 +208,17 @@ void CheckUpdate::ServerVersionUnreadable(const std::string& why) {
     ShowTips(kNoNetworkAtStart, [this] { StartRoutine(GetServerVerData()); });
 }
 
+void CheckUpdate::ServerVersionRefused(const std::string& cause) {
+    // A set-up fault of the developer's rather than of the network: the cause is named
+    // where they look, and how to mend it in the log.
+    const char* mend = cause == NoPublicKey
+                           ? "set resPublicKey to the key wl-publish --genkey printed"
+                           : "publish the server tree with wl-publish --version A.B.C --sign "
+                             "KEYFILE, the key whose public half is resPublicKey";
+    platform::log::Error("Error: server version file refused: " + cause + "; " + mend);
+    ShowTips(Format(RefusedTip, {cause}), [this] { StartRoutine(GetServerVerData()); });
+}
+
 Routine CheckUpdate::GetServerVerData() {
     std::string base;
     try {
@@ -220,11 +232,20 @@ Routine CheckUpdate::GetServerVerData() {
     co_await platform::loop::WaitFor(request);
     std::string error = request->error();
     std::string signature;
-    if (error.empty()) {
+    // Why a version file that arrived cannot be trusted, when it is known before reading.
+    std::string refused;
+    if (error.empty() && !IsPublicKey(publicKey_)) {
+        refused = NoPublicKey;
+    } else if (error.empty()) {
         const auto sigRequest = platform::io::WebRequest::Get(url + SignatureSuffix, 10);
         co_await platform::loop::WaitFor(sigRequest);
-        error = sigRequest->error();
         signature = sigRequest->text();
+        if (sigRequest->responseCode() == 404 ||
+            (sigRequest->error().empty() && Trim(signature).empty())) {
+            refused = SignatureMissing;
+        } else {
+            error = sigRequest->error();
+        }
     }
     if (!error.empty()) {
         platform::log::Error("Error: netWorkError = " + error);
@@ -237,8 +258,11 @@ Routine CheckUpdate::GetServerVerData() {
     const std::string text(Trim(request->text()));
     // Scripts arrive with the entries' digests as their only check: the list itself must
     // come from the publisher.
-    if (!VerifySignature(text, signature, publicKey_)) {
-        ServerVersionUnreadable("the signature does not match the publisher's key");
+    if (refused.empty() && !VerifySignature(text, signature, publicKey_)) {
+        refused = SignatureInvalid;
+    }
+    if (!refused.empty()) {
+        ServerVersionRefused(refused);
         co_return;
     }
     try {
@@ -297,8 +321,11 @@ Routine CheckUpdate::FreedAssetsFiles() {
     }
     if (!readable) {
         // Nothing to unpack: the comparison with the server then fetches the whole tree.
+        // The first run of this version is still over, or every start would delete what
+        // the comparison fetches.
         platform::log::Error("Error: load appVerFile err");
         platform::log::Error(error);
+        VersFile::SetInstalledVersion(AppConst::AppVersion);
         if (AppConst::DebugMode) {
             StartGame();
         } else {
@@ -308,28 +335,40 @@ Routine CheckUpdate::FreedAssetsFiles() {
     }
     tFreeCount = static_cast<std::int32_t>(packaged.verEntity.size());
     cFreeIdx = 0;
-    for (const auto& entry : packaged.verEntity) {
-        std::string bytes;
-        const bool read = ReadFile(AppConst::streamABDir() + entry.abName, bytes, error);
+    // The files are copied by a worker; each frame reports every file it has finished.
+    unpackThread = std::make_unique<core::game::res::UnpackThread>(AppConst::streamABDir(), root,
+                                                                   packaged.verEntity);
+    for (;;) {
+        const bool finished = unpackThread->Finished();
+        for (const auto& step : unpackThread->TakeSteps()) {
+            if (!step.error.empty()) {
+                platform::log::Error(step.error);
+            }
+            if (step.written) {
+                ++cFreeIdx;
+                SetProgress(static_cast<float>(cFreeIdx) / static_cast<float>(tFreeCount));
+                SetMessage(
+                    Format(kUnpackingStep, {std::to_string(cFreeIdx), std::to_string(tFreeCount)}));
+            }
+        }
+        if (finished) {
+            break;
+        }
         co_await NextFrame();
-        if (!read) {
-            platform::log::Error("read appPath asset error = " + error);
-            co_return;
-        }
-        if (bytes.empty()) {
-            platform::log::Error("fileItem buff error");
-            co_return;
-        }
-        if (SaveFile(root + entry.abName, bytes)) {
-            ++cFreeIdx;
-            SetProgress(static_cast<float>(cFreeIdx) / static_cast<float>(tFreeCount));
-            SetMessage(
-                Format(kUnpackingStep, {std::to_string(cFreeIdx), std::to_string(tFreeCount)}));
-        }
     }
-    SaveVersionFile(packagedJson);
+    const std::unique_ptr<core::game::res::UnpackThread> done = std::move(unpackThread);
+    if (!done->stopReason().empty()) {
+        co_return;
+    }
     SetMessage(kUnpacked);
-    VersFile::SetInstalledVersion(AppConst::AppVersion);
+    if (!done->flushError().empty()) {
+        // Nothing may list files that might not last: this run compares every file by its
+        // digest, and the next start unpacks again.
+        platform::log::Error("Error: unpacked files not flushed: " + done->flushError());
+    } else {
+        SaveVersionFile(packagedJson);
+        VersFile::SetInstalledVersion(AppConst::AppVersion);
+    }
     if (AppConst::DebugMode) {
         StartGame();
     } else {

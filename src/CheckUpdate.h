@@ -10,6 +10,7 @@
 #include "VerEntity.h"
 #include "VersFile.h"
 #include "core/game/res/DownResThread.h"
+#include "core/game/res/UnpackThread.h"
 #include "platform/io/AtomicFile.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Behaviour.h"
@@ -56,6 +57,7 @@ class CheckUpdate : public platform::scene::Behaviour {
     std::int32_t tFreeCount = 0;
     std::int32_t cFreeIdx = 0;
     std::unique_ptr<core::game::res::DownResThread> downResThread;
+    std::unique_ptr<core::game::res::UnpackThread> unpackThread;
 
     static int GetVerNum(const VersFile& verFile, int idx, bool isServer) {
         return VersFile::GetVerNum(verFile, idx, isServer);
@@ -81,6 +83,14 @@ class CheckUpdate : public platform::scene::Behaviour {
     // (hex of 32 bytes) Ed25519 signature of text.
     static bool VerifySignature(std::string_view text, std::string_view signature,
                                 std::string_view publicKey);
+    // True for the hex of 32 bytes, surrounding blanks ignored.
+    static bool IsPublicKey(std::string_view publicKey);
+
+    // Why a server's version file is refused although it arrived; the tip names it.
+    static constexpr const char* SignatureMissing = "version file signature missing";
+    static constexpr const char* SignatureInvalid = "version file signature invalid";
+    static constexpr const char* NoPublicKey = "no public key configured";
+    static constexpr const char* RefusedTip = "请检查网络是否正常（{0}）";
 
     // Tip texts beyond the flow's own: the download ended with failed files, the disk
     // cannot hold it.
@@ -110,6 +120,9 @@ class CheckUpdate : public platform::scene::Behaviour {
     // The server's version file could not be fetched, verified or read: a tip whose
     // button asks again.
     void ServerVersionUnreadable(const std::string& why);
+    // It arrived but is not the publisher's (cause: one of the texts above): a tip that
+    // names the cause and whose button asks again.
+    void ServerVersionRefused(const std::string& cause);
     void InstalledVersionUnreadable(const std::string& why);
 
     std::string publicKey_;

@@ -37,6 +37,11 @@ bool FromHex(std::string_view hex, std::size_t size, std::vector<unsigned char>&
 
 }  // namespace
 
+bool CheckUpdate::IsPublicKey(std::string_view publicKey) {
+    std::vector<unsigned char> key;
+    return FromHex(publicKey, 32, key);
+}
+
 bool CheckUpdate::VerifySignature(std::string_view text, std::string_view signature,
                                   std::string_view publicKey) {
     std::vector<unsigned char> key;

@@ -1,8 +1,14 @@
 #include "Messenger.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
+#include "platform/log/Log.h"
+#include "platform/lua/Callback.h"
+#include "platform/lua/CallbackReturn.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/lua/GameObjectCallback.h"
 
 Messenger::Table& Messenger::table() {
     static Table t;
@@ -92,6 +98,72 @@ std::optional<platform::lua::Value> Messenger::AskLua(const std::string& eventTy
     return bridge(eventType, args);
 }
 
+namespace {
+
+// An argument as a broadcast warning names it.
+std::string KindOf(const platform::lua::Value& v) {
+    using platform::lua::LuaRef;
+    using platform::scene::Object;
+    using platform::scene::Ref;
+    if (std::holds_alternative<std::monostate>(v)) {
+        return "nil";
+    }
+    if (std::holds_alternative<bool>(v)) {
+        return "bool";
+    }
+    if (std::holds_alternative<std::int64_t>(v)) {
+        return "integer";
+    }
+    if (std::holds_alternative<double>(v)) {
+        return "number";
+    }
+    if (std::holds_alternative<std::string>(v)) {
+        return "string";
+    }
+    if (const auto* r = std::get_if<Ref<Object>>(&v)) {
+        return dynamic_cast<const platform::scene::GameObject*>(r->get()) != nullptr ? "GameObject"
+                                                                                     : "Object";
+    }
+    return lua_typename(nullptr, std::get<LuaRef>(v).type());
+}
+
+std::string KindsOf(const platform::lua::Args& args) {
+    std::string out;
+    for (const auto& v : args) {
+        out += (out.empty() ? "" : ",") + KindOf(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+void Messenger::ScriptBroadcast(const std::string& eventType, const platform::lua::Args& args) {
+    OnBroadcasting(eventType);
+    if (AskLua(eventType, args)) {
+        return;
+    }
+    const auto listeners = Find(eventType);
+    if (listeners == nullptr) {
+        return;
+    }
+    if (!listeners->TakesBroadcast(args)) {
+        // Written whatever the debug log's switch says: a script's broadcast that reaches
+        // nobody is a fault to see.
+        platform::log::Logger::Engine().Write(
+            platform::log::Level::Warning,
+            core::gameutil::DebuggerUtil::Format(
+                "Broadcasting message \"{0}\" with arguments ({1}) that fit no listener: the "
+                "listeners are {2}",
+                {eventType, KindsOf(args), listeners->typeName()}));
+        return;
+    }
+    try {
+        listeners->InvokeArray(args);
+    } catch (const std::exception& e) {
+        core::gameutil::DebuggerUtil::LogError(std::string("broadcast error:") + e.what());
+    }
+}
+
 void Messenger::LuaBroadcast(const std::string& eventType, const platform::lua::Args& args) {
     if (HasEntry(eventType)) {
         try {
@@ -140,6 +212,12 @@ void Messenger::Cleanup() {
     t.order = std::move(kept);
 }
 
+void Messenger::Reset() {
+    table() = Table{};
+    permanentMessages.clear();
+    luaCallback = nullptr;
+}
+
 void Messenger::PrintEventTable() {
     using core::gameutil::DebuggerUtil;
     DebuggerUtil::Log("\t\t\t=== MESSENGER PrintEventTable ===");
@@ -151,13 +229,16 @@ void Messenger::PrintEventTable() {
     DebuggerUtil::Log("\n");
 }
 
-// What scripts reach: listeners built from Lua functions (or the callback types of the
-// binding layer), broadcasts with up to three values, and the array forms.
+// What scripts reach: listeners given as Lua functions or as the binding's callback
+// objects (Callback, GameObjectCallback; CallbackReturn for answers), broadcasts with up
+// to three values, and the array forms. A callback object is known by its function, so
+// the object removed need not be the one added.
 namespace {
 using platform::lua::Args;
 using platform::lua::LuaFunction;
 using platform::lua::Value;
 using Cb0 = Callback<>;
+using CbObject = Callback<platform::scene::GameObject*>;
 using Ret0 = CallbackReturn<Value>;
 
 void AddFn(const std::string& eventType, LuaFunction handler) {
@@ -166,23 +247,43 @@ void AddFn(const std::string& eventType, LuaFunction handler) {
 void RemoveFn(const std::string& eventType, LuaFunction handler) {
     Messenger::RemoveListener(eventType, Cb0::FromLua(std::move(handler)));
 }
+void AddCallback(const std::string& eventType, const platform::lua::Callback& handler) {
+    Messenger::AddListener(eventType, Cb0::FromLua(handler.function()));
+}
+void RemoveCallback(const std::string& eventType, const platform::lua::Callback& handler) {
+    Messenger::RemoveListener(eventType, Cb0::FromLua(handler.function()));
+}
+void AddObjectCallback(const std::string& eventType,
+                       const platform::lua::GameObjectCallback& handler) {
+    Messenger::AddListener(eventType, CbObject::FromLua(handler.function()));
+}
+void RemoveObjectCallback(const std::string& eventType,
+                          const platform::lua::GameObjectCallback& handler) {
+    Messenger::RemoveListener(eventType, CbObject::FromLua(handler.function()));
+}
 void AddRetFn(const std::string& eventType, LuaFunction handler) {
     Messenger::AddReturnListener(eventType, Ret0::FromLua(std::move(handler)));
 }
 void RemoveRetFn(const std::string& eventType, LuaFunction handler) {
     Messenger::RemoveReturnListener(eventType, Ret0::FromLua(std::move(handler)));
 }
+void AddRetCallback(const std::string& eventType, const platform::lua::CallbackReturn& handler) {
+    Messenger::AddReturnListener(eventType, Ret0::FromLua(handler.function()));
+}
+void RemoveRetCallback(const std::string& eventType, const platform::lua::CallbackReturn& handler) {
+    Messenger::RemoveReturnListener(eventType, Ret0::FromLua(handler.function()));
+}
 void Broadcast0(const std::string& eventType) {
-    Messenger::Broadcast(eventType);
+    Messenger::ScriptBroadcast(eventType, {});
 }
 void Broadcast1(const std::string& eventType, Value arg1) {
-    Messenger::Broadcast(eventType, arg1);
+    Messenger::ScriptBroadcast(eventType, {std::move(arg1)});
 }
 void Broadcast2(const std::string& eventType, Value arg1, Value arg2) {
-    Messenger::Broadcast(eventType, arg1, arg2);
+    Messenger::ScriptBroadcast(eventType, {std::move(arg1), std::move(arg2)});
 }
 void Broadcast3(const std::string& eventType, Value arg1, Value arg2, Value arg3) {
-    Messenger::Broadcast(eventType, arg1, arg2, arg3);
+    Messenger::ScriptBroadcast(eventType, {std::move(arg1), std::move(arg2), std::move(arg3)});
 }
 std::optional<Value> Require0(const std::string& eventType) {
     return Messenger::RequireValue<Value>(eventType);
@@ -191,9 +292,15 @@ std::optional<Value> Require0(const std::string& eventType) {
 
 WL_DECLARE_CLASS(Messenger, "Messenger") {
     c.StaticMethod("AddListener", &AddFn, {"eventType", "handler"})
+        .StaticMethod("AddListener", &AddCallback, {"eventType", "handler"})
+        .StaticMethod("AddListener", &AddObjectCallback, {"eventType", "handler"})
         .StaticMethod("RemoveListener", &RemoveFn, {"eventType", "handler"})
+        .StaticMethod("RemoveListener", &RemoveCallback, {"eventType", "handler"})
+        .StaticMethod("RemoveListener", &RemoveObjectCallback, {"eventType", "handler"})
         .StaticMethod("AddReturnListener", &AddRetFn, {"eventType", "handler"})
+        .StaticMethod("AddReturnListener", &AddRetCallback, {"eventType", "handler"})
         .StaticMethod("RemoveReturnListener", &RemoveRetFn, {"eventType", "handler"})
+        .StaticMethod("RemoveReturnListener", &RemoveRetCallback, {"eventType", "handler"})
         .StaticMethod("Broadcast", &Broadcast0, {"eventType"})
         .StaticMethod("Broadcast", &Broadcast1, {"eventType", "arg1"})
         .StaticMethod("Broadcast", &Broadcast2, {"eventType", "arg1", "arg2"})

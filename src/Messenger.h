@@ -35,6 +35,9 @@ class Messenger {
         virtual std::size_t size() const = 0;
         // Calls each with the array's elements; the last one's value.
         virtual platform::lua::Value InvokeArray(const platform::lua::Args& args) const = 0;
+        // Whether a broadcast of the array reaches these listeners: their arguments, and
+        // not answering ones.
+        virtual bool TakesBroadcast(const platform::lua::Args& args) const = 0;
     };
     template <class CB>
     struct ListenersOf final : Listeners {
@@ -48,6 +51,9 @@ class Messenger {
                 last = cb.InvokeArray(args);
             }
             return last;
+        }
+        bool TakesBroadcast(const platform::lua::Args& args) const override {
+            return CB::TakesBroadcast(args);
         }
     };
 
@@ -119,12 +125,19 @@ class Messenger {
         return last;
     }
 
+    // A broadcast from a script: the Lua side first, as Broadcast does, then the listeners
+    // the arguments fit. Arguments that fit no listener are a warning in the engine log.
+    static void ScriptBroadcast(const std::string& eventType, const platform::lua::Args& args);
+
     static void LuaBroadcast(const std::string& eventType, const platform::lua::Args& args);
     static std::optional<platform::lua::Value> LuaRequireValue(const std::string& eventType,
                                                                const platform::lua::Args& args);
 
     static void MarkAsPermanent(const std::string& eventType);
     static void Cleanup();
+    // Forgets every event, the permanent ones too, and the Lua bridge: the state of a
+    // process that has not booted yet.
+    static void Reset();
     static void PrintEventTable();
 
     // The check steps. listenerBeingAdded / Removed are the type and type name of the

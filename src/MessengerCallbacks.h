@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/Integers.h"
 #include "platform/lua/LuaRef.h"
 #include "platform/lua/Value.h"
 #include "platform/scene/GameObject.h"
@@ -53,9 +55,10 @@ std::string ArgNames() {
     return out;
 }
 
-// One argument of an argument array read as T; std::invalid_argument when it does not fit.
+// One argument of an argument array read as T; none when it does not fit. Integer
+// types take integral numbers in their range only.
 template <class T>
-T FromValue(const platform::lua::Value& v) {
+std::optional<T> TryFromValue(const platform::lua::Value& v) {
     using platform::lua::Value;
     if constexpr (std::is_same_v<T, Value>) {
         return v;
@@ -65,6 +68,11 @@ T FromValue(const platform::lua::Value& v) {
         }
     } else if constexpr (std::is_arithmetic_v<T>) {
         if (const auto n = platform::lua::AsNumber(v)) {
+            if constexpr (std::is_integral_v<T>) {
+                if (!platform::lua::IsIntegerOf<T>(*n)) {
+                    return std::nullopt;
+                }
+            }
             return static_cast<T>(*n);
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -73,7 +81,7 @@ T FromValue(const platform::lua::Value& v) {
         }
     } else if constexpr (std::is_same_v<T, platform::scene::GameObject*>) {
         if (std::holds_alternative<std::monostate>(v)) {
-            return nullptr;
+            return static_cast<platform::scene::GameObject*>(nullptr);
         }
         if (const auto* r = std::get_if<platform::scene::Ref<platform::scene::Object>>(&v)) {
             if (auto* go = dynamic_cast<platform::scene::GameObject*>(r->get())) {
@@ -81,7 +89,26 @@ T FromValue(const platform::lua::Value& v) {
             }
         }
     }
+    return std::nullopt;
+}
+
+// The same, raising std::invalid_argument when it does not fit.
+template <class T>
+T FromValue(const platform::lua::Value& v) {
+    if (auto out = TryFromValue<T>(v)) {
+        return *std::move(out);
+    }
     throw std::invalid_argument("an argument of the wrong type for " + TypeName<T>());
+}
+
+// Whether an argument array is what a callback of these parameters takes.
+template <class... A, std::size_t... I>
+bool FitsIndexed(const platform::lua::Args& args, std::index_sequence<I...>) {
+    return (TryFromValue<A>(args[I]).has_value() && ...);
+}
+template <class... A>
+bool Fits(const platform::lua::Args& args) {
+    return args.size() == sizeof...(A) && FitsIndexed<A...>(args, std::index_sequence_for<A...>{});
 }
 
 template <class T>
@@ -143,6 +170,10 @@ class Callback {
                                  : "Callback<" + messenger_detail::ArgNames<A...>() + ">";
     }
     static constexpr std::size_t kArity = sizeof...(A);
+    // A broadcast with these arguments reaches callbacks of this type.
+    static bool TakesBroadcast(const platform::lua::Args& args) {
+        return messenger_detail::Fits<A...>(args);
+    }
     platform::lua::Value InvokeArray(const platform::lua::Args& args) const {
         Check(args.size());
         InvokeIndexed(args, std::index_sequence_for<A...>{});
@@ -181,6 +212,8 @@ class CallbackReturn {
         return cb;
     }
     R operator()(A... args) const { return (*fn_)(args...); }
+    // Answering callbacks are asked with RequireValue, never reached by a broadcast.
+    static bool TakesBroadcast(const platform::lua::Args&) { return false; }
     explicit operator bool() const { return fn_ != nullptr; }
     friend bool operator==(const CallbackReturn& a, const CallbackReturn& b) {
         return a.id_ == b.id_;

@@ -1,6 +1,7 @@
 #include "ProjectRoot.h"
 
 #include "AppConst.h"
+#include "CheckNet.h"
 #include "LuaRuntime/LuaManager.h"
 #include "LuaRuntime/LuaScriptGateway.h"
 #include "core/gameutil/DebuggerUtil.h"
@@ -25,7 +26,14 @@ constexpr const char* kUpdatePanel = "checkupdate/CheckUpdate";
 constexpr const char* kNoNetworkPanel = "checkNet/CheckNet";
 }  // namespace
 
+ProjectRoot::~ProjectRoot() {
+    if (booted_) {
+        Shutdown();
+    }
+}
+
 void ProjectRoot::Start() {
+    booted_ = true;
     updateEnd = false;
     auto& app = platform::loop::Player::Current().application();
     app.runInBackground = true;
@@ -82,8 +90,13 @@ void ProjectRoot::OnInitGame(std::function<void()> action) {
         StartRoutine(StartManager(std::move(action)));
         return;
     }
-    if (const GameObject* panel = platform::assets::BuiltinResources::Load(kNoNetworkPanel)) {
-        PlaceUnderPanelRoot(platform::scene::Instantiate(*panel));
+    const GameObject* panel = platform::assets::BuiltinResources::Load(kNoNetworkPanel);
+    if (panel == nullptr) {
+        return;
+    }
+    GameObject* shown = PlaceUnderPanelRoot(platform::scene::Instantiate(*panel));
+    if (auto* checkNet = shown != nullptr ? shown->GetComponent<CheckNet>() : nullptr) {
+        checkNet->completion = std::move(action);
     }
 }
 

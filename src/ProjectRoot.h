@@ -17,9 +17,13 @@ class GameManager;
 // The engine's entry into the client, on the scene object "ProjectRoot" of the first
 // scene: it fixes the run-time switches, shows the update panel and, once the update
 // flow hands back, builds the manager registry, starts the scripts and drives the
-// managers and timers every frame.
+// managers and timers every frame. When it goes, the game it booted goes with it.
 class ProjectRoot : public platform::scene::Behaviour {
   public:
+    // The boot it started ends with it, also when the world goes without destroy
+    // callbacks, as at the end of a player.
+    ~ProjectRoot() override;
+
     bool useLocalAB = false;
     bool useLuaByteMode = false;
     core::manager::GameManager* gameMgr = nullptr;
@@ -59,4 +63,8 @@ class ProjectRoot : public platform::scene::Behaviour {
     void InitLua();
     void PrepareSharedTemplates();
     platform::loop::Routine GetNetTimeData();
+    // Lets go of what the boot left in process-wide state (ProjectRoot_Shutdown.cpp).
+    void Shutdown() noexcept;
+
+    bool booted_ = false;
 };

@@ -1,25 +1,36 @@
 #include "ScreenUtil.h"
 
+#include <optional>
+
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
 
 namespace {
 
+std::optional<ScreenUtil::Classification>& Stored() {
+    static std::optional<ScreenUtil::Classification> state;
+    return state;
+}
+
 ScreenUtil::Classification& State() {
-    static ScreenUtil::Classification state = [] {
+    auto& state = Stored();
+    if (!state) {
         auto* player = platform::loop::Player::CurrentOrNull();
         const platform::loop::Application defaults;
         const platform::loop::Application& app =
             player != nullptr ? player->application() : defaults;
-        return ScreenUtil::Classify(app.screenWidth, app.screenHeight);
-    }();
-    return state;
+        state = ScreenUtil::Classify(app.screenWidth, app.screenHeight);
+    }
+    return *state;
 }
 
 }  // namespace
 
 ScreenUtil::Classification ScreenUtil::Classify(int width, int height) {
     Classification c{};
+    if (width <= 0 || height <= 0) {
+        return {0, NORMAL, 0};
+    }
     c.aspectRatio = static_cast<float>(width) / static_cast<float>(height);
     if (c.aspectRatio > 2.0f) {
         c.screenType = FULLSCREEN;
@@ -33,6 +44,10 @@ ScreenUtil::Classification ScreenUtil::Classify(int width, int height) {
     }
     c.scaled = static_cast<float>(static_cast<int>(c.scaled * 10000.0f)) / 10000.0f;
     return c;
+}
+
+void ScreenUtil::Reset() {
+    Stored().reset();
 }
 
 float ScreenUtil::aspectRatio() {

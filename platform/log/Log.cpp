@@ -109,6 +109,8 @@ void Error(std::string_view text) {
 void ConsoleSink::Write(const Entry& entry) {
     std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(LevelName(entry.level).size()),
                  LevelName(entry.level).data(), entry.text.c_str());
+    // Even where standard error was given a buffer: a line is out once it is logged.
+    std::fflush(stderr);
 }
 
 }  // namespace platform::log

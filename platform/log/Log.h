@@ -60,7 +60,7 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 
-// Writes "[level] text" lines to standard error.
+// Writes "[level] text" lines to standard error, each flushed as it is written.
 class ConsoleSink : public Sink {
   public:
     void Write(const Entry& entry) override;

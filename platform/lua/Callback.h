@@ -15,6 +15,9 @@ class Callback {
     void Invoke() const { fn_.Call(); }
     void operator()() const { Invoke(); }
 
+    // The function it calls, by which the messenger knows it again.
+    const LuaFunction& function() const { return fn_; }
+
   private:
     LuaFunction fn_;
 };

@@ -15,6 +15,9 @@ class CallbackReturn {
     Value Invoke() const { return fn_.Invoke<Value>(); }
     Value operator()() const { return Invoke(); }
 
+    // The function it calls, by which the messenger knows it again.
+    const LuaFunction& function() const { return fn_; }
+
   private:
     LuaFunction fn_;
 };

@@ -232,6 +232,22 @@ class ClassBuilder {
         return *this;
     }
 
+    // Scripts make a scene object with Class(args...) or Class.New(args...) through fn,
+    // which puts it where it belongs; scene objects never cross as copies.
+    template <class Fn>
+    ClassBuilder& Constructor(Fn fn) requires std::is_base_of_v<scene::Object, T> {
+        info_.constructors.push_back(MakeOverload(fn));
+        return *this;
+    }
+    template <class Fn, std::size_t N>
+    ClassBuilder& Constructor(
+        Fn fn, const char* const (&params)[N]) requires std::is_base_of_v<scene::Object, T> {
+        static_assert(N == ArityOf<Fn>(), "one name per parameter");
+        Constructor(fn);
+        info_.constructors.back().paramNames.assign(params, params + N);
+        return *this;
+    }
+
     // Named integers: Class.<name>.<value> (or Class.<value> for an empty name).
     ClassBuilder& Enum(std::string name, std::vector<std::pair<std::string, std::int64_t>> values) {
         info_.enums.push_back(scene::EnumInfo{std::move(name), std::move(values)});

@@ -15,6 +15,9 @@ class GameObjectCallback {
     void Invoke(scene::GameObject* go) const { fn_.Call(go); }
     void operator()(scene::GameObject* go) const { Invoke(go); }
 
+    // The function it calls, by which the messenger knows it again.
+    const LuaFunction& function() const { return fn_; }
+
   private:
     LuaFunction fn_;
 };

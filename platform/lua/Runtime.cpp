@@ -1,10 +1,13 @@
 #include "platform/lua/Runtime.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/lua/LuaError.h"
 #include "platform/lua/SceneFields.h"
@@ -478,9 +481,34 @@ std::string TypeNameAt(lua_State* L, int idx) {
     return lua_typename(L, lua_type(L, idx));
 }
 
+ArgError::ArgError(int position, std::string detail)
+    : BindingError("bad argument #" + std::to_string(position) + " (" + detail + ")"),
+      position_(position),
+      detail_(std::move(detail)) {}
+
 void ThrowArgError(lua_State* L, int idx, std::string_view expected) {
-    throw BindingError("bad argument #" + std::to_string(idx) + " (" + std::string(expected) +
-                       " expected, got " + TypeNameAt(L, idx) + ")");
+    throw ArgError(idx, std::string(expected) + " expected, got " + TypeNameAt(L, idx));
+}
+
+bool HasElementPast(lua_State* L, int abs, std::size_t n) {
+    lua_pushnil(L);
+    while (lua_next(L, abs) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+            const lua_Number k = lua_tonumber(L, -1);
+            if (k > static_cast<lua_Number>(n) && k == std::floor(k)) {
+                lua_pop(L, 1);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ThrowNumberError(int idx, std::string_view expected, double n) {
+    char got[32];
+    std::snprintf(got, sizeof got, "%.14g", n);
+    throw ArgError(idx, std::string(expected) + " expected, got " + got);
 }
 
 void RaiseError(lua_State* L) {

@@ -49,6 +49,19 @@ class BindingError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A Lua argument that does not fit: "bad argument #<position> (<detail>)", where the
+// detail says what was expected and what came.
+class ArgError : public BindingError {
+  public:
+    ArgError(int position, std::string detail);
+    int position() const { return position_; }
+    const std::string& detail() const { return detail_; }
+
+  private:
+    int position_;
+    std::string detail_;
+};
+
 class Runtime;
 
 // Upvalue 1 of every binding closure: the registry entry it serves and the runtime of

@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/lua/Integers.h"
 #include "platform/lua/Runtime.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/TypeRegistry.h"
@@ -21,6 +21,8 @@ namespace platform::lua {
 using Bytes = std::vector<std::uint8_t>;
 
 [[noreturn]] void ThrowArgError(lua_State* L, int idx, std::string_view expected);
+// The same for a number that is not the one wanted, shown as Lua writes it.
+[[noreturn]] void ThrowNumberError(int idx, std::string_view expected, double n);
 
 // The binding of C++ class T in this state; throws for a class nobody registered.
 template <class T>
@@ -121,22 +123,33 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
         lua_pushnumber(L, static_cast<lua_Number>(v));
         return 1;
     }
+    // Numeric strings count as numbers, as everywhere in Lua. An integer parameter takes
+    // only integral numbers in its range: a fraction is refused, not cut off.
     static T Get(const auto&, lua_State* L, int idx) {
         // One API call on the common path; zero needs a look at the type.
         const lua_Number n = lua_tonumber(L, idx);
-        if (n == 0 && lua_type(L, idx) != LUA_TNUMBER) {
+        if (n == 0 && lua_isnumber(L, idx) == 0) {
             ThrowArgError(L, idx, "number");
         }
         if constexpr (std::is_integral_v<T>) {
-            // Out-of-range conversions are undefined in C++: refuse them.
-            if (!(n >= static_cast<lua_Number>(std::numeric_limits<T>::min()) &&
-                  n <= static_cast<lua_Number>(std::numeric_limits<T>::max()))) {
-                ThrowArgError(L, idx, "number in range");
+            if (!IsIntegerOf<T>(n)) [[unlikely]] {
+                ThrowNumberError(idx, IntegerWanted<T>(n), n);
             }
         }
         return static_cast<T>(n);
     }
-    static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TNUMBER; }
+    // Overloads are chosen by these: an integer form fits integral numbers only, so a
+    // fraction goes on to a floating-point form.
+    static bool Is(lua_State* L, int idx, Runtime&) {
+        if (lua_type(L, idx) != LUA_TNUMBER) {
+            return false;
+        }
+        if constexpr (std::is_integral_v<T>) {
+            return IsIntegerOf<T>(lua_tonumber(L, idx));
+        } else {
+            return true;
+        }
+    }
     static std::string Name() { return std::is_integral_v<T> ? "integer" : "number"; }
 };
 
@@ -233,7 +246,10 @@ struct Stack<Bytes> {
     static std::string Name() { return "string"; }
 };
 
-// Arrays are 1-based tables.
+// Whether the table at abs has a positive integer key past n.
+bool HasElementPast(lua_State* L, int abs, std::size_t n);
+
+// Arrays are 1-based tables without holes.
 template <class T>
 struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
     static constexpr bool supported = Stack<T>::supported;
@@ -256,14 +272,33 @@ struct Stack<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>>
         for (std::size_t i = 1; i <= n; ++i) {
             lua_rawgeti(L, abs, static_cast<int>(i));
             // Elements are read while on the stack; copies survive the pop.
-            out.push_back(
-                std::remove_cvref_t<decltype(Stack<T>::Get(rt, L, -1))>(Stack<T>::Get(rt, L, -1)));
+            try {
+                out.push_back(std::remove_cvref_t<decltype(Stack<T>::Get(rt, L, -1))>(
+                    Stack<T>::Get(rt, L, -1)));
+            } catch (const ArgError& e) {
+                lua_pop(L, 1);
+                // Named by the argument holding the table, and where in it.
+                throw ArgError(idx, "element " + std::to_string(i) + ": " + e.detail());
+            }
             lua_pop(L, 1);
+        }
+        if (HasElementPast(L, abs, n) && !AcceptsNil(L, rt)) {
+            // A nil inside the array: the length stops before it, the rest would be lost.
+            throw ArgError(idx, "element " + std::to_string(n + 1) + ": " + Stack<T>::Name() +
+                                    " expected, got nil");
         }
         return out;
     }
     static bool Is(lua_State* L, int idx, Runtime&) { return lua_type(L, idx) == LUA_TTABLE; }
     static std::string Name() { return Stack<T>::Name() + "[]"; }
+
+  private:
+    static bool AcceptsNil(lua_State* L, Runtime& rt) {
+        lua_pushnil(L);
+        const bool accepts = Stack<T>::Is(L, -1, rt);
+        lua_pop(L, 1);
+        return accepts;
+    }
 };
 
 template <class T>

@@ -64,6 +64,56 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;
 }
 
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    const Vector3 f = forward.normalized();
+    if (f == Vector3::zero()) {
+        return identity();
+    }
+    Vector3 r = Vector3::Cross(up, f).normalized();
+    if (r == Vector3::zero()) {
+        // Up along forward: any right will do; take the one nearest the world's.
+        r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::up() : Vector3::forward(), f)
+                .normalized();
+    }
+    const Vector3 u = Vector3::Cross(f, r);
+    // The basis (r, u, f) as a rotation matrix, turned into a quaternion.
+    const float trace = r.x + u.y + f.z;
+    Quaternion q;
+    if (trace > 0) {
+        const float s = 0.5f / std::sqrt(trace + 1.0f);
+        q = {(u.z - f.y) * s, (f.x - r.z) * s, (r.y - u.x) * s, 0.25f / s};
+    } else if (r.x > u.y && r.x > f.z) {
+        const float s = 2.0f * std::sqrt(1.0f + r.x - u.y - f.z);
+        q = {0.25f * s, (u.x + r.y) / s, (f.x + r.z) / s, (u.z - f.y) / s};
+    } else if (u.y > f.z) {
+        const float s = 2.0f * std::sqrt(1.0f + u.y - r.x - f.z);
+        q = {(u.x + r.y) / s, 0.25f * s, (f.y + u.z) / s, (f.x - r.z) / s};
+    } else {
+        const float s = 2.0f * std::sqrt(1.0f + f.z - r.x - u.y);
+        q = {(f.x + r.z) / s, (f.y + u.z) / s, 0.25f * s, (r.y - u.x) / s};
+    }
+    return q.normalized();
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+    const Vector3 a = from.normalized();
+    const Vector3 b = to.normalized();
+    if (a == Vector3::zero() || b == Vector3::zero()) {
+        return identity();
+    }
+    const float dot = Vector3::Dot(a, b);
+    if (dot < -0.999999f) {
+        // Opposite directions: half a turn about any axis across them.
+        Vector3 axis = Vector3::Cross(Vector3::right(), a);
+        if (axis.magnitude() < 1e-3f) {
+            axis = Vector3::Cross(Vector3::up(), a);
+        }
+        return AngleAxis(180.0f, axis);
+    }
+    const Vector3 c = Vector3::Cross(a, b);
+    return Quaternion{c.x, c.y, c.z, 1.0f + dot}.normalized();
+}
+
 Quaternion Quaternion::operator*(const Quaternion& o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
             w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};

@@ -18,6 +18,11 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
     static float Angle(const Quaternion& a, const Quaternion& b);
+    // The rotation that turns forward (+Z) to look along forward, with its up as close to
+    // up as it can be; identity for a zero forward.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The shortest rotation that turns from's direction into to's.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
 
     Vector3 eulerAngles() const;
     Quaternion normalized() const;

@@ -14,6 +14,10 @@ Transform* Component::transform() const {
     return owner_ != nullptr ? owner_->transform() : nullptr;
 }
 
+const std::string& Component::name() const {
+    return owner_ != nullptr ? owner_->name() : Object::name();
+}
+
 void Component::set_name(std::string name) {
     if (owner_ != nullptr) {
         owner_->set_name(std::move(name));

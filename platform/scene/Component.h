@@ -17,6 +17,7 @@ class Component : public Object {
     GameObject* gameObject() const { return owner_; }
     Transform* transform() const;
     // A component shares its game object's name.
+    const std::string& name() const override;
     void set_name(std::string name) override;
 
     template <class T>

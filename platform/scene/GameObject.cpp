@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
@@ -140,10 +141,39 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
     if (!info.createComponent) {
         return nullptr;
     }
+    if (info.IsA(typeid(Transform))) {
+        const ClassInfo* current = transform_->classInfo();
+        if (current == nullptr || info.type == current->type || !info.IsA(current->type)) {
+            log::Error("\"" + name() + "\" has a transform already; cannot add " + info.name);
+            return nullptr;
+        }
+        return ReplaceTransform(info.createComponent());
+    }
     auto component = info.createComponent();
     Component* raw = component.get();
     Attach(std::move(component));
     return raw;
+}
+
+Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
+    auto* next = static_cast<Transform*>(made.get());
+    Transform* old = transform_;
+    next->owner_ = this;
+    next->awakened_ = old->awakened_;
+    next->parent_ = old->parent_;
+    next->children_ = std::move(old->children_);
+    old->children_.clear();
+    for (const auto& child : next->children_) {
+        child->transform_->parent_ = next;
+    }
+    next->set_localRotation(old->localRotation());
+    next->set_localScale(old->localScale());
+    // With the parent known, a rect transform anchors the old position.
+    next->set_localPosition(old->localPosition());
+    transform_ = next;
+    // The old transform goes here; handles to it read null from now on.
+    components_.front() = std::move(made);
+    return next;
 }
 
 void GameObject::RemoveComponent(Component* component) {

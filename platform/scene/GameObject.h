@@ -59,7 +59,10 @@ class GameObject final : public Object {
         Attach(std::move(owned));
         return raw;
     }
-    // Adds a component through the type registry; null when the class is not a component.
+    // Adds a component through the type registry; null (logged for a transform) when the
+    // class is no component that can be added: an abstract one, or a second transform. A
+    // rect transform added to an object with a plain one takes its place, keeping its
+    // placement and children, as a UI object needs.
     Component* AddComponent(const ClassInfo& info);
 
     template <class T>
@@ -86,6 +89,15 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponentInParent() const;
 
+    // The same searches by registry class: a component matches when its class is info's
+    // or derives from it (ComponentSearch.cpp).
+    Component* GetComponent(const ClassInfo& info) const;
+    void GetComponents(const ClassInfo& info, std::vector<Component*>& out) const;
+    Component* GetComponentInChildren(const ClassInfo& info, bool includeInactive = false) const;
+    void GetComponentsInChildren(const ClassInfo& info, bool includeInactive,
+                                 std::vector<Component*>& out) const;
+    Component* GetComponentInParent(const ClassInfo& info) const;
+
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Finds an active object: a bare name anywhere in the loaded scenes, or a path such
@@ -108,6 +120,8 @@ class GameObject final : public Object {
     void RefreshActiveState();
     bool ParentActive() const;
     void RemoveComponent(Component* component);
+    // Puts a new transform in the place of the current one (AddComponent's rect case).
+    Transform* ReplaceTransform(std::unique_ptr<Component> made);
     void DestroyNow() override;
 
     std::vector<std::unique_ptr<Component>> components_;

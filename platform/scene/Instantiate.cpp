@@ -68,14 +68,12 @@ void Measure(const GameObject& node, TreeSize& size) {
     }
 }
 
-}  // namespace
-
-std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
+// The copy of original's tree; ctx maps every copied object to its copy.
+std::unique_ptr<GameObject> CloneWith(const GameObject& original, CopyContext& ctx) {
     // Sized up front: growing these step by step makes a series of large allocations,
     // and each of those costs the allocator a sweep over every small block freed so far.
     TreeSize size;
     Measure(original, size);
-    CopyContext ctx;
     ctx.remap.reserve(size.objects + size.components);
     std::vector<CopyPair> pairs;
     pairs.reserve(size.components);
@@ -95,6 +93,48 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
         for (const FieldInfo* f : known->second) {
             f->copy(*p.from, *p.to, ctx);
         }
+    }
+    return copy;
+}
+
+// The copy of original (a game object or a component) placed under parent, or null.
+Object* CopyAndAttach(const Object& original, Transform* parent) {
+    const auto* component = dynamic_cast<const Component*>(&original);
+    const GameObject* tree =
+        component != nullptr ? component->gameObject() : dynamic_cast<const GameObject*>(&original);
+    if (tree == nullptr) {
+        log::Error("Instantiate: \"" + original.name() +
+                   "\" is neither a game object nor a component; nothing is copied");
+        return nullptr;
+    }
+    CopyContext ctx;
+    auto copy = CloneWith(*tree, ctx);
+    Object* wanted = ctx.Map(const_cast<Object*>(&original));
+    GameObject::Attach(std::move(copy), parent);
+    // A component of an undeclared type has no copy.
+    return wanted != &original ? wanted : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
+    CopyContext ctx;
+    return CloneWith(original, ctx);
+}
+
+Object* InstantiateObject(const Object& original, Transform* parent) {
+    return CopyAndAttach(original, parent);
+}
+
+Object* InstantiateObject(const Object& original, math::Vector3 position, math::Quaternion rotation,
+                          Transform* parent) {
+    Object* copy = CopyAndAttach(original, parent);
+    if (const auto* component = dynamic_cast<Component*>(copy)) {
+        component->transform()->set_position(position);
+        component->transform()->set_rotation(rotation);
+    } else if (const auto* go = dynamic_cast<GameObject*>(copy)) {
+        go->transform()->set_position(position);
+        go->transform()->set_rotation(rotation);
     }
     return copy;
 }

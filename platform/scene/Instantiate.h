@@ -18,4 +18,10 @@ GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr)
 GameObject* Instantiate(const GameObject& original, math::Vector3 position,
                         math::Quaternion rotation, Transform* parent = nullptr);
 
+// The same for a game object or a component: a component's whole game object is copied
+// and the copy of the component comes back. Null, logged, for any other object.
+Object* InstantiateObject(const Object& original, Transform* parent = nullptr);
+Object* InstantiateObject(const Object& original, math::Vector3 position, math::Quaternion rotation,
+                          Transform* parent = nullptr);
+
 }  // namespace platform::scene

@@ -31,7 +31,7 @@ class Object {
     Object& operator=(const Object&) = delete;
 
     InstanceId GetInstanceID() const { return id_; }
-    const std::string& name() const { return name_; }
+    virtual const std::string& name() const { return name_; }
     virtual void set_name(std::string name) { name_ = std::move(name); }
 
     // Destroy is carried out at the end of the frame; until then the object still works.

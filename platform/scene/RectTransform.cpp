@@ -23,6 +23,26 @@ Rect RectTransform::rect() const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+}
+
+void RectTransform::set_offsetMin(Vector2 v) {
+    const Vector2 shift = v - offsetMin();
+    sizeDelta_ = sizeDelta_ - shift;
+    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(shift, Vector2::one() - pivot_);
+}
+
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+}
+
+void RectTransform::set_offsetMax(Vector2 v) {
+    const Vector2 shift = v - offsetMax();
+    sizeDelta_ = sizeDelta_ + shift;
+    anchoredPosition_ = anchoredPosition_ + Vector2::Scale(shift, pivot_);
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     const Rect parentRect = ParentRect();
     if (axis == 0) {

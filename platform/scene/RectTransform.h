@@ -24,6 +24,12 @@ class RectTransform : public Transform {
     void set_anchoredPosition(Vector2 v) { anchoredPosition_ = v; }
     Vector2 sizeDelta() const { return sizeDelta_; }
     void set_sizeDelta(Vector2 v) { sizeDelta_ = v; }
+    // The lower-left and upper-right corners relative to their anchors; setting one
+    // moves that corner alone.
+    Vector2 offsetMin() const;
+    void set_offsetMin(Vector2 v);
+    Vector2 offsetMax() const;
+    void set_offsetMax(Vector2 v);
 
     // The rectangle in local space, relative to the pivot.
     Rect rect() const;

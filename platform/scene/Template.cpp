@@ -115,6 +115,10 @@ std::unique_ptr<GameObject> BuildNode(const json& node, const std::string& paren
             if (info == nullptr || !info->createComponent) {
                 throw TemplateError(where + ": unknown component type \"" + type + "\"");
             }
+            if (info->IsA(typeid(Transform))) {
+                throw TemplateError(where + ": the transform \"" + type +
+                                    "\" belongs in \"transform\", not in \"components\"");
+            }
             Component* added = go->AddComponent(*info);
             pending.push_back({added, info, &c, where});
         }

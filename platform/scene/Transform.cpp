@@ -13,12 +13,27 @@ namespace platform::scene {
 Transform::Transform() = default;
 Transform::~Transform() = default;
 
-Transform* Transform::root() {
-    Transform* t = this;
+Transform* Transform::root() const {
+    const Transform* t = this;
     while (t->parent_ != nullptr) {
         t = t->parent_;
     }
-    return t;
+    return const_cast<Transform*>(t);
+}
+
+void Transform::DetachChildren() {
+    // From the last, so each move leaves the others' indexes alone; a child that cannot
+    // move (no world to root it in) stays and ends the loop.
+    for (int i = childCount() - 1; i >= 0; --i) {
+        Transform* child = GetChild(i);
+        if (child == nullptr) {
+            continue;
+        }
+        child->SetParent(nullptr, true);
+        if (child->parent_ == this) {
+            return;
+        }
+    }
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -181,6 +196,38 @@ Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
             safeDiv(unrotated.z, localScale_.z)};
+}
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    set_position(position() +
+                 (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Translate(Vector3 translation, const Transform* relativeTo) {
+    set_position(position() + (relativeTo != nullptr ? relativeTo->TransformDirection(translation)
+                                                     : translation));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    const Quaternion turn = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) {
+        set_localRotation(localRotation_ * turn);
+    } else {
+        set_rotation(turn * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
+    const Vector3 worldAxis = relativeTo == Space::Self ? TransformDirection(axis) : axis;
+    set_rotation(Quaternion::AngleAxis(degrees, worldAxis) * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    const Vector3 direction = worldPosition - position();
+    if (direction.normalized() == Vector3::zero()) {
+        return;
+    }
+    set_rotation(Quaternion::LookRotation(direction, worldUp));
 }
 
 Vector3 Transform::position() const {

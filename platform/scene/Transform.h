@@ -14,6 +14,9 @@ using math::Quaternion;
 using math::Vector2;
 using math::Vector3;
 
+// The axes a move or turn is measured in: the world's, or the transform's own.
+enum class Space { World = 0, Self = 1 };
+
 // Placement of a game object relative to its parent; it also holds the children.
 class Transform : public Component {
   public:
@@ -24,7 +27,9 @@ class Transform : public Component {
     // Re-parents; with worldPositionStays the world placement is kept, otherwise the
     // local values are. A null parent makes the object a root of its scene.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    Transform* root();
+    Transform* root() const;
+    // Makes every child a root of the scene, keeping its world placement.
+    void DetachChildren();
 
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
@@ -60,6 +65,27 @@ class Transform : public Component {
     Vector3 InverseTransformDirection(Vector3 world) const {
         return Quaternion::Inverse(rotation()) * world;
     }
+
+    // The object's own axes in world space; setting one turns the object so that axis
+    // points along the value.
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    void set_right(Vector3 v) { set_rotation(Quaternion::FromToRotation(Vector3::right(), v)); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void set_up(Vector3 v) { set_rotation(Quaternion::FromToRotation(Vector3::up(), v)); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    void set_forward(Vector3 v) { set_rotation(Quaternion::LookRotation(v)); }
+
+    // Moves by translation along the world's axes or the object's own (rotation, not
+    // scale), or along relativeTo's axes (the world's when null).
+    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    void Translate(Vector3 translation, const Transform* relativeTo);
+    // Turns by Euler angles (Z, then X, then Y), or by degrees about an axis, measured in
+    // the object's own axes or the world's.
+    void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
+    void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+    // Turns the forward axis towards a point, the up axis as close to worldUp as it can
+    // be. Looking at its own position leaves the rotation as it is.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
 
     // Lets a subclass react when the parent changed (rect transforms re-anchor).
     virtual void OnParentChanged() {}

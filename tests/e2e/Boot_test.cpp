@@ -135,6 +135,10 @@ TEST_F(BootTest, WithoutNetworkTheNoNetworkPanelShowsAndItsRetryStartsTheGame) {
     Frames(4);
     EXPECT_TRUE(root->updateEnd);
     EXPECT_EQ(GameObject::Find("Canvas/panelRoot/CheckNet"), nullptr);
+    EXPECT_TRUE(FramesUntil([] {
+        return GameObject::Find("Canvas/panelRoot/CheckUpdate") == nullptr;
+    })) << "the update flow's completion still runs after the retry and removes its panel";
+    EXPECT_FALSE(log.Contains("OnInitGame.end")) << "not the default completion";
 }
 
 TEST_F(BootTest, TimersTickFromTheFirstFrameEvenBeforeTheRegistryExists) {
@@ -172,6 +176,41 @@ TEST_F(BootTest, NoDayIsSentWithoutAUsableDateHeaderOrAfterAFailedRequest) {
         for (const auto& call : scripts->calls) {
             EXPECT_EQ(call.find("SetDay"), std::string::npos) << url;
         }
+    }
+}
+
+// Boots one after the other in one process, each in its own player: each starts as the
+// first did and, once its player is gone, leaves the process as it found it.
+TEST(BootTwiceTest, EachBootStartsAsTheFirstAndLeavesNothingBehind) {
+    for (int boot = 1; boot <= 2; ++boot) {
+        {
+            platform::loop::Player player;
+            const wltest::CurrentRelease release{&player};
+            const auto scene = platform::assets::BuiltinResources::LoadJson("FirstScene");
+            ASSERT_TRUE(scene);
+            platform::scene::LoadScene(*scene);
+            auto* root = GameObject::Find("ProjectRoot")->GetComponent<ProjectRoot>();
+            ASSERT_NE(root, nullptr);
+            root->scripts = std::make_shared<wltest::RecordingScripts>();
+            root->netDayUrl = "http://127.0.0.1:9/";
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (
+                (!root->updateEnd || GameObject::Find("Canvas/panelRoot/CheckUpdate") != nullptr) &&
+                std::chrono::steady_clock::now() < deadline) {
+                player.Step(1.0 / 30);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_TRUE(root->updateEnd) << "boot " << boot;
+            EXPECT_EQ(GameObject::Find("Canvas/panelRoot/CheckUpdate"), nullptr) << "boot " << boot;
+            EXPECT_EQ(core::manager::GameManager::Instance().Managers().size(), 3u)
+                << "boot " << boot;
+            EXPECT_FALSE(platform::log::Logger::Engine().enabled()) << "boot " << boot;
+        }
+        EXPECT_TRUE(core::manager::GameManager::Instance().Managers().empty()) << "boot " << boot;
+        EXPECT_EQ(AppConst::AppState, AppState::None) << "boot " << boot;
+        EXPECT_TRUE(AppConst::LogMode) << "boot " << boot;
+        EXPECT_TRUE(platform::log::Logger::Engine().enabled()) << "boot " << boot;
+        EXPECT_TRUE(core::gameutil::DebuggerUtil::useLog) << "boot " << boot;
     }
 }
 

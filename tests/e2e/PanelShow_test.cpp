@@ -39,22 +39,15 @@ class PanelShowTest : public ::testing::Test {
         LuaConst::ResetPaths();
         InstallScripts();
         auto& gm = GameManager::Instance();
-        res = gm.GetManager<ResourceManager>();
-        if (res == nullptr) {
-            res = gm.AddManager<ResourceManager>();
-        }
-        ui = gm.GetManager<UiManager>();
-        if (ui == nullptr) {
-            ui = gm.AddManager<UiManager>();
-        }
+        res = gm.AddManager<ResourceManager>();
+        ui = gm.AddManager<UiManager>();
         res->Initialize();
         res->LoadAllResIdx();
         ui->Initialize();
         lua = GameObject::Create("luaManager")->AddComponent<LuaRuntime::LuaManager>();
     }
     ~PanelShowTest() override {
-        ui->OnDispose();
-        res->OnDispose();
+        GameManager::Instance().Shutdown();
         LuaConst::ResetPaths();
     }
 

@@ -73,4 +73,37 @@ TEST(UpdateRunnerTest, TheTipIsAPromptThatYesConfirms) {
     EXPECT_EQ(wltest::ReadFile(data / AppConst::AppName / "a.bundle"), std::string(2048, 'n'));
 }
 
+// A package whose version file cannot be read: the first start fetches the whole tree
+// from the server and the next one keeps it instead of deleting it again.
+TEST(UpdateRunnerTest, AnUnreadablePackagedVersionFileCostsOneFullFetchNotOnePerStart) {
+    const wltest::TempDir dir;
+    const wltest::SigningKey key(dir.path() / "keys");
+    const fs::path data = dir.path() / "data";
+    const fs::path package = dir.path() / "package";
+    wltest::WriteFiles(package / AppConst::AppName,
+                       {{VersFile::FileName, "not a version file"}, {"a.bundle", "packaged a"}});
+    wltest::PublishRelease(dir.path() / "server", AppConst::AppVersion, {{"a.bundle", "served a"}},
+                           key);
+    const wltest::ServerProcess server(
+        {"python3", wltest::SupportFile("update_server.py"), (dir.path() / "server").string()});
+    const std::string environment =
+        "WL_REACHABILITY=lan WL_RES_URL=" + core::util::EncodeUtil::EncryptNetUrl(server.url("/")) +
+        " WL_RES_PUBLIC_KEY=" + key.publicHex;
+    const std::string args =
+        "--data " + data.string() + " --package " + package.string() + " --frames 90 --log info";
+
+    const std::string first = RunClient(environment, args);
+    EXPECT_NE(first.find("load appVerFile err"), std::string::npos) << first;
+    EXPECT_NE(first.find("managers registered: ObjectManager"), std::string::npos) << first;
+    EXPECT_EQ(wltest::ReadFile(data / AppConst::AppName / "a.bundle"), "served a");
+    wltest::WriteFiles(data / AppConst::AppName, {{"kept.txt", "a file only a delete removes"}});
+
+    const std::string second = RunClient(environment, args);
+    EXPECT_EQ(second.find("load appVerFile err"), std::string::npos) << second;
+    EXPECT_NE(second.find("managers registered: ObjectManager"), std::string::npos) << second;
+    EXPECT_EQ(second.find("正在下载资源"), std::string::npos) << second;
+    EXPECT_TRUE(fs::exists(data / AppConst::AppName / "kept.txt")) << "the tree was deleted again";
+    EXPECT_EQ(wltest::ReadFile(data / AppConst::AppName / "a.bundle"), "served a");
+}
+
 }  // namespace

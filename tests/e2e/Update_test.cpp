@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 #include "AppConst.h"
+#include "AppPrefs.h"
 #include "CheckUpdate.h"
 #include "ProjectRoot.h"
 #include "VersFile.h"
@@ -339,10 +340,12 @@ TEST_F(UpdateFlowTest, OverMobileDataTheSizeIsAskedFirstAndConfirmingDownloads) 
 }
 
 // Version files the client must not trust: nothing is written or deleted, and the tip
-// asks to try again.
+// asks to try again, naming the cause when it is the signature's or the key's.
 struct RefusedCase {
     const char* name;
     std::function<void(const fs::path& served, const wltest::SigningKey& key)> tamper;
+    const char* cause = nullptr;
+    const char* publicKey = nullptr;  // instead of the publisher's
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
@@ -363,12 +366,24 @@ TEST_P(UpdateRefusedTest, NothingIsTouched) {
     Release("1.0.5", {{"a.bundle", "a2"}});
     GetParam().tamper(Served(), key);
     Serve();
+    if (GetParam().publicKey != nullptr) {
+        auto config = CheckUpdate::Configured();
+        config.publicKey = GetParam().publicKey;
+        CheckUpdate::Configure(config);
+    }
     const auto before = wltest::ReadFiles(Installed());
     const auto outside = wltest::ReadFiles(dir.path() / "data");
     Boot();
     RunUntilSettled();
 
-    EXPECT_EQ(TipText(), "请检查网络是否正常");
+    if (const char* cause = GetParam().cause) {
+        EXPECT_EQ(TipText(), "请检查网络是否正常（" + std::string(cause) + "）");
+        EXPECT_TRUE(log.Contains(platform::log::Level::Error,
+                                 "server version file refused: " + std::string(cause)));
+        EXPECT_FALSE(log.Contains("HTTP 404"));
+    } else {
+        EXPECT_EQ(TipText(), "请检查网络是否正常");
+    }
     EXPECT_FALSE(root->updateEnd);
     EXPECT_EQ(wltest::ReadFiles(dir.path() / "data").size(), outside.size());
     EXPECT_EQ(wltest::ReadFiles(Installed()), before);
@@ -382,12 +397,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingSignature",
                     [](const fs::path& s, const wltest::SigningKey&) {
                         fs::remove(s / (kVersionFile + ".sig"));
-                    }},
+                    },
+                    "version file signature missing"},
+        RefusedCase{"EmptySignature",
+                    [](const fs::path& s, const wltest::SigningKey&) {
+                        wltest::WriteFiles(s, {{kVersionFile + ".sig", "\n"}});
+                    },
+                    "version file signature missing"},
         RefusedCase{"SignatureOfAnotherList",
                     [](const fs::path& s, const wltest::SigningKey& key) {
                         wltest::WriteFiles(
                             s, {{kVersionFile + ".sig", wltest::SignHex("another list", key)}});
-                    }},
+                    },
+                    "version file signature invalid"},
         RefusedCase{"SignedByAnotherKey",
                     [](const fs::path& s, const wltest::SigningKey&) {
                         const wltest::SigningKey other(s.parent_path() / "other");
@@ -395,7 +417,12 @@ INSTANTIATE_TEST_SUITE_P(
                         wltest::WriteFiles(
                             s, {{kVersionFile + ".sig",
                                  wltest::SignHex(line.substr(0, line.find('\n')), other)}});
-                    }},
+                    },
+                    "version file signature invalid"},
+        RefusedCase{"NoPublicKey", [](const fs::path&, const wltest::SigningKey&) {},
+                    "no public key configured", ""},
+        RefusedCase{"APublicKeyThatIsNotOne", [](const fs::path&, const wltest::SigningKey&) {},
+                    "no public key configured", "not a key"},
         RefusedCase{"APathOutOfTheTree",
                     [](const fs::path& s, const wltest::SigningKey& key) {
                         WriteSigned(
@@ -449,6 +476,131 @@ TEST_F(UpdateFlowTest, WithoutNetworkAtTheStartTheTipsButtonAsksAgain) {
     Flow()->tipsBtn->Press();
     RunUntilSettled();
     EXPECT_TRUE(root->updateEnd) << TipText();
+}
+
+// First runs whose package has an empty file: one listed as empty is unpacked like any
+// other; one listed with a size but found empty is a damaged package and stops there.
+struct EmptyFileCase {
+    const char* name;
+    bool listedEmpty;
+};
+
+void PrintTo(const EmptyFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateEmptyFileTest : public UpdateFlowTest,
+                            public ::testing::WithParamInterface<EmptyFileCase> {};
+
+TEST_P(UpdateEmptyFileTest, OnlyAFileListedWithASizeMustNotReadEmpty) {
+    const Files files = {
+        {"a.bundle", "packaged a"}, {"empty.bundle", ""}, {"z.bundle", "packaged z"}};
+    Release("1.0.2", files);
+    if (GetParam().listedEmpty) {
+        Package("1.0.2", files);
+    } else {
+        Files listed = files;
+        listed["empty.bundle"] = "listed with a size";
+        Package("1.0.2", listed);
+        wltest::WriteFiles(Packaged(), {{"empty.bundle", ""}});
+    }
+    Serve();
+    Boot();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!root->updateEnd && !log.Contains("fileItem buff error") &&
+           std::chrono::steady_clock::now() < deadline) {
+        player.Step(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    if (GetParam().listedEmpty) {
+        ASSERT_TRUE(root->updateEnd) << TipText();
+        EXPECT_FALSE(log.Contains("fileItem buff error"));
+        auto tree = wltest::ReadFiles(Installed());
+        EXPECT_EQ(tree.at("empty.bundle"), "");
+        EXPECT_EQ(tree.at("z.bundle"), "packaged z") << "files after the empty one unpack too";
+        EXPECT_EQ(core::gameutil::Util::GetString(VersFile::InstalledVersionKey), "1.0.2");
+        EXPECT_FALSE(Requests().contains("empty.bundle"));
+    } else {
+        EXPECT_TRUE(log.Contains("fileItem buff error"));
+        EXPECT_FALSE(root->updateEnd);
+        EXPECT_FALSE(fs::exists(Installed() / "z.bundle"));
+        EXPECT_FALSE(AppPrefs::HasKey(VersFile::InstalledVersionKey))
+            << "the next start unpacks again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateEmptyFileTest,
+                         ::testing::Values(EmptyFileCase{"ListedEmpty", true},
+                                           EmptyFileCase{"ListedWithASize", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateFlowTest, AnUnreadablePackagedVersionFileEndsTheFirstRunWithTheServersTree) {
+    Package("1.0.2", {{"a.bundle", "packaged a"}});
+    wltest::WriteFiles(Packaged(), {{kVersionFile, "not a version file"}});
+    Release("1.0.2", {{"a.bundle", "served a"}, {"b.bundle", "served b"}});
+    Serve();
+    Boot();
+    RunUntilSettled();
+
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    EXPECT_TRUE(log.Contains("Error: load appVerFile err"));
+    EXPECT_EQ(core::gameutil::Util::GetString(VersFile::InstalledVersionKey), "1.0.2")
+        << "written, so the next start keeps the tree";
+    const auto tree = wltest::ReadFiles(Installed());
+    EXPECT_EQ(tree.at("a.bundle"), "served a");
+    EXPECT_EQ(tree.at("b.bundle"), "served b");
+    EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
+}
+
+// The first run copies the package without a frame per file: the files land while no
+// frame runs, and the bar still moves once per file, in order.
+TEST_F(UpdateFlowTest, UnpackingCopiesFilesBetweenFramesAndReportsEachOne) {
+    Files files;
+    for (int i = 0; i < 300; ++i) {
+        files["set" + std::to_string(i % 9) + "/f" + std::to_string(i) + ".bundle"] =
+            std::string(100 + i, static_cast<char>('a' + i % 26));
+    }
+    Package("1.0.2", files);
+    Release("1.0.2", files);
+    Serve();
+    Boot();
+    std::vector<float> progress;
+    player.Step(1.0 / 30);
+    ASSERT_NE(Flow(), nullptr);
+    Flow()->slider->AddListener([&progress](float v) { progress.push_back(v); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Flow()->unpackThread && std::chrono::steady_clock::now() < deadline) {
+        player.Step(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Flow()->unpackThread);
+    auto landed = [&] {
+        std::error_code ec;
+        for (const auto& [name, bytes] : files) {
+            if (fs::file_size(Installed() / name, ec) != bytes.size()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (!landed() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(landed()) << "no frame ran while the files were copied";
+    RunUntilSettled();
+
+    ASSERT_TRUE(root->updateEnd) << TipText();
+    std::erase_if(progress, [](float v) { return v == 0.01f; });  // the bar's start
+    const int listed = static_cast<int>(files.size()) + 1;        // and the release text
+    std::vector<float> expected;
+    for (int i = 1; i <= listed; ++i) {
+        expected.push_back(static_cast<float>(i) / static_cast<float>(listed));
+    }
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(wltest::ReadFiles(Installed()).size(), files.size() + 2)
+        << "the files, the release text and the version file, nothing partial";
+    EXPECT_FALSE(Requests().contains("set0/f0.bundle"));
 }
 
 TEST_F(UpdateFlowTest, NothingToFetchShowsTheCheckDoneForOneSecondThenStarts) {

@@ -5,7 +5,6 @@
 
 #include "AppConst.h"
 #include "LuaConst.h"
-#include "ScreenUtil.h"
 #include "core/gameutil/Util.h"
 #include "platform/loop/Player.h"
 #include "support/TempDir.h"
@@ -56,22 +55,6 @@ TEST(AppConstTest, PathsUseForwardSlashesOnly) {
     }
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
-}
-
-TEST(ScreenUtilTest, ClassifiesTheThreeScreenShapes) {
-    const struct {
-        int width, height, type;
-        float scaled;
-    } cases[] = {
-        {2340, 1080, ScreenUtil::FULLSCREEN, 0.0509f},
-        {2048, 1536, ScreenUtil::PAD, 0.1111f},
-        {1920, 1080, ScreenUtil::NORMAL, 0.0f},
-    };
-    for (const auto& c : cases) {
-        const auto got = ScreenUtil::Classify(c.width, c.height);
-        EXPECT_EQ(got.screenType, c.type) << c.width << "x" << c.height;
-        EXPECT_NEAR(got.scaled, c.scaled, 1e-6f) << c.width << "x" << c.height;
-    }
 }
 
 }  // namespace

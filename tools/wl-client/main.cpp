@@ -141,6 +141,11 @@ void PrintSummary(long frames, const ProjectRoot* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Line by line also into a pipe or a file, so that `| tee` shows the run as it goes
+    // and a killed client has delivered every line it wrote: the scripts' print() and
+    // the terminal view go to standard output; the log goes to standard error, which
+    // holds nothing back.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     Options options;
     if (!ParseArgs(argc, argv, options)) {
         return 2;

@@ -26,5 +26,11 @@ WL_DECLARE_CLASS(Quaternion, "platform.math.Quaternion") {
         .StaticMethod("AngleAxis", &Quaternion::AngleAxis, {"degrees", "axis"})
         .StaticMethod("Inverse", &Quaternion::Inverse, {"q"})
         .StaticMethod("Angle", &Quaternion::Angle, {"a", "b"})
+        .StaticMethod("LookRotation",
+                      +[](Vector3 forward) { return Quaternion::LookRotation(forward); },
+                      {"forward"})
+        .StaticMethod("LookRotation", &Quaternion::LookRotation, {"forward", "upwards"})
+        .StaticMethod("FromToRotation", &Quaternion::FromToRotation,
+                      {"fromDirection", "toDirection"})
         .StaticProperty("identity", &Quaternion::identity);
 }

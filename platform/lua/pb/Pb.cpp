@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lua/Integers.h"
 #include "platform/lua/pb/PbGuard.h"
 #include "platform/lua/pb/PbModules.h"
 
@@ -90,10 +91,7 @@ double CheckNumber(lua_State* L, int idx, const gp::FieldDescriptor& fd) {
 template <class T>
 T CheckInteger(lua_State* L, int idx, const gp::FieldDescriptor& fd) {
     const double n = CheckNumber(L, idx, fd);
-    // Casting an out-of-range double is undefined: refuse it.
-    if (!(n >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          n <= static_cast<double>(std::numeric_limits<T>::max())) ||
-        std::trunc(n) != n) {
+    if (!IsIntegerOf<T>(n)) {
         throw std::invalid_argument("field '" + fd.full_name() + "' expects an integer in range");
     }
     return static_cast<T>(n);
@@ -553,7 +551,10 @@ int Enum(lua_State* L) {
             throw std::invalid_argument("unknown enum type '" + TypeName(L, 1) + "'");
         }
         if (lua_type(L, 2) == LUA_TNUMBER) {
-            if (const auto* v = e->FindValueByNumber(static_cast<int>(lua_tonumber(L, 2)))) {
+            const double n = lua_tonumber(L, 2);
+            const auto* v =
+                IsIntegerOf<int>(n) ? e->FindValueByNumber(static_cast<int>(n)) : nullptr;
+            if (v != nullptr) {
                 lua_pushstring(L, v->name().c_str());
                 return 1;
             }

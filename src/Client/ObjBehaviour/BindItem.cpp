@@ -25,7 +25,8 @@ Object* LoadObject(const nlohmann::json& j, LoadContext& ctx) {
         return go->transform();
     }
     for (const auto& c : go->components()) {
-        const auto* own = TypeRegistry::Instance().Find(typeid(*c));
+        const auto& held = *c;
+        const auto* own = TypeRegistry::Instance().Find(typeid(held));
         if (own != nullptr && own->IsA(want->type)) {
             return c.get();
         }

@@ -11,16 +11,6 @@ using platform::scene::ClassInfo;
 using platform::scene::Component;
 using platform::scene::GameObject;
 using platform::scene::Object;
-
-Component* FindComponent(const GameObject& go, const ClassInfo& type) {
-    for (const auto& c : go.components()) {
-        const ClassInfo* info = c->classInfo();
-        if (info != nullptr && info->IsA(type.type)) {
-            return c.get();
-        }
-    }
-    return nullptr;
-}
 }  // namespace
 
 bool Util::CheckNull(const platform::scene::Ref<Object>& go) {
@@ -65,7 +55,7 @@ Component* Util::GetOrCreate(GameObject* go, const ClassInfo& type) {
     if (go == nullptr) {
         return nullptr;
     }
-    if (Component* existing = FindComponent(*go, type)) {
+    if (Component* existing = go->GetComponent(type)) {
         return existing;
     }
     return go->AddComponent(type);
@@ -75,7 +65,7 @@ Component* Util::GetOrAddComponent(const ClassInfo& tp, GameObject* go, bool del
     if (go == nullptr) {
         return nullptr;
     }
-    if (Component* existing = FindComponent(*go, tp)) {
+    if (Component* existing = go->GetComponent(tp)) {
         // An object keeps its one transform.
         if (!delExists || existing == go->transform()) {
             return existing;

@@ -1,5 +1,6 @@
 #include "core/manager/GameManager.h"
 
+#include <exception>
 #include <stdexcept>
 
 #include "core/manager/ObjectManager.h"
@@ -108,6 +109,25 @@ void GameManager::OnDispose() {
     }
     for (auto& [name, object] : extManagers_) {
         object->OnDispose();
+    }
+}
+
+void GameManager::Shutdown() {
+    // Forgotten even after a failed dispose, so the next boot starts empty.
+    std::exception_ptr failure;
+    try {
+        OnDispose();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    while (!extManagers_.empty()) {
+        extManagers_.pop_back();
+    }
+    while (!managers_.empty()) {
+        managers_.pop_back();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

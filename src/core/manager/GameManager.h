@@ -17,7 +17,7 @@ class ResourceManager;
 class UiManager;
 
 // The manager registry: managers by simple class name in insertion order, and the
-// extension objects. It owns them for the life of the process.
+// extension objects. It owns them until the boot that made them shuts down.
 class GameManager : public Singleton<GameManager> {
   public:
     GameManager() = default;
@@ -49,6 +49,9 @@ class GameManager : public Singleton<GameManager> {
     // by one ends the pass and reaches the caller.
     void OnUpdate(float deltaTime);
     void OnDispose();
+    // Disposes every manager and extension object and lets them go, the newest first:
+    // the registry is as it was before Init, so a later boot in this process starts over.
+    void Shutdown();
 
     const std::vector<std::pair<std::string, std::unique_ptr<BaseManager>>>& Managers() const {
         return managers_;

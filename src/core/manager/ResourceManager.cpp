@@ -12,6 +12,7 @@
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/manager/GameManager.h"
+#include "core/manager/NameIndex.h"
 #include "core/manager/ObjectManager.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/scene/Template.h"
@@ -141,39 +142,15 @@ void ResourceManager::LoadAllResIdx() {
 void ResourceManager::LoadNameIndex(std::string_view indexName,
                                     std::unordered_map<std::string, std::string>& into,
                                     std::string_view duplicateError, std::string_view doneMessage) {
-    const std::string text = LoadText(kIndexBundle, std::string(indexName));
-    // File order decides which group keeps a name listed twice.
-    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        platform::log::Error("name index \"" + std::string(indexName) +
-                             "\" is missing or not a JSON object of name lists");
+    std::string why;
+    auto index = NameIndex::Parse(LoadText(kIndexBundle, std::string(indexName)), into, why);
+    if (!index) {
+        platform::log::Error("name index \"" + std::string(indexName) + "\"" + why);
         return;
     }
-    std::unordered_map<std::string, std::string> added;
-    std::vector<std::string> duplicates;
-    for (const auto& [group, names] : doc.items()) {
-        if (!names.is_array()) {
-            platform::log::Error("name index \"" + std::string(indexName) + "\": group \"" + group +
-                                 "\" is not a list of names");
-            return;
-        }
-        for (const auto& name : names) {
-            if (!name.is_string()) {
-                platform::log::Error("name index \"" + std::string(indexName) + "\": group \"" +
-                                     group + "\" lists a value that is not a name");
-                return;
-            }
-            const std::string n = name.get<std::string>();
-            if (into.contains(n) || added.contains(n)) {
-                duplicates.push_back(n);
-            } else {
-                added.emplace(n, group);
-            }
-        }
-    }
     // Checked in full before anything goes in, so a malformed index changes nothing.
-    into.merge(added);
-    for (const auto& n : duplicates) {
+    into.merge(index->groups);
+    for (const auto& n : index->duplicates) {
         platform::log::Error(std::string(duplicateError) + n);
     }
     DebuggerUtil::Log(doneMessage);

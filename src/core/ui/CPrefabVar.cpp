@@ -32,7 +32,8 @@ std::optional<VarData> MultiProgressBar(GameObject* go) {
         return std::nullopt;
     }
     for (const auto& c : go->components()) {
-        const auto* own = platform::scene::TypeRegistry::Instance().Find(typeid(*c));
+        const auto& held = *c;
+        const auto* own = platform::scene::TypeRegistry::Instance().Find(typeid(held));
         if (own != nullptr && own->IsA(info->type)) {
             VarData v;
             v.type = v.lastType = VarType::CMultiProgressBar;

@@ -120,6 +120,11 @@ TEST_F(PbTest, EncodesAndDecodesThePersonWithRepeatedPhones) {
          "phones4messagerepeatedtutorial.Person.PhoneNumber"},
         {"return select(3, pb.type('tutorial.Person.PhoneType'))", "enum"},
         {"return pb.enum('tutorial.Person.PhoneType', 'WORK')", "2"},
+        {"return pb.enum('tutorial.Person.PhoneType', 2.0)", "WORK"},
+        // Only an integer can name a value.
+        {"return pb.enum('tutorial.Person.PhoneType', 2.5)", "nil"},
+        {"return pb.enum('tutorial.Person.PhoneType', 0/0)", "nil"},
+        {"return pb.enum('tutorial.Person.PhoneType', 1e300)", "nil"},
         {"return pb.type('tutorial.Nobody')", "nil"},
         {"return (pb.load('not a descriptor set'))", "false"},
     };
@@ -136,6 +141,8 @@ TEST_F(PbTest, BadTablesAndBytesRaiseLuaErrors) {
         {"pb.encode('tutorial.Nobody', {})", "unknown message type 'tutorial.Nobody'"},
         {"pb.encode('tutorial.Person', { id = 'seven' })", "expects a number"},
         {"pb.encode('tutorial.Person', { id = 1.5 })", "integer in range"},
+        {"pb.encode('tutorial.Person', { id = 2^31 })", "integer in range"},
+        {"pb.encode('tutorial.Person', { id = 0/0 })", "integer in range"},
         {"pb.encode('tutorial.Person', { phones = { { type = 'FAX' } } })", "not a value"},
         {"pb.decode('tutorial.Person', '\\255\\255\\255')", "not a valid tutorial.Person"},
     };

@@ -101,6 +101,8 @@ TEST(TemplateTest, BadInputRaisesAClearErrorAndBuildsNothing) {
         {R"({"name": "a", "components": [{"type": "test.Linker", "bogus": 1}]})",
          "no field \"bogus\""},
         {R"({"name": "a", "transform": {"type": "Sphere"}})", "unknown transform type"},
+        {R"({"name": "a", "components": [{"type": "platform.scene.RectTransform"}]})",
+         "belongs in \"transform\""},
         {R"({"name": "a", "children": [7]})", "must be an object"},
         {R"({"name": 7})", "\"name\" must be a string"},
     };

@@ -14,7 +14,6 @@
 #include "ProjectRoot.h"
 #include "core/util/EncodeUtil.h"
 #include "platform/assets/BuiltinResources.h"
-#include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
@@ -55,11 +54,7 @@ class LuaBootTest : public ::testing::Test {
         // The runtime the boot's scripts reach (the root adds its own once wired).
         GameObject::Create("scriptHost")->AddComponent<LuaRuntime::LuaManager>();
     }
-    void TearDown() override {
-        LuaConst::ResetPaths();
-        // The root switched the engine log off; later tests in this process want it.
-        platform::log::Logger::Engine().SetEnabled(true);
-    }
+    void TearDown() override { LuaConst::ResetPaths(); }
 
     void Script(const std::string& name, const std::string& code) {
         const auto path = dir.path() / "wanderlore" / "lua" / (name + ".lua");

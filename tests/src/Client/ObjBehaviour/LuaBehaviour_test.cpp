@@ -291,6 +291,43 @@ TEST_F(LuaBehaviourTest, InstanceModeCallsFunctionsAsMethodsOfTheNewInstance) {
     EXPECT_EQ(Lua("Item.mine"), "nil");
 }
 
+TEST_F(LuaBehaviourTest, AScriptAddsOneWithAddComponentAndItsHooksRun) {
+    Script("view/Probe.lua", R"(
+        Probe = Probe or {}
+        Probe.calls = {}
+        local function record(name) Probe.calls[#Probe.calls + 1] = name end
+        function Probe.Awake(args) record('Awake'); Probe.awakeWith = args[1] end
+        function Probe.OnEnable() record('OnEnable') end
+        function Probe.Start() record('Start') end
+        function Probe.OnDisable() record('OnDisable') end
+        function Probe.OnClose() record('OnClose') end
+    )");
+    // Inactive while it is set up, so Awake sees the script file, as a template's would.
+    manager->lua->DoString(R"(
+        local GO = platform.scene.GameObject
+        local LuaBehaviour = Client.ObjBehaviour.LuaBehaviour
+        probe = GO("probe")
+        probe:SetActive(false)
+        lb = probe:AddComponent(LuaBehaviour)
+        lb.luaFile = "view/Probe"
+        probe:SetActive(true)
+        afterActivation = table.concat(Probe.calls, " ")
+    )");
+    EXPECT_EQ(Lua("afterActivation"), "Awake OnEnable");
+    EXPECT_EQ(
+        Lua("Probe.awakeWith == lb and probe:GetComponent(Client.ObjBehaviour.LuaBehaviour) == lb"),
+        "true");
+    EXPECT_EQ(Lua("Probe.gameObject == probe and Probe.lb == lb and lb.luaClass == 'Probe'"),
+              "true");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Lua("table.concat(Probe.calls, ' ')"), "Awake OnEnable Start");
+    manager->lua->DoString("platform.scene.Object.Destroy(probe)");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Lua("table.concat(Probe.calls, ' ')"), "Awake OnEnable Start OnDisable OnClose");
+    EXPECT_EQ(Lua("platform.scene.GameObject.Find('probe')"), "nil");
+    EXPECT_EQ(Lua("(pcall(function() return lb.luaFile end))"), "false");
+}
+
 TEST_F(LuaBehaviourTest, ScriptsSetTheCloseActionAndReadBackWhatTheyGave) {
     auto* lb = Panel()->GetComponent<LuaBehaviour>();
     player.Step(1.0 / 30);

@@ -24,7 +24,7 @@ class UtilMusicTest : public ::testing::Test {
         wltest::LoadFirstSceneObjects();
         GameManager::Instance().Init();
     }
-    void TearDown() override { GameManager::Instance().OnDispose(); }
+    void TearDown() override { GameManager::Instance().Shutdown(); }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 10 + 0.5); ++i) {
             tree.player().Step(0.1);

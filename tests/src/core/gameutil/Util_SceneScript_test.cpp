@@ -70,7 +70,7 @@ class UtilSceneScriptTest : public ::testing::Test {
         host->Run(kPrelude);
     }
     void TearDown() override {
-        GameManager::Instance().OnDispose();
+        GameManager::Instance().Shutdown();
         LuaConst::ResetPaths();
     }
     void Seconds(double s) {

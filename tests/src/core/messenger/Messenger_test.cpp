@@ -10,6 +10,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "core/messenger/LuaMessenger.h"
 #include "platform/log/CaptureSink.h"
+#include "platform/loop/Player.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
 
@@ -40,6 +41,7 @@ class MessengerTest : public ::testing::Test {
         return out;
     }
 
+    platform::loop::Player player;
     platform::lua::LuaState lua;
     std::vector<std::string> seen;
 };
@@ -229,6 +231,93 @@ TEST_F(MessengerTest, ScriptsListenAndBroadcastOnTheEngineSide) {
     EXPECT_EQ(Global("count"), "1");
     EXPECT_EQ(Global("answer"), "42");
     EXPECT_FALSE(Messenger::HasEntry("s"));
+}
+
+TEST_F(MessengerTest, ScriptsListenWithCallbackObjectsAsWithFunctions) {
+    lua.DoString(R"(
+        log = ''
+        go = platform.scene.GameObject.New('hero')
+        plain = function() log = log .. 'f;' end
+        viaObject = function() log = log .. 'cb;' end
+        named = function(o) log = log .. tostring(o and o.name) .. ';' end
+        answer = function() return 7 end
+        M = Messenger
+    )");
+    const struct {
+        const char* script;
+        const char* log;
+    } cases[] = {
+        {"M.AddListener('e', plain) M.AddListener('e', Callback(viaObject)) M.Broadcast('e')",
+         "f;cb;"},
+        // Known by the function it calls: another object of the same function removes it.
+        {"M.AddListener('e', Callback(viaObject)) M.AddListener('e', plain)"
+         " M.RemoveListener('e', Callback(viaObject)) M.Broadcast('e')",
+         "f;"},
+        {"local cb = Callback(viaObject) M.AddListener('e', cb) M.Broadcast('e')"
+         " M.RemoveListener('e', cb) M.Broadcast('e')",
+         "cb;"},
+        {"M.AddListener('go', GameObjectCallback(named)) M.Broadcast('go', go)"
+         " M.Broadcast('go', nil)",
+         "hero;nil;"},
+        {"M.AddReturnListener('ask', CallbackReturn(answer)) log = tostring(M.RequireValue('ask'))"
+         " M.RemoveReturnListener('ask', CallbackReturn(answer))"
+         " log = log .. ';' .. tostring(M.RequireValue('ask'))",
+         "7;nil"},
+        // A handler that is neither a function nor a callback object is refused.
+        {"log = tostring(pcall(M.AddListener, 'e', {}))", "false"},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        lua.DoString("log = ''");
+        lua.DoString(c.script);
+        EXPECT_EQ(Global("log"), c.log) << c.script;
+    }
+}
+
+TEST_F(MessengerTest, AScriptBroadcastThatFitsNoListenerIsAWarningInTheEngineLog) {
+    lua.DoString(R"(
+        calls = 0
+        go = platform.scene.GameObject.New('hero')
+        local count = function() calls = calls + 1 end
+        Messenger.AddListener('none', count)
+        Messenger.AddListener('object', GameObjectCallback(count))
+        Messenger.AddReturnListener('answer', function() calls = calls + 1 return 1 end)
+    )");
+    Messenger::AddListener(
+        "typed", Callback<int, std::string>([&](int, std::string) { seen.push_back("typed"); }));
+    // The debug log is off: the warning is written all the same.
+    core::gameutil::DebuggerUtil::useLog = false;
+    const struct {
+        const char* broadcast;
+        const char* warning;  // "" when the listeners take it
+    } cases[] = {
+        {"'none'", ""},
+        {"'none', 1",
+         "\"none\" with arguments (integer) that fit no listener: the listeners "
+         "are Callback"},
+        {"'object', go", ""},
+        {"'object', 5", "(integer) that fit no listener: the listeners are Callback<GameObject>"},
+        {"'object', go, 'x'", "(GameObject,string) that fit no listener"},
+        {"'typed', 3, 'text'", ""},
+        {"'typed', 3.5, 'text'",
+         "(number,string) that fit no listener: the listeners are "
+         "Callback<int,string>"},
+        {"'typed', {}, 'text'", "(table,string) that fit no listener"},
+        {"'answer'", "() that fit no listener: the listeners are CallbackReturn<object>"},
+    };
+    for (const auto& c : cases) {
+        platform::log::CaptureSink log;
+        seen.clear();
+        lua.DoString("calls = 0; Messenger.Broadcast(" + std::string(c.broadcast) + ")");
+        const bool fits = *c.warning == '\0';
+        EXPECT_EQ(Global("calls") == "1" || seen.size() == 1, fits) << c.broadcast;
+        if (fits) {
+            EXPECT_FALSE(log.Contains(platform::log::Level::Warning, "fit no listener"))
+                << c.broadcast;
+        } else {
+            EXPECT_TRUE(log.Contains(platform::log::Level::Warning, c.warning)) << c.broadcast;
+        }
+    }
 }
 
 }  // namespace
