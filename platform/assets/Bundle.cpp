@@ -102,6 +102,14 @@ scene::Object* Bundle::LoadFileAsset(AssetType type, const std::string& file) {
     return FileAsset(*kind, file, file);
 }
 
+scene::Object* Bundle::LoadFileAsset(const AssetKind& kind, const std::string& file) {
+    if (!kind.perFile) {
+        return LoadFileAsset(kind.type, file);
+    }
+    lastError_.clear();
+    return FileAsset(kind, file, file);
+}
+
 scene::Object* Bundle::FileAsset(const AssetKind& kind, const std::string& file,
                                  const std::string& objectName) {
     for (const PerFile& known : perFile_) {

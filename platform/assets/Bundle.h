@@ -53,6 +53,8 @@ class Bundle : public scene::Object {
     // image), made once and shared by every asset drawn from that file; null with the
     // reason in lastError(). Loaders of later phases reach their sources through it.
     scene::Object* LoadFileAsset(AssetType type, const std::string& file);
+    // The same, for a loader that holds the kind already.
+    scene::Object* LoadFileAsset(const AssetKind& kind, const std::string& file);
     const std::vector<AssetEntry>& assets() const { return index_->entries(); }
     bool Contains(std::string_view assetName, AssetType type) const;
 

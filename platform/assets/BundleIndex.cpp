@@ -100,7 +100,13 @@ std::shared_ptr<const BundleIndex> BundleIndex::Read(const ZipReader& zip, std::
 }
 
 std::size_t BundleIndex::Home(std::string_view assetName) const {
-    return std::hash<std::string_view>()(assetName) & (table_.size() - 1);
+    // FNV-1a, folded: asset names are short, and a call into the library's byte hash
+    // costs more than hashing them here.
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : assetName) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32)) & (table_.size() - 1);
 }
 
 bool BundleIndex::Place(std::size_t position) {
@@ -124,7 +130,7 @@ std::size_t BundleIndex::Find(std::string_view assetName, AssetType type) const 
          slot = (slot + 1) & (table_.size() - 1)) {
         const std::size_t position = table_[slot] - 1;
         const AssetEntry& e = entries_[position];
-        if (e.name == assetName && e.type == type) {
+        if (e.name.size() == assetName.size() && e.type == type && e.name == assetName) {
             return position;
         }
     }

@@ -39,8 +39,11 @@ std::unique_ptr<scene::Object> LoadSprite(const AssetLoad& load, std::string& wh
         why = "has no rect";
         return nullptr;
     }
+    const AssetKind* textureKind = FindAssetKind(typeid(Texture));
     auto* texture =
-        AssetCast<Texture>(load.bundle.LoadFileAsset(AssetTypeOf<Texture>(), load.entry.file));
+        textureKind != nullptr
+            ? AssetCast<Texture>(load.bundle.LoadFileAsset(*textureKind, load.entry.file))
+            : nullptr;
     if (texture == nullptr) {
         why = load.bundle.lastError();
         return nullptr;

@@ -34,13 +34,14 @@ std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) 
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
+    // One byte more than the size, so the read that finds the end needs no second buffer.
     // The size is only where reading starts: a file that grows or shrinks meanwhile is
     // read to its end all the same.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            bytes.resize(bytes.size() + 4096);
+            bytes.resize(bytes.size() * 2);
         }
         const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {

@@ -74,14 +74,17 @@ std::unique_ptr<Bundle> AssetBundleManager::OpenBundle(const std::string& path) 
 
 platform::scene::Object* AssetBundleManager::LoadAB(std::string_view abName,
                                                     std::string_view assetName, AssetType type) {
+    // A screen asks for many assets of one bundle in a row: the bundle asked for last is
+    // known by the very name it was asked under.
+    if (lastBundle_ && abName == lastBundle_->asked) {
+        return LoadFrom(lastBundle_->found, assetName, type);
+    }
     // Callers mostly pass keys already: those are looked up as they are.
     const bool isKey = IsBundleKey(abName);
     const std::string normalized = isKey ? std::string() : NormalizeBundleKey(abName);
     const std::string_view key = isKey ? abName : std::string_view(normalized);
     auto it = m_LoadedAssetBundles.find(key);
-    if (it != m_LoadedAssetBundles.end()) {
-        ++it->second.m_ReferencedCount;
-    } else {
+    if (it == m_LoadedAssetBundles.end()) {
         const std::string path = BundlePath(key);
         DebuggerUtil::Log("md5FileMain={0}", {path});
         std::error_code ec;
@@ -94,10 +97,17 @@ platform::scene::Object* AssetBundleManager::LoadAB(std::string_view abName,
             return nullptr;
         }
         const std::string logical = bundle->name();
-        it = m_LoadedAssetBundles.emplace(key, AssetBundleInfo(std::move(bundle), 1)).first;
+        it = m_LoadedAssetBundles.emplace(key, AssetBundleInfo(std::move(bundle), 0)).first;
         LoadDependencies(logical);
         // Dependencies never erase, so the iterator still stands.
     }
+    lastBundle_ = LastBundle{std::string(abName), it};
+    return LoadFrom(it, assetName, type);
+}
+
+platform::scene::Object* AssetBundleManager::LoadFrom(BundleTable::iterator it,
+                                                      std::string_view assetName, AssetType type) {
+    ++it->second.m_ReferencedCount;
     Bundle& bundle = *it->second.m_AssetBundle;
     platform::scene::Object* asset = bundle.LoadAsset(assetName, type);
     if (asset == nullptr) {
@@ -216,6 +226,7 @@ void AssetBundleManager::UnloadAssetBundleInternal(std::string_view abName, bool
     if (--it->second.m_ReferencedCount > 0) {
         return;
     }
+    lastBundle_.reset();
     auto node = m_LoadedAssetBundles.extract(it);
     m_UnLoadAssetBundles.insert_or_assign(std::string(abName), std::move(node.mapped()));
     LogModeInfo(std::string(abName) + " has been add to unload successfully");
@@ -256,6 +267,7 @@ void AssetBundleManager::Dispose() {
             info.m_AssetBundle->Unload();
         }
     }
+    lastBundle_.reset();
     m_LoadedAssetBundles.clear();
     // Released bundles get no unload call of their own; dropping the records closes them.
     m_UnLoadAssetBundles.clear();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -63,6 +64,8 @@ class AssetBundleManager : public IResPool {
   private:
     std::string BundlePath(std::string_view stem) const;
     std::unique_ptr<platform::assets::Bundle> OpenBundle(const std::string& path);
+    platform::scene::Object* LoadFrom(BundleTable::iterator it, std::string_view assetName,
+                                      platform::assets::AssetType type);
     platform::scene::Object* ResolveTemplateAsset(const nlohmann::json& ref,
                                                   const std::type_info& type);
 
@@ -71,6 +74,13 @@ class AssetBundleManager : public IResPool {
     platform::scene::Ref<platform::assets::BundleManifest> m_AssetBundleManifest;
     BundleTable m_LoadedAssetBundles;
     BundleTable m_UnLoadAssetBundles;
+    // The record LoadAB found last and the name it was asked under; dropped whenever a
+    // record leaves m_LoadedAssetBundles.
+    struct LastBundle {
+        std::string asked;
+        BundleTable::iterator found;
+    };
+    std::optional<LastBundle> lastBundle_;
     std::map<std::string, std::vector<std::string>, std::less<>> m_Dependencies;
 };
 

@@ -150,6 +150,32 @@ TEST_F(AssetBundleManagerTest, AReleaseToZeroPendsAndTheNextFrameUnloads) {
     EXPECT_TRUE(quiet.entries().empty());
 }
 
+// The bundle asked for last is found again without a lookup; once its record has left
+// the table (released, or everything disposed), asking for it again opens it anew.
+TEST_F(AssetBundleManagerTest, ABundleAskedForAgainAfterItsReleaseOpensAnew) {
+    for (const char* leave : {"release", "dispose"}) {
+        SCOPED_TRACE(leave);
+        ASSERT_NE(bundles.LoadAB<Sprite>("atlas/icons/common", "star"), nullptr);
+        ASSERT_NE(bundles.LoadAB<Sprite>("atlas/icons/common", "coin"), nullptr);
+        EXPECT_EQ(Count("atlas/icons/common"), 2);
+        if (std::string(leave) == "release") {
+            bundles.UnloadAssetBundleInternal("atlas/icons/common", false);
+            bundles.UnloadAssetBundleInternal("atlas/icons/common", false);
+            bundles.OnUpdate(1.0f / 30);
+        } else {
+            bundles.Dispose();
+        }
+        ASSERT_TRUE(bundles.LoadedAssetBundles().empty());
+        const platform::log::CaptureSink log;
+        Sprite* again = bundles.LoadAB<Sprite>("atlas/icons/common", "star");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->rect.width, 32);
+        EXPECT_EQ(log.Count("md5FileMain="), 1u);
+        EXPECT_EQ(Count("atlas/icons/common"), 1);
+        bundles.Dispose();
+    }
+}
+
 TEST_F(AssetBundleManagerTest, AReleaseAboveZeroOnlyCountsDown) {
     ASSERT_NE(bundles.LoadAB<Sprite>("atlas/icons/common", "star"), nullptr);
     ASSERT_NE(bundles.LoadAB<Sprite>("atlas/icons/common", "coin"), nullptr);
