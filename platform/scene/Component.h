@@ -34,12 +34,19 @@ class Component : public Object {
     virtual void OnDestroy() {}
     // Behaviours send OnEnable/OnDisable from here when their effective state changed.
     virtual void RefreshEnabledState() {}
+    // The object's rect transform changed size (its own values, or its parent's rect
+    // through the anchors); sent to every component of the object.
+    virtual void OnRectTransformDimensionsChange() {}
+    // The object's transform moved to another parent.
+    virtual void OnTransformParentChanged() {}
 
     void DestroyNow() override;
 
   private:
     friend class GameObject;
     friend class World;
+    friend class Transform;
+    friend class RectTransform;
     GameObject* owner_ = nullptr;
     bool awakened_ = false;
 };

@@ -6,14 +6,18 @@ namespace Client::Extensions {
 
 void ImageExtensions::Enable(platform::ui::Image* image) {
     if (image != nullptr) {
-        image->color.a = 1;
+        auto c = image->color();
+        c.a = 1;
+        image->set_color(c);
     }
 }
 
 void ImageExtensions::Disable(platform::ui::Image* image) {
     if (image != nullptr) {
         image->sprite.reset();
-        image->color.a = 0;
+        auto c = image->color();
+        c.a = 0;
+        image->set_color(c);
     }
 }
 

@@ -18,13 +18,13 @@ TEST(ImageExtensionsTest, EnableRestoresAlphaAndDisableHidesTheSprite) {
     platform::assets::Texture texture("atlas", 1, 1, {0, 0, 0, 255});
     platform::assets::Sprite sprite("gem", &texture, {0, 0, 1, 1});
     image->sprite = &sprite;
-    image->color = {0.2f, 0.4f, 0.6f, 0.1f};
+    image->set_color({0.2f, 0.4f, 0.6f, 0.1f});
 
     ImageExtensions::Enable(image);
-    EXPECT_EQ(image->color, (platform::math::Color{0.2f, 0.4f, 0.6f, 1}));
+    EXPECT_EQ(image->color(), (platform::math::Color{0.2f, 0.4f, 0.6f, 1}));
     EXPECT_EQ(image->sprite.get(), &sprite);
     ImageExtensions::Disable(image);
-    EXPECT_EQ(image->color, (platform::math::Color{0.2f, 0.4f, 0.6f, 0}));
+    EXPECT_EQ(image->color(), (platform::math::Color{0.2f, 0.4f, 0.6f, 0}));
     EXPECT_FALSE(image->sprite);
     ImageExtensions::Enable(nullptr);  // none is ignored
 }
