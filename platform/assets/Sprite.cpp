@@ -55,9 +55,7 @@ int HeightOf(const Texture& t) {
 }  // namespace
 
 WL_DECLARE_CLASS(Texture, "platform.assets.Texture") {
-    c.Base<platform::scene::Object>()
-        .Property("width", &WidthOf)
-        .Property("height", &HeightOf);
+    c.Base<platform::scene::Object>().Property("width", &WidthOf).Property("height", &HeightOf);
 }
 
 WL_DECLARE_CLASS(Sprite, "platform.assets.Sprite") {

@@ -39,7 +39,9 @@ class Sprite : public scene::Object {
     // The part of the texture the sprite samples (no trimming: the rect itself).
     math::Rect textureRect() const { return rect; }
     // The pivot in pixels from the rect's lower-left corner.
-    math::Vector2 pivot() const { return {shape_.pivot.x * rect.width, shape_.pivot.y * rect.height}; }
+    math::Vector2 pivot() const {
+        return {shape_.pivot.x * rect.width, shape_.pivot.y * rect.height};
+    }
     math::Vector2 normalizedPivot() const { return shape_.pivot; }
     math::Vector4 border() const { return shape_.border; }
     float pixelsPerUnit() const { return shape_.pixelsPerUnit; }

@@ -52,7 +52,9 @@ void Shadow::set_effectColor(math::Color c) {
 }
 
 void Shadow::set_effectDistance(math::Vector2 d) {
-    const auto keep = [](float v) { return std::isfinite(v) ? std::clamp(v, -600.0f, 600.0f) : 0.0f; };
+    const auto keep = [](float v) {
+        return std::isfinite(v) ? std::clamp(v, -600.0f, 600.0f) : 0.0f;
+    };
     const math::Vector2 kept{keep(d.x), keep(d.y)};
     if (kept == effectDistance_) {
         return;

@@ -77,8 +77,8 @@ std::vector<Vector2> Rim(const Pie& pie) {
             continue;
         }
         const double degrees = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-        const double along = std::fmod(std::fmod(sign * (degrees - pie.startDegrees), 360.0) + 360.0,
-                                       360.0);
+        const double along =
+            std::fmod(std::fmod(sign * (degrees - pie.startDegrees), 360.0) + 360.0, 360.0);
         if (along > kEpsilon && along < span - kEpsilon) {
             corners.emplace_back(along, q);
         }
@@ -112,8 +112,7 @@ void Image::GenerateFilled(VertexHelper& vh) const {
                         {uv.x + (uv.z - uv.x) * p.x, uv.y + (uv.w - uv.y) * p.y}};
     };
     const auto quad = [&](Vector2 lo, Vector2 hi) {
-        vh.AddUIVertexQuad(
-            {vertex(lo), vertex({lo.x, hi.y}), vertex(hi), vertex({hi.x, lo.y})});
+        vh.AddUIVertexQuad({vertex(lo), vertex({lo.x, hi.y}), vertex(hi), vertex({hi.x, lo.y})});
     };
 
     const FillMethod method = fillMethod();

@@ -69,7 +69,13 @@ TEST_F(SpriteBundleTest, SpritesKeepTheirShape) {
          100,
          {0.5f, 0, 0.75f, 0.5f},
          {36.0f / 64, 3.0f / 32, 46.0f / 64, 15.0f / 32}},
-        {"marker", {32, 16, 8, 16}, {}, {4, 0}, 50, {0.5f, 0.5f, 0.625f, 1}, {0.5f, 0.5f, 0.625f, 1}},
+        {"marker",
+         {32, 16, 8, 16},
+         {},
+         {4, 0},
+         50,
+         {0.5f, 0.5f, 0.625f, 1},
+         {0.5f, 0.5f, 0.625f, 1}},
     };
     for (const Case& c : cases) {
         const Sprite* s = bundle->LoadAsset<Sprite>(c.name);

@@ -59,8 +59,16 @@ TEST_F(GraphicRebuildTest, OnlyAChangeBuildsAgainAndOnceAFrame) {
     };
     const Case cases[] = {
         {"nothing", [](Image&) {}, 0},
-        {"colour", [](Image& i) { i.set_color({1, 0, 0, 1}); }, 1},
-        {"the same colour", [](Image& i) { i.set_color({1, 0, 0, 1}); }, 0},
+        {"colour",
+         [](Image& i) {
+             i.set_color({1, 0, 0, 1});
+         },
+         1},
+        {"the same colour",
+         [](Image& i) {
+             i.set_color({1, 0, 0, 1});
+         },
+         0},
         {"three changes in one frame",
          [](Image& i) {
              i.set_type(Image::Type::Filled);
@@ -77,7 +85,8 @@ TEST_F(GraphicRebuildTest, OnlyAChangeBuildsAgainAndOnceAFrame) {
         {"preserve aspect", [](Image& i) { i.set_preserveAspect(true); }, 1},
         {"fill centre", [](Image& i) { i.set_fillCenter(false); }, 1},
         {"everything dirty", [](Image& i) { i.SetAllDirty(); }, 1},
-        {"a shadow added", [](Image& i) { i.gameObject()->AddComponent<platform::ui::Shadow>(); }, 1},
+        {"a shadow added", [](Image& i) { i.gameObject()->AddComponent<platform::ui::Shadow>(); },
+         1},
         {"the shadow off",
          [](Image& i) { i.gameObject()->GetComponent<platform::ui::Shadow>()->set_enabled(false); },
          1},

@@ -134,13 +134,12 @@ TEST_F(GraphicsFromLuaTest, RawImage) {
         raw.texture = nil
         r.cleared = tostring(raw.texture) .. " " .. tostring(raw.mainTexture)
     )");
-    wltest::ExpectResults(
-        r, {
-               {"defaults", "nil (x:0.00, y:0.00, width:1.00, height:1.00)"},
-               {"set", "page 32 (x:0.00, y:0.50, width:0.50, height:0.50)"},
-               {"nativeSize", "32 16"},
-               {"cleared", "nil nil"},
-           });
+    wltest::ExpectResults(r, {
+                                 {"defaults", "nil (x:0.00, y:0.00, width:1.00, height:1.00)"},
+                                 {"set", "page 32 (x:0.00, y:0.50, width:0.50, height:0.50)"},
+                                 {"nativeSize", "32 16"},
+                                 {"cleared", "nil nil"},
+                             });
 }
 
 TEST_F(GraphicsFromLuaTest, Shadow) {
@@ -190,6 +189,42 @@ TEST_F(GraphicsFromLuaTest, Outline) {
                                  {"set", "2 2 1 1 1 1"},
                                  {"graphic", "true"},
                                  {"isShadow", "true"},
+                             });
+}
+
+TEST_F(GraphicsFromLuaTest, VertexHelper) {
+    const auto r = wltest::ScriptResults(lua, R"(
+        local V3 = platform.math.Vector3
+        local Color = platform.math.Color
+        local vh = platform.ui.VertexHelper()
+        r.empty = vh.currentVertCount .. " " .. vh.currentIndexCount
+        vh:AddVert(V3(0, 0, 0), Color.white, V2(0, 0))
+        vh:AddVert(V3(10, 20, 0), Color(1, 0, 0, 1), V2(0.5, 1))
+        local v = platform.ui.UIVertex()
+        v.position = V3(20, 0, 0)
+        v.color = Color(0, 0, 1, 0.5)
+        v.uv0 = V2(1, 0)
+        vh:AddVert(v)
+        vh:AddTriangle(0, 1, 2)
+        r.triangle = vh.currentVertCount .. " " .. vh.currentIndexCount
+        local got = vh:GetUIVertex(1)
+        r.vertex = vec(got.position) .. " " .. rgba(got.color) .. " " .. vec(got.uv0)
+        got.position = V3(5, 5, 0)
+        vh:SetUIVertex(got, 1)
+        r.edited = vec(vh:GetUIVertex(1).position)
+        r.badTriangle = err(function() vh:AddTriangle(0, 1, 3) end)
+        r.badIndex = err(function() return vh:GetUIVertex(-1) end)
+        vh:Clear()
+        r.cleared = vh.currentVertCount .. " " .. vh.currentIndexCount
+    )");
+    wltest::ExpectResults(r, {
+                                 {"empty", "0 0"},
+                                 {"triangle", "3 3"},
+                                 {"vertex", "10 20 0 1 0 0 1 0.5 1"},
+                                 {"edited", "5 5 0"},
+                                 {"badTriangle", "vertex index 3 outside 0..2"},
+                                 {"badIndex", "vertex index -1 outside 0..2"},
+                                 {"cleared", "0 0"},
                              });
 }
 
