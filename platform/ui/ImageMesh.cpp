@@ -11,9 +11,10 @@ namespace {
 using math::Vector2;
 using math::Vector4;
 
-// A tiled image never emits more quads than this: past it the tiles grow, so a tiny
-// tile on a large rect costs a bounded mesh.
+// A tiled image never emits more tiles than these (in its middle, and along one edge):
+// past them the tiles grow, so a tiny tile on a large rect costs a bounded mesh.
 constexpr float kMaxTiles = 4000;
+constexpr float kMaxTilesAlong = 1000;
 
 void AddQuad(VertexHelper& vh, Vector2 posMin, Vector2 posMax, math::Color color, Vector2 uvMin,
              Vector2 uvMax) {
@@ -131,6 +132,14 @@ void Image::GenerateTiled(VertexHelper& vh) const {
         // Nothing between the borders; the corners still draw below.
         tileW = tileH = 0;
     } else {
+        // The strips along the edges tile one axis each, the middle both.
+        const auto capAlong = [](float span, float& size) {
+            if (span / size > kMaxTilesAlong) {
+                size = span / kMaxTilesAlong;
+            }
+        };
+        capAlong(xMax - xMin, tileW);
+        capAlong(yMax - yMin, tileH);
         const float tiles = std::ceil((xMax - xMin) / tileW) * std::ceil((yMax - yMin) / tileH);
         if (tiles > kMaxTiles) {
             const float grow = std::sqrt(tiles / kMaxTiles);

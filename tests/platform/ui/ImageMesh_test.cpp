@@ -2,6 +2,7 @@
 // colours of the quads and fans.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,32 @@ TEST_F(ImageMeshTest, TiledCapsTheTileCountOfATinyTile) {
     const auto& m = Built(image);
     EXPECT_GT(m.vertices.size(), 0u);
     EXPECT_LE(m.vertices.size(), 4u * 4200);
+}
+
+TEST_F(ImageMeshTest, OddRectsGiveSmallFiniteMeshes) {
+    const float nan = std::nanf("");
+    const Vector2 sizes[] = {{-30, 20}, {0, 0}, {nan, 10}, {1e30f, 1e30f}, {1e30f, 5}};
+    const Image::Type types[] = {Image::Type::Simple, Image::Type::Sliced, Image::Type::Tiled,
+                                 Image::Type::Filled};
+    for (const Vector2 size : sizes) {
+        for (const Image::Type type : types) {
+            Image* image = MakeImage(size);
+            image->set_sprite(MakeSprite(30, 30, {10, 10, 10, 10}));
+            image->set_type(type);
+            image->set_fillAmount(0.3f);
+            const UIMesh& m = Built(image);
+            const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                      " type " + std::to_string(static_cast<int>(type));
+            // At most about 4000 middle tiles and 1000 along each of the four edges.
+            EXPECT_LE(m.vertices.size(), 4u * 8500) << where;
+            for (const std::uint32_t i : m.indices) {
+                EXPECT_LT(i, m.vertices.size()) << where;
+            }
+            for (const auto& v : m.vertices) {
+                EXPECT_TRUE(std::isfinite(v.uv0.x) && std::isfinite(v.uv0.y)) << where;
+            }
+        }
+    }
 }
 
 TEST_F(ImageMeshTest, LinearFillsCutTheQuadAndItsUVs) {
