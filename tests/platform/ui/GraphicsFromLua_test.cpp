@@ -3,6 +3,7 @@
 
 #include <lua.hpp>
 
+#include <string>
 #include <vector>
 
 #include "platform/assets/Sprite.h"
@@ -119,6 +120,29 @@ TEST_F(GraphicsFromLuaTest, Image) {
                                  {"nativeSize", "16 16"},
                                  {"isGraphic", "true"},
                              });
+}
+
+TEST_F(GraphicsFromLuaTest, ImageRebuildsOnceAFrameAfterScriptChanges) {
+    lua.DoString(R"(
+        builds = {}
+        shown = sized("shown", 10, 10):AddComponent(platform.ui.Image)
+        steps = {
+            function() end,
+            function() end,
+            function() shown.fillAmount = 0.5; shown.type = platform.ui.Image.Type.Filled end,
+            function() shown.fillAmount = 0.5 end,
+            function() shown.sprite = frame end,
+            function() shown.color = platform.math.Color(1, 0, 0, 1) end,
+        }
+    )");
+    for (int i = 1; i <= 6; ++i) {
+        lua.DoString("steps[" + std::to_string(i) + "]()");
+        player.Step(1.0 / 30);
+        lua.DoString("builds[#builds + 1] = shown.meshBuildCount");
+    }
+    const auto r = wltest::ScriptResults(lua, "r.builds = table.concat(builds, ' ')");
+    // Built once when it appeared, then only in the frames after a change.
+    wltest::ExpectResults(r, {{"builds", "1 1 2 2 3 4"}});
 }
 
 TEST_F(GraphicsFromLuaTest, RawImage) {
