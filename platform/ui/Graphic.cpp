@@ -139,6 +139,7 @@ WL_DECLARE_CLASS(Graphic, "platform.ui.Graphic") {
         .Method("SetLayoutDirty", &Graphic::SetLayoutDirty)
         .Method("SetMaterialDirty", &Graphic::SetMaterialDirty)
         .Method("SetAllDirty", &Graphic::SetAllDirty)
+        .Property("meshBuildCount", &Graphic::meshBuildCount)
         .Property("canvas", &Graphic::canvas)
         .Property("rectTransform", &Graphic::rectTransform);
 }
