@@ -64,15 +64,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     SetLayoutInputForAxis(height, height, -1, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() {
-    SetCellsAlongAxis(0);
-}
-
-void GridLayoutGroup::SetLayoutVertical() {
-    SetCellsAlongAxis(1);
-}
-
-void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+void GridLayoutGroup::ArrangeAlongAxis(int axis) {
     const int count = rectChildCount();
     if (axis == 0) {
         // The width first, so what lays out a cell's inside sees it; the places wait

@@ -28,14 +28,11 @@ class GridLayoutGroup : public LayoutGroup {
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
-    void SetLayoutHorizontal() override;
-    void SetLayoutVertical() override;
-
   protected:
     bool readsChildSizes() const override { return false; }
+    void ArrangeAlongAxis(int axis) override;
 
   private:
-    void SetCellsAlongAxis(int axis);
     // How many cells fit in size along an axis, at least one.
     int CellsThatFit(float size, int padding, float cell, float gap) const;
 

@@ -15,8 +15,9 @@ class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
         LayoutGroup::CalculateLayoutInputVertical();
         CalcAlongAxis(1, false);
     }
-    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
-    void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+
+  protected:
+    void ArrangeAlongAxis(int axis) override { SetChildrenAlongAxis(axis, false); }
 };
 
 }  // namespace platform::ui

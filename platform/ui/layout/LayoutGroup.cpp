@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
@@ -54,12 +55,9 @@ void LayoutGroup::Collect(bool full) {
 
     // Mostly the children are the ones seen last time, in the same order: keep their
     // entries in place. Otherwise rebuild the list, reusing what matches by id.
-    bool inPlace = static_cast<int>(children_.size()) == n;
-    for (int i = 0; inPlace && i < n; ++i) {
-        const scene::Transform* t = self->GetChild(i);
-        inPlace = Same(t, children_[i].id, children_[i].transform);
-    }
-    if (!inPlace) {
+    if (!SameChildren()) {
+        touched_[0].clear();
+        touched_[1].clear();
         std::unordered_map<scene::InstanceId, std::size_t> known;
         for (std::size_t i = 0; i < children_.size(); ++i) {
             known.emplace(children_[i].id, i);
@@ -107,6 +105,37 @@ void LayoutGroup::Collect(bool full) {
     pending_.clear();
 }
 
+bool LayoutGroup::SameChildren() const {
+    const scene::Transform* self = transform();
+    const int n = self->childCount();
+    if (static_cast<int>(children_.size()) != n) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Child& c = children_[static_cast<std::size_t>(i)];
+        if (!Same(self->GetChild(i), c.id, c.transform)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LayoutGroup::Revalidate() {
+    if (SameChildren()) {
+        return false;
+    }
+    Collect(false);
+    relayout_ = true;
+    return true;
+}
+
+std::vector<scene::RectTransform*> LayoutGroup::TakeChildrenToControl(int axis) {
+    for (Child& c : children_) {
+        c.touched[axis] = false;
+    }
+    return std::exchange(touched_[axis], {});
+}
+
 const std::vector<scene::RectTransform*>& LayoutGroup::ChildrenToCalculate(int axis, bool full) {
     if (axis == 0) {
         Collect(full);
@@ -148,7 +177,23 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 }
 
 void LayoutGroup::CalculateLayoutInputVertical() {
+    Revalidate();
     RefreshInputs(1);
+}
+
+void LayoutGroup::SetLayoutHorizontal() {
+    if (Revalidate()) {
+        CalculateLayoutInputHorizontal();
+    }
+    ArrangeAlongAxis(0);
+}
+
+void LayoutGroup::SetLayoutVertical() {
+    if (Revalidate()) {
+        CalculateLayoutInputHorizontal();
+        CalculateLayoutInputVertical();
+    }
+    ArrangeAlongAxis(1);
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
@@ -230,17 +275,13 @@ void LayoutGroup::SetChildAlongAxis(Child& child, int axis, float pos, float siz
 }
 
 bool LayoutGroup::ChildrenChanged() const {
-    const scene::Transform* self = transform();
-    const int n = self->childCount();
-    if (static_cast<int>(children_.size()) != n) {
+    if (!SameChildren()) {
         return true;
     }
-    for (int i = 0; i < n; ++i) {
+    const scene::Transform* self = transform();
+    for (int i = 0; i < self->childCount(); ++i) {
         const scene::Transform* t = self->GetChild(i);
         const Child& c = children_[static_cast<std::size_t>(i)];
-        if (!Same(t, c.id, c.transform)) {
-            return true;
-        }
         if (c.rect == nullptr) {
             continue;
         }
@@ -253,6 +294,11 @@ bool LayoutGroup::ChildrenChanged() const {
 }
 
 void LayoutGroup::OnEnable() {
+    // What the children answered while the group was off never reached it.
+    children_.clear();
+    laidOut_.clear();
+    touched_[0].clear();
+    touched_[1].clear();
     SetDirty();
 }
 
@@ -264,7 +310,8 @@ void LayoutGroup::OnDisable() {
 void LayoutGroup::LateUpdate() {
     // Children come and go, turn on and off or are resized by scripts without telling
     // the group: look once a frame, before the canvas stage lays out.
-    if (ChildrenChanged()) {
+    if (relayout_ || ChildrenChanged()) {
+        relayout_ = false;
         SetDirty();
     }
 }

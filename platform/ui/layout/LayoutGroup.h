@@ -34,8 +34,11 @@ class LayoutGroup : public scene::Behaviour,
     TextAnchor childAlignment() const { return childAlignment_; }
     void set_childAlignment(TextAnchor v) { Set(childAlignment_, v); }
 
+    // Subclasses that override these call them first.
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
+    void SetLayoutHorizontal() final;
+    void SetLayoutVertical() final;
     float minWidth() const override { return totalMin_[0]; }
     float preferredWidth() const override { return totalPreferred_[0]; }
     float flexibleWidth() const override { return totalFlexible_[0]; }
@@ -53,9 +56,7 @@ class LayoutGroup : public scene::Behaviour,
     // before the group's (every child when full), and after the group set the axis,
     // those whose subtree must be laid out again (inputs or size changed).
     const std::vector<scene::RectTransform*>& ChildrenToCalculate(int axis, bool full);
-    const std::vector<scene::RectTransform*>& ChildrenToControl(int axis) const {
-        return touched_[axis];
-    }
+    std::vector<scene::RectTransform*> TakeChildrenToControl(int axis);
 
     LayoutRootElement& layoutRootElement() override { return rootElement_; }
 
@@ -77,6 +78,9 @@ class LayoutGroup : public scene::Behaviour,
     int rectChildCount() const { return static_cast<int>(laidOut_.size()); }
     Child& rectChild(int i) { return children_[laidOut_[i]]; }
     const Child& rectChild(int i) const { return children_[laidOut_[i]]; }
+
+    // Places the children along one axis (0 horizontal, 1 vertical).
+    virtual void ArrangeAlongAxis(int axis) = 0;
 
     // Whether the group reads its children's layout sizes (rows and columns do; a grid
     // does not).
@@ -111,6 +115,10 @@ class LayoutGroup : public scene::Behaviour,
 
   private:
     void Collect(bool full);
+    // Whether the children are still the ones collected; if not, collects them again
+    // (a child destroyed or moved since is never touched) and says so.
+    bool Revalidate();
+    bool SameChildren() const;
     void RefreshInputs(int axis);
     bool ChildrenChanged() const;
     static bool Ignored(const scene::RectTransform* rect);
@@ -126,6 +134,8 @@ class LayoutGroup : public scene::Behaviour,
     std::vector<scene::InstanceId> pending_;
     std::vector<scene::RectTransform*> toCalculate_;
     std::array<std::vector<scene::RectTransform*>, 2> touched_;
+    // A pass found its children changed under it: lay out again in the next frame.
+    bool relayout_ = false;
     LayoutRootElement rootElement_;
 };
 

@@ -98,7 +98,7 @@ void Control(scene::RectTransform& rect, int axis, bool full) {
     }
     auto* group = FirstEnabled<LayoutGroup>(&rect);
     if (group != nullptr && !full) {
-        const std::vector<scene::RectTransform*> children = group->ChildrenToControl(axis);
+        const std::vector<scene::RectTransform*> children = group->TakeChildrenToControl(axis);
         for (scene::RectTransform* child : children) {
             Control(*child, axis, full);
         }

@@ -15,8 +15,9 @@ class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
         LayoutGroup::CalculateLayoutInputVertical();
         CalcAlongAxis(1, true);
     }
-    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
-    void SetLayoutVertical() override { SetChildrenAlongAxis(1, true); }
+
+  protected:
+    void ArrangeAlongAxis(int axis) override { SetChildrenAlongAxis(axis, true); }
 };
 
 }  // namespace platform::ui

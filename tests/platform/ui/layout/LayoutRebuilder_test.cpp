@@ -139,6 +139,29 @@ TEST_F(LayoutRebuilderTest, ObjectsDestroyedWhileAPassWaitsAreSkipped) {
     EXPECT_EQ(Box(a), "0 0 100 30");
     EXPECT_EQ(Box(c), "0 30 100 50");
 
+    // A child of a nested group goes without a word; the column above is laid out
+    // before the nested group notices: it finds its children again instead of
+    // reaching the one that is gone.
+    GameObject* outer = Root(100, 300, "outer");
+    outer->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+    GameObject* nested = Child(outer, "nested");
+    nested->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+    std::array<Probe*, 3> probes{};
+    for (Probe*& p : probes) {
+        p = Child(nested, "probe")->AddComponent<Probe>();
+    }
+    probes[0]->Resize(10, 10);
+    probes[1]->Resize(10, 20);
+    probes[2]->Resize(10, 30);
+    Layout();
+    EXPECT_EQ(Box(probes[2]->gameObject()), "0 30 100 30");
+    GameObject::DestroyImmediate(probes[1]->gameObject());
+    outer->rectTransform()->set_sizeDelta({200, 300});
+    LayoutRebuilder::MarkLayoutForRebuild(outer->rectTransform());
+    Layout();
+    EXPECT_EQ(Box(probes[2]->gameObject()), "0 10 200 30");
+    EXPECT_EQ(Box(nested), "0 0 200 40");
+
     // The root itself goes while queued.
     c->GetComponent<platform::ui::LayoutElement>()->set_preferredHeight(5);
     GameObject::DestroyImmediate(root);
