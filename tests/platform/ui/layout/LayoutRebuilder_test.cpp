@@ -145,7 +145,9 @@ TEST_F(LayoutRebuilderTest, ObjectsDestroyedWhileAPassWaitsAreSkipped) {
     GameObject* outer = Root(100, 300, "outer");
     outer->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
     GameObject* nested = Child(outer, "nested");
-    nested->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+    auto* nestedGroup = nested->AddComponent<VerticalLayoutGroup>();
+    nestedGroup->set_childForceExpandHeight(false);
+    nestedGroup->set_spacing(5);
     std::array<Probe*, 3> probes{};
     for (Probe*& p : probes) {
         p = Child(nested, "probe")->AddComponent<Probe>();
@@ -154,13 +156,13 @@ TEST_F(LayoutRebuilderTest, ObjectsDestroyedWhileAPassWaitsAreSkipped) {
     probes[1]->Resize(10, 20);
     probes[2]->Resize(10, 30);
     Layout();
-    EXPECT_EQ(Box(probes[2]->gameObject()), "0 30 100 30");
+    EXPECT_EQ(Box(probes[2]->gameObject()), "0 40 100 30");
     GameObject::DestroyImmediate(probes[1]->gameObject());
     outer->rectTransform()->set_sizeDelta({200, 300});
     LayoutRebuilder::MarkLayoutForRebuild(outer->rectTransform());
     Layout();
-    EXPECT_EQ(Box(probes[2]->gameObject()), "0 10 200 30");
-    EXPECT_EQ(Box(nested), "0 0 200 40");
+    EXPECT_EQ(Box(probes[2]->gameObject()), "0 15 200 30");
+    EXPECT_EQ(Box(nested), "0 0 200 45");
 
     // The root itself goes while queued.
     c->GetComponent<platform::ui::LayoutElement>()->set_preferredHeight(5);
