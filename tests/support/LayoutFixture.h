@@ -56,8 +56,8 @@ class LayoutTest : public ::testing::Test {
     }
     // A child whose layout element prefers the given size (and, if set, minimum and
     // flexible sizes).
-    GameObject* Item(GameObject* parent, const std::string& name, float w, float h,
-                     float minW = -1, float minH = -1, float flexW = -1, float flexH = -1) {
+    GameObject* Item(GameObject* parent, const std::string& name, float w, float h, float minW = -1,
+                     float minH = -1, float flexW = -1, float flexH = -1) {
         GameObject* go = Child(parent, name);
         auto* e = go->AddComponent<platform::ui::LayoutElement>();
         e->set_preferredWidth(w);

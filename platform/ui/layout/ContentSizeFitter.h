@@ -8,7 +8,9 @@ namespace platform::ui {
 
 // Sizes its own rect to what its layout elements ask for (a group on the same object,
 // a text): its minimum or its preferred size, along each axis on its own.
-class ContentSizeFitter : public scene::Behaviour, public ILayoutSelfController, public ILayoutRoot {
+class ContentSizeFitter : public scene::Behaviour,
+                          public ILayoutSelfController,
+                          public ILayoutRoot {
   public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 

@@ -20,7 +20,8 @@ int GridLayoutGroup::CellsThatFit(float size, int padding, float cell, float gap
     if (cell + gap <= 0) {
         return std::numeric_limits<int>::max();
     }
-    const float fit = std::floor((size - static_cast<float>(padding) + gap + 0.001f) / (cell + gap));
+    const float fit =
+        std::floor((size - static_cast<float>(padding) + gap + 0.001f) / (cell + gap));
     // Far beyond any child count; also keeps a NaN or huge value out of the int.
     if (!(fit >= 1)) {
         return 1;
@@ -56,8 +57,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else if (constraint_ == Constraint::FixedRowCount) {
         minRows = constraintCount_;
     } else {
-        minRows = CeilDiv(count, CellsThatFit(rectSize().x, padding().horizontal(), cellSize_.x,
-                                              spacing_.x));
+        minRows = CeilDiv(
+            count, CellsThatFit(rectSize().x, padding().horizontal(), cellSize_.x, spacing_.x));
     }
     const float height = static_cast<float>(padding().vertical()) +
                          (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;

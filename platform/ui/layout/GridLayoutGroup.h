@@ -28,6 +28,7 @@ class GridLayoutGroup : public LayoutGroup {
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
+
   protected:
     bool readsChildSizes() const override { return false; }
     void ArrangeAlongAxis(int axis) override;

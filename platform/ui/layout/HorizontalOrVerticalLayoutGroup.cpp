@@ -105,18 +105,18 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float surplus = size - totalPreferredSize(axis);
     if (surplus > 0) {
         if (totalFlexibleSize(axis) == 0) {
-            pos = GetStartOffset(
-                axis, totalPreferredSize(axis) -
-                          static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical()));
+            pos = GetStartOffset(axis, totalPreferredSize(axis) -
+                                           static_cast<float>(axis == 0 ? padding().horizontal()
+                                                                        : padding().vertical()));
         } else if (totalFlexibleSize(axis) > 0) {
             flexibleMultiplier = surplus / totalFlexibleSize(axis);
         }
     }
     float minMaxLerp = 0;
     if (totalMinSize(axis) != totalPreferredSize(axis)) {
-        minMaxLerp = std::clamp((size - totalMinSize(axis)) /
-                                    (totalPreferredSize(axis) - totalMinSize(axis)),
-                                0.0f, 1.0f);
+        minMaxLerp = std::clamp(
+            (size - totalMinSize(axis)) / (totalPreferredSize(axis) - totalMinSize(axis)), 0.0f,
+            1.0f);
     }
     for (int k = 0; k < n; ++k) {
         Child& child = rectChild(reverse_ ? n - 1 - k : k);

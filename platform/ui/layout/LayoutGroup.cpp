@@ -214,8 +214,9 @@ math::Vector2 LayoutGroup::rectSize() const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding +
-                           static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    const float required =
+        requiredSpaceWithoutPadding +
+        static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     const float available = axis == 0 ? rectSize().x : rectSize().y;
     const float surplus = available - required;
     return static_cast<float>(axis == 0 ? padding_.left : padding_.top) +
@@ -240,8 +241,8 @@ void PlaceAlongAxis(scene::RectTransform& rect, int axis, float pos, float size,
     rect.set_anchorMax({0, 1});
     math::Vector2 p = rect.anchoredPosition();
     const float pivot = At(rect.pivot(), axis);
-    At(p, axis) = axis == 0 ? pos + size * pivot * scaleFactor
-                            : -pos - size * (1 - pivot) * scaleFactor;
+    At(p, axis) =
+        axis == 0 ? pos + size * pivot * scaleFactor : -pos - size * (1 - pivot) * scaleFactor;
     rect.set_anchoredPosition(p);
 }
 
@@ -339,12 +340,12 @@ WL_DECLARE_CLASS(LayoutGroup, "platform.ui.LayoutGroup") {
         .Method("SetLayoutHorizontal", &LayoutGroup::SetLayoutHorizontal)
         .Method("SetLayoutVertical", &LayoutGroup::SetLayoutVertical)
         .Enum("TextAnchor", {{"UpperLeft", 0},
-                   {"UpperCenter", 1},
-                   {"UpperRight", 2},
-                   {"MiddleLeft", 3},
-                   {"MiddleCenter", 4},
-                   {"MiddleRight", 5},
-                   {"LowerLeft", 6},
-                   {"LowerCenter", 7},
-                   {"LowerRight", 8}});
+                             {"UpperCenter", 1},
+                             {"UpperRight", 2},
+                             {"MiddleLeft", 3},
+                             {"MiddleCenter", 4},
+                             {"MiddleRight", 5},
+                             {"LowerLeft", 6},
+                             {"LowerCenter", 7},
+                             {"LowerRight", 8}});
 }

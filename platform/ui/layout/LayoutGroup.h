@@ -86,8 +86,7 @@ class LayoutGroup : public scene::Behaviour,
     // does not).
     virtual bool readsChildSizes() const { return true; }
 
-    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
-                               int axis);
+    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
     float totalMinSize(int axis) const { return totalMin_[axis]; }
     float totalPreferredSize(int axis) const { return totalPreferred_[axis]; }
     float totalFlexibleSize(int axis) const { return totalFlexible_[axis]; }

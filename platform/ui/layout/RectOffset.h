@@ -38,7 +38,8 @@ template <>
 struct FieldCodec<ui::RectOffset> {
     static void Load(const nlohmann::json& j, ui::RectOffset& out, LoadContext&) {
         out = {static_cast<int>(detail::ReadFloat(j, 0)), static_cast<int>(detail::ReadFloat(j, 1)),
-               static_cast<int>(detail::ReadFloat(j, 2)), static_cast<int>(detail::ReadFloat(j, 3))};
+               static_cast<int>(detail::ReadFloat(j, 2)),
+               static_cast<int>(detail::ReadFloat(j, 3))};
     }
     static nlohmann::json Save(const ui::RectOffset& o) {
         return {o.left, o.right, o.top, o.bottom};

@@ -86,10 +86,8 @@ TEST_F(LayoutFromLuaTest, RectOffset) {
         r.empty = z.left .. " " .. z.bottom .. " " .. z.horizontal
         r.equal = tostring(o == ui.RectOffset(1, 2, 3, 4)) .. " " .. tostring(o == z)
     )");
-    wltest::ExpectResults(r, {{"fields", "1 2 3 4"},
-                              {"sums", "3 7"},
-                              {"empty", "0 0 0"},
-                              {"equal", "true false"}});
+    wltest::ExpectResults(
+        r, {{"fields", "1 2 3 4"}, {"sums", "3 7"}, {"empty", "0 0 0"}, {"equal", "true false"}});
 }
 
 TEST_F(LayoutFromLuaTest, LayoutElement) {
@@ -183,17 +181,18 @@ TEST_F(LayoutFromLuaTest, VerticalLayoutGroup) {
         r.own = g.minWidth .. " " .. g.preferredWidth .. " " .. g.flexibleWidth .. " " ..
             g.minHeight .. " " .. g.preferredHeight .. " " .. g.flexibleHeight
     )");
-    wltest::ExpectResults(r, {
-                                 {"padded", "10 5 50 30 | 10 39 80 40"},
-                                 {"centred", "125 65 50 30 | 110 95 80 40"},
-                                 {"expanded", "0 0 300 95 | 0 95 300 105"},
-                                 {"reversed", "0 40 300 30 | 0 0 300 40"},
-                                 // box() reads the unscaled rect: twice as tall, the first spans 0 to 60.
-                                 {"scaled", "0 15 300 30 | 0 60 300 40"},
-                                 {"defaults", "true true true false false 0 0"},
-                                 {"set", "false false true false"},
-                                 {"own", "12 12 0 14 14 0"},
-                             });
+    wltest::ExpectResults(
+        r, {
+               {"padded", "10 5 50 30 | 10 39 80 40"},
+               {"centred", "125 65 50 30 | 110 95 80 40"},
+               {"expanded", "0 0 300 95 | 0 95 300 105"},
+               {"reversed", "0 40 300 30 | 0 0 300 40"},
+               // box() reads the unscaled rect: twice as tall, the first spans 0 to 60.
+               {"scaled", "0 15 300 30 | 0 60 300 40"},
+               {"defaults", "true true true false false 0 0"},
+               {"set", "false false true false"},
+               {"own", "12 12 0 14 14 0"},
+           });
 }
 
 TEST_F(LayoutFromLuaTest, HorizontalLayoutGroup) {
@@ -255,20 +254,19 @@ TEST_F(LayoutFromLuaTest, GridLayoutGroup) {
         r.countAtLeastOne = g.constraintCount
     )");
     wltest::ExpectResults(
-        r, {
-               {"flexible",
-                "0 0 100 50 | 110 0 100 50 | 0 60 100 50 | 110 60 100 50 | 0 120 100 50"},
-               {"lowerRight",
-                "110 120 100 50 | 0 120 100 50 | 110 60 100 50 | 0 60 100 50 | 110 0 100 50"},
-               {"columnsFirst",
-                "0 0 100 50 | 0 60 100 50 | 0 120 100 50 | 110 0 100 50 | 110 60 100 50"},
-               {"threeColumns",
-                "0 0 100 50 | 110 0 100 50 | 220 0 100 50 | 0 60 100 50 | 110 60 100 50"},
-               {"oneRow",
-                "0 0 100 50 | 110 0 100 50 | 220 0 100 50 | 330 0 100 50 | 440 0 100 50"},
-               {"defaults", "100 100 0 0 0 0 0 2"},
-               {"countAtLeastOne", "1"},
-           });
+        r,
+        {
+            {"flexible", "0 0 100 50 | 110 0 100 50 | 0 60 100 50 | 110 60 100 50 | 0 120 100 50"},
+            {"lowerRight",
+             "110 120 100 50 | 0 120 100 50 | 110 60 100 50 | 0 60 100 50 | 110 0 100 50"},
+            {"columnsFirst",
+             "0 0 100 50 | 0 60 100 50 | 0 120 100 50 | 110 0 100 50 | 110 60 100 50"},
+            {"threeColumns",
+             "0 0 100 50 | 110 0 100 50 | 220 0 100 50 | 0 60 100 50 | 110 60 100 50"},
+            {"oneRow", "0 0 100 50 | 110 0 100 50 | 220 0 100 50 | 330 0 100 50 | 440 0 100 50"},
+            {"defaults", "100 100 0 0 0 0 0 2"},
+            {"countAtLeastOne", "1"},
+        });
 }
 
 TEST_F(LayoutFromLuaTest, ContentSizeFitter) {
@@ -293,10 +291,9 @@ TEST_F(LayoutFromLuaTest, ContentSizeFitter) {
             r[c[1]] = vec(list.rect.size)
         end
     )");
-    wltest::ExpectResults(r, {{"defaults", "0 0"},
-                              {"preferred", "80 75"},
-                              {"min", "20 25"},
-                              {"heightOnly", "10 75"}});
+    wltest::ExpectResults(
+        r,
+        {{"defaults", "0 0"}, {"preferred", "80 75"}, {"min", "20 25"}, {"heightOnly", "10 75"}});
 }
 
 TEST_F(LayoutFromLuaTest, LayoutRebuilder) {
