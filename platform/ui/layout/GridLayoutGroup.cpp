@@ -84,7 +84,7 @@ void GridLayoutGroup::ArrangeAlongAxis(int axis) {
         cellsY = constraintCount_;
         cellsX = std::max(1, CeilDiv(count, cellsY));
     } else {
-        const math::Vector2 size = rectSize();
+        const math::Vector2 size = arrangeSize();
         cellsX = CellsThatFit(size.x, padding().horizontal(), cellSize_.x, spacing_.x);
         cellsY = CellsThatFit(size.y, padding().vertical(), cellSize_.y, spacing_.y);
     }

@@ -73,7 +73,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
-    const float size = At(rectSize(), axis);
+    const float size = At(arrangeSize(), axis);
     const bool alongOtherAxis = isVertical != (axis == 1);
     const float alignment = alignmentOnAxis(axis);
     const int n = rectChildCount();

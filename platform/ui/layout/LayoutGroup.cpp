@@ -185,6 +185,7 @@ void LayoutGroup::SetLayoutHorizontal() {
     if (Revalidate()) {
         CalculateLayoutInputHorizontal();
     }
+    arrangeSize_ = rectSize();
     ArrangeAlongAxis(0);
 }
 
@@ -193,6 +194,7 @@ void LayoutGroup::SetLayoutVertical() {
         CalculateLayoutInputHorizontal();
         CalculateLayoutInputVertical();
     }
+    arrangeSize_ = rectSize();
     ArrangeAlongAxis(1);
 }
 
@@ -217,7 +219,7 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
     const float required =
         requiredSpaceWithoutPadding +
         static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
-    const float available = axis == 0 ? rectSize().x : rectSize().y;
+    const float available = axis == 0 ? arrangeSize_.x : arrangeSize_.y;
     const float surplus = available - required;
     return static_cast<float>(axis == 0 ? padding_.left : padding_.top) +
            surplus * alignmentOnAxis(axis);
@@ -235,15 +237,22 @@ float At(const math::Vector2& v, int axis) {
 
 // Children are anchored to the group's upper-left corner, so a position is a distance
 // from the left or top edge whatever the group's size.
+// Values are written only when they change, so a pass that moves nothing tells no one.
 void PlaceAlongAxis(scene::RectTransform& rect, int axis, float pos, float size,
                     float scaleFactor) {
-    rect.set_anchorMin({0, 1});
-    rect.set_anchorMax({0, 1});
+    const math::Vector2 upperLeft{0, 1};
+    if (!(rect.anchorMin() == upperLeft) || !(rect.anchorMax() == upperLeft)) {
+        rect.set_anchorMin(upperLeft);
+        rect.set_anchorMax(upperLeft);
+    }
     math::Vector2 p = rect.anchoredPosition();
     const float pivot = At(rect.pivot(), axis);
-    At(p, axis) =
+    const float placed =
         axis == 0 ? pos + size * pivot * scaleFactor : -pos - size * (1 - pivot) * scaleFactor;
-    rect.set_anchoredPosition(p);
+    if (At(p, axis) != placed) {
+        At(p, axis) = placed;
+        rect.set_anchoredPosition(p);
+    }
 }
 
 }  // namespace

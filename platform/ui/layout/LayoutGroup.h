@@ -97,7 +97,10 @@ class LayoutGroup : public scene::Behaviour,
     // with a size, sets that too.
     void SetChildAlongAxis(Child& child, int axis, float pos, float scaleFactor = 1);
     void SetChildAlongAxis(Child& child, int axis, float pos, float size, float scaleFactor);
+    // The group's size now, and as it was when the running placement began (what
+    // GetStartOffset aligns in).
     math::Vector2 rectSize() const;
+    math::Vector2 arrangeSize() const { return arrangeSize_; }
 
     template <class V>
     void Set(V& field, V value) {
@@ -135,6 +138,7 @@ class LayoutGroup : public scene::Behaviour,
     std::array<std::vector<scene::RectTransform*>, 2> touched_;
     // A pass found its children changed under it: lay out again in the next frame.
     bool relayout_ = false;
+    math::Vector2 arrangeSize_;
     LayoutRootElement rootElement_;
 };
 
