@@ -319,8 +319,9 @@ void LayoutGroup::OnDisable() {
 
 void LayoutGroup::LateUpdate() {
     // Children come and go, turn on and off or are resized by scripts without telling
-    // the group: look once a frame, before the canvas stage lays out.
-    if (relayout_ || ChildrenChanged()) {
+    // the group, and its own rect follows its parent's: look once a frame, before the
+    // canvas stage lays out.
+    if (relayout_ || !(rectSize() == arrangeSize_) || ChildrenChanged()) {
         relayout_ = false;
         SetDirty();
     }

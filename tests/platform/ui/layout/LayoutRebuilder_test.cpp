@@ -123,6 +123,18 @@ TEST_F(LayoutRebuilderTest, ChildrenThatComeGoSwitchOrResizeAreLaidOutInTheNextF
     c->transform()->SetParent(nullptr, false);
     player.Step(1.0 / 30);
     EXPECT_EQ(Box(b), "0 0 100 40");
+
+    // The group's own width follows its parent's through stretched anchors.
+    GameObject* panel = Root(100, 300, "panel");
+    root->transform()->SetParent(panel->transform(), false);
+    root->rectTransform()->set_anchorMin({0, 0});
+    root->rectTransform()->set_anchorMax({1, 1});
+    root->rectTransform()->set_sizeDelta({0, 0});
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Box(b), "0 0 100 40");
+    panel->rectTransform()->set_sizeDelta({150, 300});
+    player.Step(1.0 / 30);
+    EXPECT_EQ(Box(b), "0 0 150 40");
 }
 
 TEST_F(LayoutRebuilderTest, ObjectsDestroyedWhileAPassWaitsAreSkipped) {
