@@ -1,6 +1,7 @@
 // When layouts run: only dirty roots, once, in the canvas stage, asking again only what
 // changed; children that come, go, switch or resize; objects gone while a pass waits.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/layout/VerticalLayoutGroup.h"
@@ -69,6 +70,48 @@ TEST_F(LayoutRebuilderTest, OnlyDirtyRootsAreLaidOutOnceAskingOnlyTheChangedElem
     LayoutRebuilder::ForceRebuildLayoutImmediate(columns[1].root->rectTransform());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(calls(1, i), (Calls{2, 2})) << i;
+    }
+}
+
+TEST_F(LayoutRebuilderTest, ChangingAGroupOrAnElementQueuesThePass) {
+    struct Case {
+        const char* name;
+        std::function<void(VerticalLayoutGroup&, platform::ui::LayoutElement&)> change;
+        const char* boxOfB;
+    };
+    using E = platform::ui::LayoutElement;
+    const Case cases[] = {
+        {"spacing", [](VerticalLayoutGroup& g, E&) { g.set_spacing(10); }, "0 40 100 40"},
+        {"padding",
+         [](VerticalLayoutGroup& g, E&) {
+             g.set_padding({0, 0, 7, 0});
+         },
+         "0 37 100 40"},
+        {"alignment",
+         [](VerticalLayoutGroup& g, E&) {
+             g.set_childAlignment(platform::ui::TextAnchor::LowerLeft);
+         },
+         "0 260 100 40"},
+        {"reverse", [](VerticalLayoutGroup& g, E&) { g.set_reverseArrangement(true); },
+         "0 0 100 40"},
+        {"expand", [](VerticalLayoutGroup& g, E&) { g.set_childForceExpandHeight(true); },
+         "0 145 100 155"},
+        {"element", [](VerticalLayoutGroup&, E& a) { a.set_preferredHeight(50); }, "0 50 100 40"},
+        {"element off", [](VerticalLayoutGroup&, E& a) { a.set_enabled(false); }, "0 0 100 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = Root(100, 300);
+        auto* column = root->AddComponent<VerticalLayoutGroup>();
+        column->set_childForceExpandHeight(false);
+        GameObject* a = Item(root, "a", 10, 30);
+        GameObject* b = Item(root, "b", 10, 40);
+        Layout();
+        ASSERT_EQ(Box(b), "0 30 100 40");
+        c.change(*column, *a->GetComponent<E>());
+        Layout();
+        EXPECT_EQ(Box(b), c.boxOfB);
+        GameObject::DestroyImmediate(root);
     }
 }
 
