@@ -5,6 +5,7 @@
 
 #include "platform/math/Vector.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/ui/TextAnchor.h"
 #include "platform/ui/layout/LayoutElement.h"
 #include "platform/ui/layout/LayoutRoot.h"
 #include "platform/ui/layout/LayoutUtility.h"

@@ -139,7 +139,10 @@ void LayoutRebuilder::MarkLayoutForRebuild(scene::RectTransform* rect) {
     if (rect == nullptr || CanvasUpdateRegistry::Instance().IsRebuildingLayout()) {
         return;
     }
+    // The root is the topmost of the groups above; it is queued through the highest
+    // controller on the way that has a queue entry (ours all have one).
     scene::RectTransform* root = rect;
+    ILayoutRoot* owner = FirstEnabled<ILayoutRoot>(rect);
     while (true) {
         auto* parent = dynamic_cast<scene::RectTransform*>(root->parent());
         if (parent == nullptr || FirstEnabled<ILayoutGroup>(parent) == nullptr) {
@@ -148,16 +151,17 @@ void LayoutRebuilder::MarkLayoutForRebuild(scene::RectTransform* rect) {
         if (auto* group = FirstEnabled<LayoutGroup>(parent)) {
             group->MarkChildDirty(root);
         }
+        if (auto* above = FirstEnabled<ILayoutRoot>(parent)) {
+            owner = above;
+        }
         root = parent;
     }
     if (root == rect && !HasController(rect)) {
         return;
     }
-    if (auto* owner = FirstEnabled<ILayoutRoot>(root)) {
+    // A controller of another kind without an entry is laid out by whoever drives it.
+    if (owner != nullptr) {
         CanvasUpdateRegistry::Instance().RegisterForLayoutRebuild(owner->layoutRootElement());
-    } else {
-        // A controller of another kind has no queue entry of its own: lay it out now.
-        Rebuild(*root, false);
     }
 }
 

@@ -22,7 +22,8 @@ class LayoutRootElement final : public CanvasElement {
     const scene::Component& owner_;
 };
 
-// A controller that can stand at the top of a layout and be queued for it.
+// A controller that can stand at the top of a layout and be queued for it. A controller
+// without one is queued through the nearest one below it, or not at all.
 class ILayoutRoot {
   public:
     virtual LayoutRootElement& layoutRootElement() = 0;
