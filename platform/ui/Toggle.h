@@ -37,6 +37,8 @@ class Toggle : public Selectable, public IPointerClickHandler {
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    // The check mark set after the toggle woke shows its state from the first frame.
+    void Start() override { ShowGraphic(); }
 
   private:
     friend struct scene::DeclareClass<Toggle>;
