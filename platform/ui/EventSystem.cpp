@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
@@ -375,6 +376,14 @@ namespace {
 void ClickAt(platform::ui::EventSystem* es, float x, float y) {
     es->input().Click({x, y});
 }
+std::optional<platform::ui::PointerEventData> PointerDataOf(platform::ui::EventSystem* es,
+                                                            int pointerId) {
+    const auto* data = es->pointerData(pointerId);
+    return data != nullptr ? std::optional(*data) : std::nullopt;
+}
+bool OverObject(platform::ui::EventSystem* es, int pointerId) {
+    return es->IsPointerOverGameObject(pointerId);
+}
 }  // namespace
 
 using platform::ui::EventSystem;
@@ -384,5 +393,7 @@ WL_DECLARE_CLASS(EventSystem, "platform.ui.EventSystem") {
         .StaticProperty("current", &EventSystem::current)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"go"})
-        .Method("Click", &ClickAt, {"x", "y"});
+        .Method("Click", &ClickAt, {"x", "y"})
+        .Method("GetPointerData", &PointerDataOf, {"pointerId"})
+        .Method("IsPointerOverGameObject", &OverObject, {"pointerId"});
 }
