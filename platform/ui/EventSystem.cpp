@@ -280,7 +280,8 @@ void EventSystem::Press(PointerState& p, math::Vector2 position, InputButton but
     pointer.pointerDrag = GetEventHandler<IDragHandler>(hit);
     if (auto* drag = pointer.pointerDrag.get()) {
         ExecuteHierarchy<IInitializePotentialDragHandler>(
-            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
+            drag,
+            [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
     }
 }
 

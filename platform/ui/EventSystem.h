@@ -24,18 +24,18 @@ struct RaycastResult {
     int drawIndex = 0;  // position in draw order within its canvas sorting
 };
 
-// Hands the queued input out to the UI, for the mouse and each finger apart, in the player's Input stage
-// while enabled (so before any Start or Update). Each pointer event ray-casts through
-// the graphics of every active canvas (RaycastAll) and takes the topmost hit. Down,
-// drop and scroll go to the nearest object with a handler, from the hit up its parents;
-// up to the pressed object (the down's handler, else the click handler above the hit);
-// click to it when the release lands on it; begin drag, drag and end drag to the nearest drag
-// handler above the pressed hit; enter and exit to each object between the old or the new hit and
-// their common parent. A press selects the nearest selectable above the hit, or nothing; typed text
-// goes to the selected input field; keys only change the input source's held state. A canvas is hit
-// whether or not it carries a GraphicRaycaster. Each pointer (the mouse -1, a finger its touch id)
-// keeps its own press, drag and hover, so one finger dragging never takes another's press; a
-// finger's hover ends when it lifts.
+// Hands the queued input out to the UI, for the mouse and each finger apart, in the player's Input
+// stage while enabled (so before any Start or Update). Each pointer event ray-casts through the
+// graphics of every active canvas (RaycastAll) and takes the topmost hit. Down, drop and scroll go
+// to the nearest object with a handler, from the hit up its parents; up to the pressed object (the
+// down's handler, else the click handler above the hit); click to it when the release lands on it;
+// begin drag, drag and end drag to the nearest drag handler above the pressed hit; enter and exit
+// to each object between the old or the new hit and their common parent. A press selects the
+// nearest selectable above the hit, or nothing; typed text goes to the selected input field; keys
+// only change the input source's held state. A canvas is hit whether or not it carries a
+// GraphicRaycaster. Each pointer (the mouse -1, a finger its touch id) keeps its own press, drag
+// and hover, so one finger dragging never takes another's press; a finger's hover ends when it
+// lifts.
 class EventSystem : public scene::Behaviour {
   public:
     // The enabled event system, if any.

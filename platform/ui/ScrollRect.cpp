@@ -143,12 +143,13 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
-    if (eventData.button != InputButton::Left || !isActiveAndEnabled() || content.get() == nullptr) {
+    if (eventData.button != InputButton::Left || !isActiveAndEnabled() ||
+        content.get() == nullptr) {
         return;
     }
     pointerStartLocalCursor_ = {};
-    if (const auto local =
-            ScreenToLocalInRect(*viewRect(), eventData.position, eventData.pressEventCamera.get())) {
+    if (const auto local = ScreenToLocalInRect(*viewRect(), eventData.position,
+                                               eventData.pressEventCamera.get())) {
         pointerStartLocalCursor_ = *local;
     }
     contentStartPosition_ = content->anchoredPosition();
@@ -276,10 +277,11 @@ void ScrollRect::UpdateScrollbars(math::Vector2 offset) {
             continue;
         }
         const float length = AxisOf(bounds.size(), a);
-        bar->set_size(length > 0 ? std::clamp((AxisOf(view.size(), a) - std::fabs(AxisOf(offset, a))) /
-                                                  length,
-                                              0.0f, 1.0f)
-                                 : 1.0f);
+        bar->set_size(
+            length > 0
+                ? std::clamp((AxisOf(view.size(), a) - std::fabs(AxisOf(offset, a))) / length, 0.0f,
+                             1.0f)
+                : 1.0f);
         bar->SetValueWithoutNotify(a == 0 ? horizontalNormalizedPosition()
                                           : verticalNormalizedPosition());
     }
@@ -369,8 +371,8 @@ void ScrollRect::OnDisable() {
 }  // namespace platform::ui
 
 namespace {
-using platform::ui::ScrollRect;
 using platform::ui::Scrollbar;
+using platform::ui::ScrollRect;
 platform::ui::UIEvent<platform::math::Vector2> OnValueChangedOf(const ScrollRect& s) {
     return s.onValueChanged;
 }

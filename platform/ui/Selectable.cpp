@@ -117,8 +117,8 @@ void Selectable::Update() {
     }
     fadeElapsed_ += UnscaledDelta();
     auto* graphic = targetGraphic.get();
-    const float t = fadeDuration_ > 0 ? static_cast<float>(std::min(1.0, fadeElapsed_ / fadeDuration_))
-                                      : 1.0f;
+    const float t =
+        fadeDuration_ > 0 ? static_cast<float>(std::min(1.0, fadeElapsed_ / fadeDuration_)) : 1.0f;
     if (graphic != nullptr) {
         graphic->set_color(Lerp(fadeFrom_, fadeTo_, t));
     }
@@ -283,6 +283,7 @@ WL_DECLARE_CLASS(Selectable, "platform.ui.Selectable") {
         .Method("IsInteractable", &Selectable::IsInteractable)
         .Method("Select", &Selectable::Select)
         .Enum("Transition", {{"None", 0}, {"ColorTint", 1}, {"SpriteSwap", 2}, {"Animation", 3}})
-        .Enum("SelectionState",
-              {{"Normal", 0}, {"Highlighted", 1}, {"Pressed", 2}, {"Selected", 3}, {"Disabled", 4}});
+        .Enum(
+            "SelectionState",
+            {{"Normal", 0}, {"Highlighted", 1}, {"Pressed", 2}, {"Selected", 3}, {"Disabled", 4}});
 }

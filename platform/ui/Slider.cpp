@@ -110,7 +110,8 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
     if (length <= 0) {
         return;
     }
-    const auto local = ScreenToLocalInRect(*track, eventData.position, eventData.pressEventCamera.get());
+    const auto local =
+        ScreenToLocalInRect(*track, eventData.position, eventData.pressEventCamera.get());
     if (!local) {
         return;
     }

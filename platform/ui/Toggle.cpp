@@ -110,7 +110,8 @@ bool ToggleGroup::AnyTogglesOn() const {
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> on;
     for (const auto& t : toggles_) {
-        if (Toggle* toggle = t.get(); toggle != nullptr && toggle->isOn() && toggle->group.get() == this) {
+        if (Toggle* toggle = t.get();
+            toggle != nullptr && toggle->isOn() && toggle->group.get() == this) {
             on.push_back(toggle);
         }
     }

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "UiScene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 
 namespace {
 
 using platform::math::Vector2;
-using platform::ui::ScrollRect;
 using platform::ui::Scrollbar;
+using platform::ui::ScrollRect;
 using Movement = ScrollRect::MovementType;
 
 // A 200 by 200 view at (100, 100) on the screen over a content hung from its top-left
@@ -144,9 +145,9 @@ TEST_F(ScrollRectTest, NormalizedPositionRoundTrips) {
         Vector2 contentAt;  // the anchored position it leads to
     };
     const Case cases[] = {
-        {{200, 600}, {0, 1}, {0, 0}},     {{200, 600}, {0, 0}, {0, 400}},
+        {{200, 600}, {0, 1}, {0, 0}},       {{200, 600}, {0, 0}, {0, 400}},
         {{200, 600}, {0, 0.25f}, {0, 300}}, {{800, 400}, {0.5f, 0.5f}, {-300, 100}},
-        {{800, 400}, {1, 0}, {-600, 200}}, {{1200, 1200}, {0.1f, 0.9f}, {-100, 100}},
+        {{800, 400}, {1, 0}, {-600, 200}},  {{1200, 1200}, {0.1f, 0.9f}, {-100, 100}},
     };
     for (const auto& c : cases) {
         ui.canvas->transform()->DetachChildren();
@@ -168,9 +169,9 @@ TEST_F(ScrollRectTest, TheWheelScrollsBySensitivity) {
         float expectY;
     };
     const Case cases[] = {
-        {Movement::Elastic, 1, {0, -1}, 201},  {Movement::Elastic, 30, {0, -2}, 260},
-        {Movement::Elastic, 30, {0, 2}, 140},  {Movement::Clamped, 300, {0, -1}, 400},
-        {Movement::Clamped, 300, {0, 1}, 0},   {Movement::Elastic, 10, {-3, 0}, 170},
+        {Movement::Elastic, 1, {0, -1}, 201}, {Movement::Elastic, 30, {0, -2}, 260},
+        {Movement::Elastic, 30, {0, 2}, 140}, {Movement::Clamped, 300, {0, -1}, 400},
+        {Movement::Clamped, 300, {0, 1}, 0},  {Movement::Elastic, 10, {-3, 0}, 170},
     };
     for (const auto& c : cases) {
         ui.canvas->transform()->DetachChildren();
@@ -221,6 +222,41 @@ TEST_F(ScrollRectTest, AScrollbarFollowsTheViewAndMovesIt) {
     EXPECT_NEAR(y(), 400, 1e-3f) << "the view shows the bottom";
     EXPECT_NEAR(handle->anchorMin().y, 0, 1e-4f);
     EXPECT_NEAR(handle->anchorMax().y, 1.0f / 3, 1e-4f);
+}
+
+TEST_F(ScrollRectTest, AButtonInTheContentClicksOnATapAndScrollsOnADrag) {
+    Build({200, 600}, Movement::Clamped);
+    // A button covering the content's top 100 pixels: screen y 200 to 300.
+    auto* go = ui.Element("item", 0, 500, 200, 100, scroll->content->gameObject());
+    auto* button = go->AddComponent<platform::ui::Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    ui.input().TouchDown(0, {200, 250});
+    ui.input().TouchUp(0, {200, 250});
+    ui.Frames();
+    EXPECT_EQ(clicks, 1);
+    ui.input().TouchDown(0, {200, 250});
+    ui.input().TouchMove(0, {200, 270});
+    ui.input().TouchMove(0, {200, 290});
+    ui.input().TouchUp(0, {200, 290});
+    ui.Frames();
+    EXPECT_EQ(clicks, 1) << "a drag is no click";
+    EXPECT_NEAR(y(), 20, 1e-3f) << "the content follows from where the drag began";
+    EXPECT_EQ(button->currentSelectionState() == platform::ui::Selectable::SelectionState::Pressed,
+              false);
+}
+
+TEST_F(ScrollRectTest, APressStopsTheGlide) {
+    Build({200, 600}, Movement::Elastic);
+    Fling(20, 3);
+    ui.Frames(2);
+    ASSERT_NE(scroll->velocity(), Vector2{});
+    ui.input().TouchDown(1, {200, 150});
+    ui.Frames();
+    EXPECT_EQ(scroll->velocity(), Vector2{});
+    const float held = y();
+    ui.Frames(3);
+    EXPECT_EQ(y(), held) << "the finger holds the content";
 }
 
 }  // namespace

@@ -50,23 +50,37 @@ TEST_F(SelectableTest, ColourTintFollowsTheStates) {
         float red;
     };
     const Case cases[] = {
-        {"hover", [](SelectableTest& t) { t.ui.input().PointerMove({150, 150}); },
+        {"hover",
+         [](SelectableTest& t) {
+             t.ui.input().PointerMove({150, 150});
+         },
          State::Highlighted, 0.8f},
-        {"press", [](SelectableTest& t) { t.ui.input().PointerDown({150, 150}); }, State::Pressed,
-         0.2f},
+        {"press",
+         [](SelectableTest& t) {
+             t.ui.input().PointerDown({150, 150});
+         },
+         State::Pressed, 0.2f},
         {"release: it keeps the selection",
-         [](SelectableTest& t) { t.ui.input().PointerUp({150, 150}); }, State::Selected, 0.6f},
+         [](SelectableTest& t) {
+             t.ui.input().PointerUp({150, 150});
+         },
+         State::Selected, 0.6f},
         {"selection elsewhere, pointer still over",
-         [](SelectableTest& t) { t.ui.events->SetSelectedGameObject(nullptr); },
-         State::Highlighted, 0.8f},
-        {"leave", [](SelectableTest& t) { t.ui.input().PointerMove({600, 600}); }, State::Normal,
-         1},
+         [](SelectableTest& t) { t.ui.events->SetSelectedGameObject(nullptr); }, State::Highlighted,
+         0.8f},
+        {"leave",
+         [](SelectableTest& t) {
+             t.ui.input().PointerMove({600, 600});
+         },
+         State::Normal, 1},
         {"not interactable", [](SelectableTest& t) { t.button->interactable = false; },
          State::Disabled, 0.5f},
         {"interactable again", [](SelectableTest& t) { t.button->interactable = true; },
          State::Normal, 1},
         {"a canvas group above forbids interaction",
-         [](SelectableTest& t) { t.ui.canvas->AddComponent<platform::ui::CanvasGroup>()->interactable = false; },
+         [](SelectableTest& t) {
+             t.ui.canvas->AddComponent<platform::ui::CanvasGroup>()->interactable = false;
+         },
          State::Disabled, 0.5f},
     };
     for (const auto& c : cases) {
@@ -84,7 +98,7 @@ TEST_F(SelectableTest, TheTintFadesOverItsDurationInUnscaledTime) {
     ui.input().PointerMove({150, 150});
     // Steps of 1/30 s from white (1) to 0.8 over 0.2 s: a sixth of the way each frame.
     const float expected[] = {1 - 0.2f / 6, 1 - 0.4f / 6, 1 - 0.6f / 6, 1 - 0.8f / 6,
-                              1 - 1.0f / 6, 0.8f, 0.8f};
+                              1 - 1.0f / 6, 0.8f,         0.8f};
     for (float e : expected) {
         ui.Frames();
         EXPECT_NEAR(red(), e, 1e-4f);
@@ -127,9 +141,18 @@ TEST_F(SelectableTest, SpriteSwapShowsTheStateSprite) {
         std::string sprite;
     };
     const Case cases[] = {
-        {[&] { ui.input().PointerMove({150, 150}); }, "hover"},
-        {[&] { ui.input().PointerDown({150, 150}); }, "down"},
-        {[&] { ui.input().PointerUp({150, 150}); }, "own"},  // selected: no sprite given
+        {[&] {
+             ui.input().PointerMove({150, 150});
+         },
+         "hover"},
+        {[&] {
+             ui.input().PointerDown({150, 150});
+         },
+         "down"},
+        {[&] {
+             ui.input().PointerUp({150, 150});
+         },
+         "own"},  // selected: no sprite given
         {[&] { button->interactable = false; }, "off"},
         {[&] {
              button->interactable = true;

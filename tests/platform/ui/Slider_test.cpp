@@ -47,8 +47,28 @@ TEST_F(SliderTest, ValueRangeDirectionAndWholeNumbers) {
         Vector2 fillMin, fillMax, handleMin, handleMax;
     };
     const Case cases[] = {
-        {Dir::LeftToRight, 0, 1, false, 0.25f, 0.25f, 0.25f, {0, 0}, {0.25f, 1}, {0.25f, 0}, {0.25f, 1}},
-        {Dir::RightToLeft, 0, 1, false, 0.25f, 0.25f, 0.25f, {0.75f, 0}, {1, 1}, {0.75f, 0}, {0.75f, 1}},
+        {Dir::LeftToRight,
+         0,
+         1,
+         false,
+         0.25f,
+         0.25f,
+         0.25f,
+         {0, 0},
+         {0.25f, 1},
+         {0.25f, 0},
+         {0.25f, 1}},
+        {Dir::RightToLeft,
+         0,
+         1,
+         false,
+         0.25f,
+         0.25f,
+         0.25f,
+         {0.75f, 0},
+         {1, 1},
+         {0.75f, 0},
+         {0.75f, 1}},
         {Dir::BottomToTop, 0, 10, false, 4, 4, 0.4f, {0, 0}, {1, 0.4f}, {0, 0.4f}, {1, 0.4f}},
         {Dir::TopToBottom, 0, 10, false, 4, 4, 0.4f, {0, 0.6f}, {1, 1}, {0, 0.6f}, {1, 0.6f}},
         {Dir::LeftToRight, 0, 10, true, 3.6f, 4, 0.4f, {0, 0}, {0.4f, 1}, {0.4f, 0}, {0.4f, 1}},
@@ -72,7 +92,8 @@ TEST_F(SliderTest, ValueRangeDirectionAndWholeNumbers) {
         EXPECT_NEAR(slider->normalizedValue(), c.normalized, 1e-4f) << i;
         EXPECT_EQ(heard, std::vector<float>{c.value}) << i;
         EXPECT_TRUE(near(fill->anchorMin(), c.fillMin) && near(fill->anchorMax(), c.fillMax)) << i;
-        EXPECT_TRUE(near(handle->anchorMin(), c.handleMin) && near(handle->anchorMax(), c.handleMax))
+        EXPECT_TRUE(near(handle->anchorMin(), c.handleMin) &&
+                    near(handle->anchorMax(), c.handleMax))
             << i;
         ++i;
     }

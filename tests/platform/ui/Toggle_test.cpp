@@ -22,7 +22,8 @@ class ToggleGroupTest : public ::testing::Test {
             const std::string name(1, static_cast<char>('a' + i));
             auto* go = ui.Element(name, 100 + 150.0f * static_cast<float>(i), 100, 100, 100);
             auto* t = go->AddComponent<Toggle>();
-            t->graphic = ui.Element(name + "-check", 0, 0, 10, 10, go)->GetComponent<platform::ui::Image>();
+            t->graphic =
+                ui.Element(name + "-check", 0, 0, 10, 10, go)->GetComponent<platform::ui::Image>();
             t->SetGroup(group);
             t->onValueChanged.AddListener(
                 [this, name](bool on) { heard.push_back(name + (on ? "+" : "-")); });
@@ -65,7 +66,9 @@ TEST_F(ToggleGroupTest, OneOnAtATimeAndSwitchOffOnlyWhenAllowed) {
          {{1, "001100", {"a-", "b+"}}, {1, "001100", {}}, {2, "000011", {"b-", "c+"}}}},
         {true,
          "000000",
-         {{1, "001100", {"b+"}}, {1, "000000", {"b-"}}, {0, "110000", {"a+"}},
+         {{1, "001100", {"b+"}},
+          {1, "000000", {"b-"}},
+          {0, "110000", {"a+"}},
           {2, "000011", {"a-", "c+"}}}},
     };
     for (const auto& c : cases) {
