@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/LuaRef.h"
 #include "platform/math/Vector.h"
 
 namespace platform::ui {
@@ -18,23 +19,36 @@ class UIEvent {
   public:
     using Listener = std::function<void(A...)>;
 
-    void AddListener(Listener listener) {
+    void AddListener(Listener listener) { AddListener(std::move(listener), {}); }
+    // A listener known by a script function, which RemoveListener finds it by.
+    void AddListener(Listener listener, lua::LuaRef identity) {
         if (listener) {
-            listeners_->push_back(std::move(listener));
+            listeners_->push_back({std::move(listener), std::move(identity)});
         }
+    }
+    // Removes the listeners added with that script function.
+    void RemoveListener(const lua::LuaRef& identity) {
+        if (identity.isNil()) {
+            return;
+        }
+        std::erase_if(*listeners_, [&](const Entry& e) { return e.identity == identity; });
     }
     void RemoveAllListeners() { listeners_->clear(); }
     std::size_t listenerCount() const { return listeners_->size(); }
     // A listener may add listeners or destroy the control: the ones present now run.
     void Invoke(A... args) const {
         const auto listeners = *listeners_;
-        for (const auto& listener : listeners) {
-            listener(args...);
+        for (const auto& entry : listeners) {
+            entry.call(args...);
         }
     }
 
   private:
-    std::shared_ptr<std::vector<Listener>> listeners_ = std::make_shared<std::vector<Listener>>();
+    struct Entry {
+        Listener call;
+        lua::LuaRef identity;
+    };
+    std::shared_ptr<std::vector<Entry>> listeners_ = std::make_shared<std::vector<Entry>>();
 };
 
 using UIEventBool = UIEvent<bool>;

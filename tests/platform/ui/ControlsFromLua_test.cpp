@@ -159,6 +159,14 @@ TEST_F(ControlsFromLuaTest, ButtonAndSelectable) {
         r.transition = b.transition .. " " .. S.Transition.ColorTint .. S.Transition.SpriteSwap
         r.states = S.SelectionState.Normal .. S.SelectionState.Highlighted .. S.SelectionState.Pressed ..
             S.SelectionState.Selected .. S.SelectionState.Disabled
+        local other = function() clicks = clicks + 10 end
+        b.onClick:AddListener(other)
+        b.onClick:AddListener(setmetatable({}, {__call = function() clicks = clicks + 100 end}))
+        b:Press()
+        r.callables = clicks .. " " .. b.onClick.listenerCount
+        b.onClick:RemoveListener(other)
+        b:Press()
+        r.removeOne = clicks .. " " .. b.onClick.listenerCount
         b.onClick:RemoveAllListeners()
         b:Press()
         r.removed = clicks .. " " .. b.onClick.listenerCount
@@ -175,7 +183,9 @@ TEST_F(ControlsFromLuaTest, ButtonAndSelectable) {
                                  {"sprites", "userdata"},
                                  {"transition", "0 12"},
                                  {"states", "01234"},
-                                 {"removed", "1 0"},
+                                 {"callables", "112 3"},
+                                 {"removeOne", "213 2"},
+                                 {"removed", "213 0"},
                                  {"select", "true 3"},
                              });
 }
