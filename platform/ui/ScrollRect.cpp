@@ -44,6 +44,11 @@ float UnscaledDelta() {
 
 }  // namespace
 
+void ScrollRect::set_velocity(math::Vector2 v) {
+    // A speed that is no number would carry the content off for good.
+    velocity_ = {std::isfinite(v.x) ? v.x : 0, std::isfinite(v.y) ? v.y : 0};
+}
+
 scene::RectTransform* ScrollRect::viewRect() const {
     if (auto* v = viewport.get()) {
         return v;
@@ -229,7 +234,7 @@ void ScrollRect::LateUpdate() {
                     speed = 0;
                 }
             } else if (inertia) {
-                speed *= std::pow(decelerationRate, dt);
+                speed *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);
                 if (std::fabs(speed) < 1) {
                     speed = 0;
                 }
@@ -343,7 +348,7 @@ void ScrollRect::set_normalizedPosition(math::Vector2 v) {
 
 void ScrollRect::SetNormalizedPosition(float value, int axis) {
     scene::RectTransform* c = content.get();
-    if (c == nullptr || (axis != 0 && axis != 1) || std::isnan(value)) {
+    if (c == nullptr || (axis != 0 && axis != 1) || !std::isfinite(value)) {
         return;
     }
     const Bounds view = viewBounds();

@@ -51,7 +51,7 @@ class ScrollRect : public scene::Behaviour,
     UIEvent<math::Vector2> onValueChanged;
 
     math::Vector2 velocity() const { return velocity_; }
-    void set_velocity(math::Vector2 v) { velocity_ = v; }
+    void set_velocity(math::Vector2 v);
     void StopMovement() { velocity_ = {}; }
     bool dragging() const { return dragging_; }
 

@@ -53,6 +53,9 @@ void Slider::set_normalizedValue(float v) {
 }
 
 void Slider::Set(float v, bool notify) {
+    if (std::isnan(v)) {
+        return;
+    }
     const float clamped = ClampValue(v);
     if (clamped == value_) {
         return;

@@ -76,6 +76,10 @@ TEST_F(ControlsFromLuaTest, ScrollRect) {
         r.barSet = tostring(s.verticalScrollbar == bar) .. " " .. f2(bar.size) .. " " .. f2(bar.value + 0)
         bar.value = 0.5
         r.barMoves = vec(content.anchoredPosition)
+        local nan = 0 / 0
+        s.velocity = V2(nan, 1 / 0)
+        s.verticalNormalizedPosition = nan
+        r.badValues = vec(s.velocity) .. " " .. vec(content.anchoredPosition)
         r.overrides = type(s.OnBeginDrag) .. type(s.OnDrag) .. type(s.OnEndDrag) .. type(s.OnScroll)
     )");
     wltest::ExpectResults(r, {
@@ -91,6 +95,7 @@ TEST_F(ControlsFromLuaTest, ScrollRect) {
                                  {"invoke", "3 4 1"},
                                  {"barSet", "true 0.33 0.00"},
                                  {"barMoves", "0 200"},
+                                 {"badValues", "0 0 0 200"},
                                  {"overrides", "functionfunctionfunctionfunction"},
                              });
 }
@@ -268,6 +273,8 @@ TEST_F(ControlsFromLuaTest, Slider) {
             SL.Direction.TopToBottom
         s.value = 99
         r.clamped = s.value
+        s.value = 0 / 0
+        r.nan = s.value
     )");
     wltest::ExpectResults(r, {
                                  {"defaults", "0 0 1 false 0"},
@@ -278,6 +285,7 @@ TEST_F(ControlsFromLuaTest, Slider) {
                                  {"direction", "0 0.1 1 1"},
                                  {"enum", "0123"},
                                  {"clamped", "10"},
+                                 {"nan", "10"},
                              });
 }
 
