@@ -17,6 +17,10 @@ math::Color Scaled(math::Color c, float s) {
     return {c.r * s, c.g * s, c.b * s, c.a * s};
 }
 
+math::Color Times(math::Color a, math::Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
 math::Color Lerp(math::Color a, math::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -120,7 +124,7 @@ void Selectable::Update() {
     const float t =
         fadeDuration_ > 0 ? static_cast<float>(std::min(1.0, fadeElapsed_ / fadeDuration_)) : 1.0f;
     if (graphic != nullptr) {
-        graphic->set_color(Lerp(fadeFrom_, fadeTo_, t));
+        ApplyTint(Lerp(fadeFrom_, fadeTo_, t));
     }
     fading_ = t < 1 && graphic != nullptr;
 }
@@ -212,14 +216,29 @@ void Selectable::StartColorTween(math::Color target, bool instant) {
     }
     if (instant || colors.fadeDuration <= 0) {
         fading_ = false;
-        graphic->set_color(target);
+        ApplyTint(target);
         return;
     }
-    fadeFrom_ = graphic->color();
+    fadeFrom_ = tinted_.get() == graphic ? tint_ : math::Color::white();
     fadeTo_ = target;
     fadeElapsed_ = 0;
     fadeDuration_ = colors.fadeDuration;
     fading_ = true;
+}
+
+void Selectable::ApplyTint(math::Color tint) {
+    Graphic* graphic = targetGraphic.get();
+    if (graphic == nullptr) {
+        return;
+    }
+    // A new graphic, or a colour set on it since: that colour is its own from now on.
+    if (tinted_.get() != graphic || !(graphic->color() == shownColor_)) {
+        tinted_ = graphic;
+        base_ = graphic->color();
+    }
+    tint_ = tint;
+    shownColor_ = Times(base_, tint);
+    graphic->set_color(shownColor_);
 }
 
 void Selectable::DoSpriteSwap(const assets::Sprite* sprite) {

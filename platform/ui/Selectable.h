@@ -32,6 +32,8 @@ struct SpriteState {
 // The base of the controls a player presses: it follows the pointer (enter, exit,
 // down, up) and the selection to a state and shows the state on its target graphic,
 // tinting its colour (faded over unscaled time) or swapping the target image's sprite.
+// The tint multiplies the graphic's own colour, which it keeps: a colour a template or a
+// script gives the graphic is the one tinted from then on.
 class Selectable : public scene::Behaviour,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
@@ -82,6 +84,8 @@ class Selectable : public scene::Behaviour,
   private:
     SelectionState Evaluate() const;
     void StartColorTween(math::Color target, bool instant);
+    // Shows the graphic's own colour times tint.
+    void ApplyTint(math::Color tint);
     void DoSpriteSwap(const assets::Sprite* sprite);
 
     SelectionState state_ = SelectionState::Normal;
@@ -89,7 +93,12 @@ class Selectable : public scene::Behaviour,
     bool pointerInside_ = false;
     bool pointerDown_ = false;
     bool hasSelection_ = false;
-    // The colour fade under way.
+    // The graphic's own colour, the tint on it and what was last shown.
+    scene::Ref<Graphic> tinted_;
+    math::Color base_;
+    math::Color tint_;
+    math::Color shownColor_;
+    // The tint fade under way.
     math::Color fadeFrom_;
     math::Color fadeTo_;
     double fadeElapsed_ = 0;

@@ -118,6 +118,25 @@ TEST_F(SelectableTest, TheMultiplierScalesTheTint) {
     EXPECT_NEAR(image->color().a, 2, 1e-4f);
 }
 
+TEST_F(SelectableTest, TheTintKeepsTheGraphicsOwnColour) {
+    button->colors.fadeDuration = 0;
+    button->set_enabled(false);
+    image->set_color({1, 0.5f, 0, 1});
+    button->set_enabled(true);
+    ui.input().PointerMove({150, 150});
+    ui.Frames();
+    EXPECT_NEAR(image->color().g, 0.4f, 1e-4f) << "0.5 tinted by 0.8";
+    image->set_color({0, 1, 0, 1});  // a script recolours it while highlighted
+    ui.input().PointerDown({150, 150});
+    ui.Frames();
+    EXPECT_NEAR(image->color().g, 0.2f, 1e-4f) << "the new colour tinted by 0.2";
+    ui.input().PointerUp({150, 150});
+    ui.events->SetSelectedGameObject(nullptr);
+    ui.input().PointerMove({600, 600});
+    ui.Frames();
+    EXPECT_EQ(image->color(), (Color{0, 1, 0, 1})) << "back to its own colour";
+}
+
 TEST_F(SelectableTest, SpriteSwapShowsTheStateSprite) {
     auto sprite = [](const char* name) {
         return std::make_unique<platform::assets::Sprite>(name, nullptr,
