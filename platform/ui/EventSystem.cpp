@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
@@ -96,7 +97,10 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
     current_ = this;
     if (auto* player = loop::Player::CurrentOrNull()) {
-        inputStage_ = player->OnStage(loop::FrameStage::Input, [this] { Process(); });
+        inputStage_ = player->OnStage(loop::FrameStage::Input, [this] {
+            input_.BeginFrame();
+            Process();
+        });
     }
 }
 
@@ -143,18 +147,47 @@ scene::GameObject* EventSystem::HitAt(math::Vector2 position, render::Camera** c
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
+EventSystem::PointerState& EventSystem::StateOf(int pointerId) {
+    auto [it, added] = pointers_.try_emplace(pointerId);
+    if (added) {
+        it->second.data.pointerId = pointerId;
+    }
+    return it->second;
+}
+
+const PointerEventData* EventSystem::pointerData(int pointerId) const {
+    const auto it = pointers_.find(pointerId);
+    return it != pointers_.end() ? &it->second.data : nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    const PointerEventData* data = pointerData(pointerId);
+    return data != nullptr && data->pointerEnter;
+}
+
 void EventSystem::Process() {
     while (!input_.empty()) {
         const InputSource::Event e = input_.Take();
+        const bool touch = e.pointerId != InputSource::kMousePointer;
         switch (e.kind) {
             case InputSource::Event::Kind::Down:
-                Press(e.position, e.button);
+                Press(StateOf(e.pointerId), e.position, e.button);
                 break;
             case InputSource::Event::Kind::Move:
-                Move(e.position);
+                // A finger that is not down is not anywhere.
+                if (!touch || pointers_.contains(e.pointerId)) {
+                    Move(StateOf(e.pointerId), e.position);
+                }
                 break;
             case InputSource::Event::Kind::Up:
-                Release(e.position);
+                if (!touch || pointers_.contains(e.pointerId)) {
+                    Release(StateOf(e.pointerId), e.position);
+                }
+                if (touch && pointers_.contains(e.pointerId)) {
+                    // A lifted finger leaves what it was over.
+                    UpdateHover(StateOf(e.pointerId).data, nullptr);
+                    pointers_.erase(e.pointerId);
+                }
                 break;
             case InputSource::Event::Kind::Scroll:
                 Scroll(e.position, e.delta);
@@ -172,8 +205,8 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::UpdateHover(scene::GameObject* hit) {
-    scene::GameObject* old = pointer_.pointerEnter.get();
+void EventSystem::UpdateHover(PointerEventData& pointer, scene::GameObject* hit) {
+    scene::GameObject* old = pointer.pointerEnter.get();
     if (old == hit) {
         return;
     }
@@ -194,12 +227,12 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
             break;
         }
         const scene::Ref<scene::GameObject> keep(go);
-        SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+        SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer); });
         if (!keep) {
             break;
         }
     }
-    pointer_.pointerEnter = hit;
+    pointer.pointerEnter = hit;
     std::vector<scene::GameObject*> chain;
     for (scene::Transform* t = hit != nullptr ? hit->transform() : nullptr; t != nullptr;
          t = t->parent()) {
@@ -212,120 +245,130 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
     for (const auto& ref : entered) {
         if (auto* go = ref.get()) {
             SendTo<IPointerEnterHandler>(
-                go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
+                go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(pointer); });
         }
     }
 }
 
-void EventSystem::Press(math::Vector2 position, InputButton button) {
+void EventSystem::Press(PointerState& p, math::Vector2 position, InputButton button) {
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.delta = {};
-    pointer_.pressPosition = position;
-    pointer_.button = button;
-    pointer_.eligibleForClick = true;
-    pointer_.dragging = false;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.enterEventCamera = camera;
-    pointer_.pressEventCamera = camera;
-    UpdateHover(hit);
-    pressed_ = true;
+    pointer.position = position;
+    pointer.delta = {};
+    pointer.pressPosition = position;
+    pointer.button = button;
+    pointer.eligibleForClick = true;
+    pointer.dragging = false;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.enterEventCamera = camera;
+    pointer.pressEventCamera = camera;
+    UpdateHover(pointer, hit);
+    p.pressed = true;
 
     // Selection follows the press: the selectable under it, or nothing.
     SetSelectedGameObject(GetEventHandler<ISelectHandler>(hit));
-    pointer_.selectedObject = selected_.get();
+    pointer.selectedObject = selected_.get();
 
     scene::GameObject* press = ExecuteHierarchy<IPointerDownHandler>(
-        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer); });
     if (press == nullptr) {
         press = GetEventHandler<IPointerClickHandler>(hit);
     }
-    pointer_.pointerPress = press;
-    pointer_.rawPointerPress = hit;
-    pointer_.pointerDrag = GetEventHandler<IDragHandler>(hit);
+    pointer.pointerPress = press;
+    pointer.rawPointerPress = hit;
+    pointer.pointerDrag = GetEventHandler<IDragHandler>(hit);
+    if (auto* drag = pointer.pointerDrag.get()) {
+        ExecuteHierarchy<IInitializePotentialDragHandler>(
+            drag,
+            [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
+    }
 }
 
-void EventSystem::Move(math::Vector2 position) {
+void EventSystem::Move(PointerState& p, math::Vector2 position) {
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.delta = {position.x - pointer_.position.x, position.y - pointer_.position.y};
-    pointer_.position = position;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.enterEventCamera = camera;
-    UpdateHover(hit);
-    if (!pressed_) {
+    pointer.delta = {position.x - pointer.position.x, position.y - pointer.position.y};
+    pointer.position = position;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.enterEventCamera = camera;
+    UpdateHover(pointer, hit);
+    if (!p.pressed) {
         return;
     }
-    scene::GameObject* drag = pointer_.pointerDrag.get();
-    if (drag != nullptr && !pointer_.dragging) {
-        const float dx = position.x - pointer_.pressPosition.x;
-        const float dy = position.y - pointer_.pressPosition.y;
+    scene::GameObject* drag = pointer.pointerDrag.get();
+    if (drag != nullptr && !pointer.dragging) {
+        const float dx = position.x - pointer.pressPosition.x;
+        const float dy = position.y - pointer.pressPosition.y;
         if (dx * dx + dy * dy >= static_cast<float>(pixelDragThreshold * pixelDragThreshold)) {
-            pointer_.dragging = true;
+            pointer.dragging = true;
             ExecuteHierarchy<IBeginDragHandler>(
-                drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
+                drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
             // A drag that leaves the pressed object lets go of its press.
-            if (pointer_.pointerPress.get() != drag && pointer_.pointerPress) {
+            if (pointer.pointerPress.get() != drag && pointer.pointerPress) {
                 ExecuteHierarchy<IPointerUpHandler>(
-                    pointer_.pointerPress.get(),
-                    [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
-                pointer_.eligibleForClick = false;
-                pointer_.pointerPress = nullptr;
-                pointer_.rawPointerPress = nullptr;
+                    pointer.pointerPress.get(),
+                    [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+                pointer.eligibleForClick = false;
+                pointer.pointerPress = nullptr;
+                pointer.rawPointerPress = nullptr;
             }
         }
     }
-    if (pointer_.dragging && (drag = pointer_.pointerDrag.get()) != nullptr) {
-        ExecuteHierarchy<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(pointer_); });
+    if (pointer.dragging && (drag = pointer.pointerDrag.get()) != nullptr) {
+        ExecuteHierarchy<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(pointer); });
     }
 }
 
-void EventSystem::Release(math::Vector2 position) {
-    if (!pressed_) {
+void EventSystem::Release(PointerState& p, math::Vector2 position) {
+    if (!p.pressed) {
         return;
     }
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.selectedObject = selected_.get();
-    pressed_ = false;
+    pointer.position = position;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.selectedObject = selected_.get();
+    p.pressed = false;
 
-    if (auto* press = pointer_.pointerPress.get()) {
+    if (auto* press = pointer.pointerPress.get()) {
         ExecuteHierarchy<IPointerUpHandler>(press,
-                                            [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
     }
     scene::GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
-    if (pointer_.pointerPress && pointer_.pointerPress.get() == clickHandler &&
-        pointer_.eligibleForClick) {
-        ++pointer_.clickCount;
+    if (pointer.pointerPress && pointer.pointerPress.get() == clickHandler &&
+        pointer.eligibleForClick) {
+        ++pointer.clickCount;
         ExecuteHierarchy<IPointerClickHandler>(
-            clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+            clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
     }
-    if (pointer_.dragging && pointer_.pointerDrag) {
-        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer_); });
-        if (auto* drag = pointer_.pointerDrag.get()) {
+    if (pointer.dragging && pointer.pointerDrag) {
+        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer); });
+        if (auto* drag = pointer.pointerDrag.get()) {
             ExecuteHierarchy<IEndDragHandler>(drag,
-                                              [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+                                              [&](IEndDragHandler& h) { h.OnEndDrag(pointer); });
         }
     }
-    pointer_.eligibleForClick = false;
-    pointer_.pointerPress = nullptr;
-    pointer_.rawPointerPress = nullptr;
-    pointer_.pointerDrag = nullptr;
-    pointer_.dragging = false;
-    UpdateHover(hit);
+    pointer.eligibleForClick = false;
+    pointer.pointerPress = nullptr;
+    pointer.rawPointerPress = nullptr;
+    pointer.pointerDrag = nullptr;
+    pointer.dragging = false;
+    UpdateHover(pointer, hit);
 }
 
 void EventSystem::Scroll(math::Vector2 position, math::Vector2 delta) {
+    PointerEventData& pointer = StateOf(InputSource::kMousePointer).data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.scrollDelta = delta;
-    UpdateHover(hit);
-    ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer_); });
-    pointer_.scrollDelta = {};
+    pointer.position = position;
+    pointer.scrollDelta = delta;
+    pointer.enterEventCamera = camera;
+    UpdateHover(pointer, hit);
+    ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer); });
+    pointer.scrollDelta = {};
 }
 
 }  // namespace platform::ui
@@ -333,6 +376,14 @@ void EventSystem::Scroll(math::Vector2 position, math::Vector2 delta) {
 namespace {
 void ClickAt(platform::ui::EventSystem* es, float x, float y) {
     es->input().Click({x, y});
+}
+std::optional<platform::ui::PointerEventData> PointerDataOf(platform::ui::EventSystem* es,
+                                                            int pointerId) {
+    const auto* data = es->pointerData(pointerId);
+    return data != nullptr ? std::optional(*data) : std::nullopt;
+}
+bool OverObject(platform::ui::EventSystem* es, int pointerId) {
+    return es->IsPointerOverGameObject(pointerId);
 }
 }  // namespace
 
@@ -343,5 +394,7 @@ WL_DECLARE_CLASS(EventSystem, "platform.ui.EventSystem") {
         .StaticProperty("current", &EventSystem::current)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"go"})
-        .Method("Click", &ClickAt, {"x", "y"});
+        .Method("Click", &ClickAt, {"x", "y"})
+        .Method("GetPointerData", &PointerDataOf, {"pointerId"})
+        .Method("IsPointerOverGameObject", &OverObject, {"pointerId"});
 }
