@@ -246,8 +246,7 @@ void Selectable::DoSpriteSwap(const assets::Sprite* sprite) {
     if (image == nullptr) {
         return;
     }
-    image->overrideSprite = const_cast<assets::Sprite*>(sprite);
-    image->SetAllDirty();
+    image->set_overrideSprite(const_cast<assets::Sprite*>(sprite));
 }
 
 }  // namespace platform::ui

@@ -146,14 +146,14 @@ TEST_F(SelectableTest, SpriteSwapShowsTheStateSprite) {
     const auto hover = sprite("hover");
     const auto down = sprite("down");
     const auto off = sprite("off");
-    image->sprite = own.get();
+    image->set_sprite(own.get());
     button->transition = platform::ui::Selectable::Transition::SpriteSwap;
     button->spriteState.highlightedSprite = hover.get();
     button->spriteState.pressedSprite = down.get();
     button->spriteState.disabledSprite = off.get();
     auto shown = [&] {
-        const auto* s = image->overrideSprite.get();
-        return s != nullptr ? s->name() : image->sprite->name();
+        const auto* s = image->overrideSprite();
+        return s != nullptr ? s->name() : image->sprite()->name();
     };
     struct Case {
         std::function<void()> act;
