@@ -9,19 +9,10 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputSource.h"
+#include "platform/ui/RaycastResult.h"
 
 namespace platform::ui {
 
-class Graphic;
-
-// One graphic under a screen position.
-struct RaycastResult {
-    scene::GameObject* gameObject = nullptr;
-    Graphic* graphic = nullptr;
-    render::Camera* camera = nullptr;
-    int sortingOrder = 0;
-    int drawIndex = 0;  // position in draw order within its canvas sorting
-};
 
 // Hands the queued input out to the UI, for one pointer, in the player's Input stage
 // while enabled (so before any Start or Update). Each pointer event ray-casts through
@@ -44,10 +35,12 @@ class EventSystem : public scene::Behaviour {
     scene::GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(scene::GameObject* go);
 
-    // Graphics under a screen position, topmost first (higher canvas sorting order,
-    // then later in the tree): active and enabled ray-cast targets with a rect
-    // transform, under an active and enabled canvas, not below an enabled canvas group
-    // that blocks ray casts. A camera canvas without its camera is in pixels.
+    // Graphics under a screen position, topmost first (overlay canvases over the others,
+    // then higher sorting layer, higher canvas sorting order, later in the tree), cast by
+    // each active root canvas's GraphicRaycaster (one with the default settings where
+    // the canvas has none): active and enabled ray-cast targets with a rect transform,
+    // not below an enabled canvas group that blocks ray casts, nor below a mask the
+    // point is outside of. A camera canvas without its camera is in pixels.
     std::vector<RaycastResult> RaycastAll(math::Vector2 screenPosition) const;
     // Hands every queued input event out now (the Input stage calls it).
     void Process();
