@@ -130,7 +130,8 @@ class DrawListBuilder {
 
     void Run() {
         const scene::Transform* parent = group_.transform()->parent();
-        const float alpha = parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
+        const float alpha =
+            parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
         Visit(group_.gameObject(), alpha, 0);
     }
 

@@ -67,7 +67,7 @@ struct CanvasDrawItem {
     Graphic* graphic = nullptr;
     const UIMesh* mesh = nullptr;  // the graphic's mesh as last built, in its rect's space
     DrawMatrix localToWorld;
-    assets::Texture* texture = nullptr;  // none: plain colour
+    assets::Texture* texture = nullptr;    // none: plain colour
     assets::Material* material = nullptr;  // none: the default UI material
     // Multiplies the vertex colours: the canvas groups' alpha, without rebuilding meshes.
     math::Color colorMultiplier = math::Color::white();
@@ -75,8 +75,8 @@ struct CanvasDrawItem {
     math::Rect clipRect;  // in the root canvas's space
     math::Vector2 clipSoftness;
     StencilState stencil;
-    Canvas* canvas = nullptr;      // the canvas whose sorting it draws in
-    Canvas* rootCanvas = nullptr;  // the root canvas, whose space the clip rect is in
+    Canvas* canvas = nullptr;          // the canvas whose sorting it draws in
+    Canvas* rootCanvas = nullptr;      // the root canvas, whose space the clip rect is in
     render::Camera* camera = nullptr;  // none: overlay or pixels
     bool overlay = false;
     int sortingLayer = 0;  // position of the sorting layer in drawing order

@@ -56,8 +56,7 @@ math::Rect Intersect(math::Rect a, math::Rect b) {
 }
 
 bool Overlaps(math::Rect a, math::Rect b) {
-    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
-           b.yMin() < a.yMax();
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
 }  // namespace platform::ui

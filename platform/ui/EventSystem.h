@@ -13,7 +13,6 @@
 
 namespace platform::ui {
 
-
 // Hands the queued input out to the UI, for one pointer, in the player's Input stage
 // while enabled (so before any Start or Update). Each pointer event ray-casts through
 // the graphics of every active canvas (RaycastAll) and takes the topmost hit. Down,

@@ -12,7 +12,7 @@
 namespace platform::assets {
 class Material;
 class Texture;
-}
+}  // namespace platform::assets
 
 namespace platform::render {
 class Camera;

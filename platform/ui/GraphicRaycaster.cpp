@@ -121,8 +121,9 @@ void GraphicRaycaster::SortResults(std::vector<RaycastResult>& results) {
         return std::make_tuple(r.overlay, r.sortingLayer, r.sortingOrder, r.canvasIndex,
                                r.drawIndex);
     };
-    std::stable_sort(results.begin(), results.end(),
-                     [&](const RaycastResult& a, const RaycastResult& b) { return key(a) > key(b); });
+    std::stable_sort(
+        results.begin(), results.end(),
+        [&](const RaycastResult& a, const RaycastResult& b) { return key(a) > key(b); });
 }
 
 }  // namespace platform::ui

@@ -47,7 +47,9 @@ TEST_F(CanvasDrawListTest, ConsecutiveItemsOfOneTextureMaterialClipAndStencilSha
         std::vector<Element> elements;
         std::vector<int> batchSizes;
     } cases[] = {
-        {"three of an atlas, a text, one of the atlas", {{'A'}, {'A'}, {'A'}, {'F'}, {'A'}}, {3, 1, 1}},
+        {"three of an atlas, a text, one of the atlas",
+         {{'A'}, {'A'}, {'A'}, {'F'}, {'A'}},
+         {3, 1, 1}},
         {"a material of its own", {{'A'}, {'A', true}, {'A'}}, {1, 1, 1}},
         {"clipped ones", {{'A'}, {'A', false, true}, {'A', false, true}}, {1, 2}},
     };
@@ -111,7 +113,8 @@ TEST_F(CanvasDrawListTest, CanvasGroupAlphaMultipliesIntoTheItemWithoutRebuildin
         ASSERT_EQ(list.items().size(), 2u) << c.name;
         EXPECT_FLOAT_EQ(list.items()[0].colorMultiplier.a, c.outer) << c.name;
         EXPECT_FLOAT_EQ(list.items()[1].colorMultiplier.a, c.alpha) << c.name;
-        EXPECT_FLOAT_EQ(list.items()[1].colorMultiplier.a, CanvasGroup::EffectiveAlpha(graphic->gameObject()))
+        EXPECT_FLOAT_EQ(list.items()[1].colorMultiplier.a,
+                        CanvasGroup::EffectiveAlpha(graphic->gameObject()))
             << c.name;
         EXPECT_FLOAT_EQ(graphic->mesh().vertices[0].color.a, 1) << c.name;
     }
@@ -119,8 +122,8 @@ TEST_F(CanvasDrawListTest, CanvasGroupAlphaMultipliesIntoTheItemWithoutRebuildin
 }
 
 TEST_F(CanvasDrawListTest, AnItemCarriesItsRectsWorldMatrixAndItsCanvas) {
-    GameObject* panel = wltest::MakeGraphic("panel", canvas->gameObject(), 300, 200, 200, 100)
-                            ->gameObject();
+    GameObject* panel =
+        wltest::MakeGraphic("panel", canvas->gameObject(), 300, 200, 200, 100)->gameObject();
     panel->transform()->set_localEulerAngles({0, 0, 30});
     panel->transform()->set_localScale({2, 0.5f, 1});
     auto* inner = wltest::MakeGraphic("inner", panel, 20, 10, 40, 20);

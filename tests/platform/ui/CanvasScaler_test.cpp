@@ -33,7 +33,7 @@ TEST(CanvasScalerTest, ScalingWithTheScreenMatchesWidthHeightOrABlendOnALogScale
         {2560, 1080, Match::Expand, 0, 1},
         {2560, 1080, Match::Shrink, 0, 4.0f / 3},
         {1080, 1920, Match::MatchWidthOrHeight, 7, 1920.0f / 1080},  // held to 0..1
-        {0, 1920, Match::MatchWidthOrHeight, 0, 1},                   // no screen yet
+        {0, 1920, Match::MatchWidthOrHeight, 0, 1},                  // no screen yet
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(CanvasScaler::ScaleWithScreenSize({c.w, c.h}, {1920, 1080}, c.mode, c.match),

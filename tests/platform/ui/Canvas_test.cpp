@@ -60,7 +60,8 @@ TEST(CanvasTest, ANestedCanvasDrawsInItsParentsOrderUnlessItOverrides) {
         wltest::MakeGraphic("b", b->gameObject());
         auto* events = GameObject::Create("events")->AddComponent<platform::ui::EventSystem>();
         player.Step(1.0 / 30);
-        const std::string name = std::to_string(c.parentOrder) + (c.childOverrides ? " on " : " off ") +
+        const std::string name = std::to_string(c.parentOrder) +
+                                 (c.childOverrides ? " on " : " off ") +
                                  std::to_string(c.childOrder);
         EXPECT_EQ(DrawnNames(), c.drawn) << name;
         EXPECT_EQ(child->renderOrder(), c.childRenderOrder) << name;
