@@ -64,7 +64,11 @@ int Canvas::renderSortingOrder() const {
 }
 
 int Canvas::renderSortingLayerValue() const {
-    return render::SortingLayer::GetLayerValueFromID(sortingCanvas()->sortingLayerID);
+    // Templates often name the layer alone; the id wins when both are given.
+    const Canvas* c = sortingCanvas();
+    const int id = c->sortingLayerID != 0 ? c->sortingLayerID
+                                          : render::SortingLayer::NameToID(c->sortingLayerName);
+    return render::SortingLayer::GetLayerValueFromID(id);
 }
 
 int Canvas::renderOrder() const {

@@ -77,6 +77,34 @@ TEST(CanvasTest, ANestedCanvasDrawsInItsParentsOrderUnlessItOverrides) {
     }
 }
 
+TEST(CanvasTest, TheSortingLayerComesBeforeTheSortingOrder) {
+    const struct {
+        const char* name;
+        const char* layerName;  // of the canvas with the lower order
+        int layerID;
+        std::vector<std::string> drawn;
+    } cases[] = {
+        {"both on the default layer", "Default", 0, {"low", "high"}},
+        {"named layer alone", "Normal", 0, {"high", "low"}},
+        {"layer id", "Default", 1, {"high", "low"}},
+    };
+    for (const auto& c : cases) {
+        platform::loop::Player player;
+        Canvas* low = wltest::MakeCanvas("lowCanvas", 0);
+        low->sortingLayerName = c.layerName;
+        low->sortingLayerID = c.layerID;
+        wltest::MakeGraphic("low", low->gameObject());
+        Canvas* high = wltest::MakeCanvas("highCanvas", 10);
+        wltest::MakeGraphic("high", high->gameObject());
+        auto* events = GameObject::Create("events")->AddComponent<platform::ui::EventSystem>();
+        player.Step(1.0 / 30);
+        EXPECT_EQ(DrawnNames(), c.drawn) << c.name;
+        const auto hits = events->RaycastAll({50, 50});
+        ASSERT_EQ(hits.size(), 2u) << c.name;
+        EXPECT_EQ(hits.front().gameObject->name(), c.drawn.back()) << c.name;
+    }
+}
+
 TEST(CanvasTest, ARootCanvasFillsTheScreenAsItsCameraSeesIt) {
     const struct {
         const char* name;

@@ -102,8 +102,10 @@ TEST_F(MasksTest, ARectMaskClipsCullsAndIntersectsWithTheMasksAbove) {
     // Padding shrinks the rectangle; graphics that move in or out are uncovered or culled
     // in the next pass.
     outerMask->padding = {10, 20, 30, 40};
+    outerMask->softness = {4, 6};
     player.Step(1.0 / 30);
     EXPECT_EQ(inside->clipRect(), inCanvas(110, 120, 160, 140));
+    EXPECT_EQ(CanvasDrawList::Build().items()[0].clipSoftness, (platform::math::Vector2{4, 6}));
     outside->rectTransform()->set_anchoredPosition({100, 100});
     inside->rectTransform()->set_anchoredPosition({500, 500});
     player.Step(1.0 / 30);
