@@ -14,38 +14,6 @@
 
 namespace platform::ui {
 
-DrawMatrix DrawMatrix::operator*(const DrawMatrix& o) const {
-    DrawMatrix r;
-    for (int c = 0; c < 4; ++c) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) {
-                sum += m[k * 4 + row] * o.m[c * 4 + k];
-            }
-            r.m[c * 4 + row] = sum;
-        }
-    }
-    return r;
-}
-
-DrawMatrix DrawMatrix::LocalToWorld(const scene::Transform& t) {
-    const math::Quaternion q = t.localRotation();
-    const math::Vector3 s = t.localScale();
-    const math::Vector3 x = q * math::Vector3{s.x, 0, 0};
-    const math::Vector3 y = q * math::Vector3{0, s.y, 0};
-    const math::Vector3 z = q * math::Vector3{0, 0, s.z};
-    const math::Vector3 p = t.localPosition();
-    DrawMatrix local;
-    local.m = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
-    return t.parent() != nullptr ? LocalToWorld(*t.parent()) * local : local;
-}
-
-math::Vector3 DrawMatrix::MultiplyPoint(math::Vector3 p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
-
 StencilState StencilState::WriteMask(int depth, bool showGraphic) {
     StencilState s;
     s.enabled = true;
@@ -132,7 +100,9 @@ class DrawListBuilder {
         const scene::Transform* parent = group_.transform()->parent();
         const float alpha =
             parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
-        Visit(group_.gameObject(), alpha, 0);
+        const DrawMatrix above =
+            parent != nullptr ? DrawMatrix::LocalToWorld(*parent) : DrawMatrix{};
+        Visit(group_.gameObject(), above, alpha, 0);
     }
 
   private:
@@ -141,12 +111,13 @@ class DrawListBuilder {
                g->rectTransform() != nullptr && !g->mesh().vertices.empty();
     }
 
-    void Emit(Graphic& g, CanvasDrawItem::Kind kind, float alpha, StencilState stencil) {
+    void Emit(Graphic& g, CanvasDrawItem::Kind kind, const DrawMatrix& world, float alpha,
+              StencilState stencil) {
         CanvasDrawItem item = base_;
         item.kind = kind;
         item.graphic = &g;
         item.mesh = &g.mesh();
-        item.localToWorld = DrawMatrix::LocalToWorld(*g.transform());
+        item.localToWorld = world;
         item.texture = g.mainTexture();
         item.material = g.materialForRendering();
         item.colorMultiplier = {1, 1, 1, alpha};
@@ -157,7 +128,8 @@ class DrawListBuilder {
         out_.push_back(item);
     }
 
-    void Visit(scene::GameObject* go, float alpha, int depth) {
+    // The matrix is carried down so each object costs one multiplication.
+    void Visit(scene::GameObject* go, const DrawMatrix& parentWorld, float alpha, int depth) {
         if (!go->activeInHierarchy()) {
             return;
         }
@@ -174,17 +146,19 @@ class DrawListBuilder {
             mask != nullptr && mask->MaskEnabled() && depth < StencilState::kMaxDepth;
         const int inner = masking ? depth + 1 : depth;
         const bool drawn = Drawable(graphic);
+        const DrawMatrix world = parentWorld * DrawMatrix::Local(*go->transform());
         if (drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::Graphic, alpha,
+            Emit(*graphic, CanvasDrawItem::Kind::Graphic, world, alpha,
                  masking ? StencilState::WriteMask(inner, mask->showMaskGraphic)
                          : StencilState::TestMasks(depth));
         }
         const scene::Transform* t = go->transform();
         for (int i = 0; i < t->childCount(); ++i) {
-            Visit(t->GetChild(i)->gameObject(), alpha, inner);
+            Visit(t->GetChild(i)->gameObject(), world, alpha, inner);
         }
         if (masking && drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::MaskClear, alpha, StencilState::ClearMask(inner));
+            Emit(*graphic, CanvasDrawItem::Kind::MaskClear, world, alpha,
+                 StencilState::ClearMask(inner));
         }
     }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
+#include "platform/ui/DrawMatrix.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace platform::assets {
@@ -16,24 +16,11 @@ class Texture;
 namespace platform::render {
 class Camera;
 }
-namespace platform::scene {
-class Transform;
-}
 
 namespace platform::ui {
 
 class Canvas;
 class Graphic;
-
-// A rect transform's local-to-world matrix, column-major (m[column * 4 + row]), as a
-// renderer uploads it.
-struct DrawMatrix {
-    std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-    static DrawMatrix LocalToWorld(const scene::Transform& t);
-    math::Vector3 MultiplyPoint(math::Vector3 p) const;
-    DrawMatrix operator*(const DrawMatrix& o) const;
-};
 
 // What a draw does to the stencil buffer and whether it writes colour.
 struct StencilState {

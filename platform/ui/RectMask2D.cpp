@@ -1,32 +1,51 @@
 #include "platform/ui/RectMask2D.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/lua/ClassBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasSpace.h"
+#include "platform/ui/DrawMatrix.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
 
 namespace {
-// Depth first below go, stopping at nested masks that clip on their own.
+// Depth first below go, stopping at nested masks that clip on their own; f gets each
+// graphic with the matrix from its space into the root canvas's, carried down so each
+// object costs one multiplication.
 template <class F>
-void ForEachGraphicBelow(scene::GameObject* go, const RectMask2D* self, F&& f) {
+void ForEachGraphicBelow(scene::GameObject* go, const RectMask2D* self, const DrawMatrix& toCanvas,
+                         F&& f) {
     if (auto* other = go->GetComponent<RectMask2D>();
         other != nullptr && other != self && other->isActiveAndEnabled()) {
         return;
     }
-    for (const auto& c : go->components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-            f(*g);
-        }
+    if (auto* g = go->GetComponent<Graphic>()) {
+        f(*g, toCanvas);
     }
     const scene::Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        ForEachGraphicBelow(t->GetChild(i)->gameObject(), self, f);
+        const scene::Transform* child = t->GetChild(i);
+        ForEachGraphicBelow(child->gameObject(), self, toCanvas * DrawMatrix::Local(*child), f);
     }
+}
+
+math::Rect Bounds(const DrawMatrix& m, math::Rect r) {
+    math::Vector2 lo{INFINITY, INFINITY};
+    math::Vector2 hi{-INFINITY, -INFINITY};
+    for (const math::Vector3 c :
+         {math::Vector3{r.xMin(), r.yMin(), 0}, math::Vector3{r.xMin(), r.yMax(), 0},
+          math::Vector3{r.xMax(), r.yMax(), 0}, math::Vector3{r.xMax(), r.yMin(), 0}}) {
+        const math::Vector3 p = m.MultiplyPoint(c);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 Canvas* RootCanvasOf(const scene::GameObject* go) {
@@ -80,20 +99,20 @@ void RectMask2D::PerformClipping() {
         return;
     }
     const math::Rect clip = canvasRect();
-    ForEachGraphicBelow(gameObject(), this, [&](Graphic& g) {
+    const DrawMatrix toCanvas = DrawMatrix::Relative(*transform(), root->transform());
+    ForEachGraphicBelow(gameObject(), this, toCanvas, [&](Graphic& g, const DrawMatrix& m) {
         const auto* rect = g.rectTransform();
         if (rect == nullptr) {
             return;
         }
-        const bool inside = Overlaps(BoundsIn(*rect, rect->rect(), *root->transform()), clip);
         g.SetClipRect(clip, true);
         g.SetClipSoftness(softness);
-        g.set_cull(!inside);
+        g.set_cull(!Overlaps(Bounds(m, rect->rect()), clip));
     });
 }
 
 void RectMask2D::ClearBelow() {
-    ForEachGraphicBelow(gameObject(), this, [](Graphic& g) {
+    ForEachGraphicBelow(gameObject(), this, DrawMatrix{}, [](Graphic& g, const DrawMatrix&) {
         g.SetClipRect({}, false);
         g.SetClipSoftness({});
         g.set_cull(false);
