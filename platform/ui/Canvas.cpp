@@ -126,12 +126,16 @@ void Canvas::FitToScreen() {
     }
     // Stands planeDistance in front of its camera, facing it, filling its view.
     const scene::Transform* eye = cam->transform();
+    // Between the camera's clip planes, so the canvas is seen and keeps a size.
+    const float distance = cam->nearClipPlane < cam->farClipPlane
+                               ? std::clamp(planeDistance, cam->nearClipPlane, cam->farClipPlane)
+                               : planeDistance;
     const float halfHeight =
         cam->orthographic
             ? cam->orthographicSize
-            : planeDistance * std::tan(cam->fieldOfView * 0.5f * std::numbers::pi_v<float> / 180);
+            : distance * std::tan(cam->fieldOfView * 0.5f * std::numbers::pi_v<float> / 180);
     const float worldPerPixel = px.height > 0 ? 2 * halfHeight / px.height : 1;
-    rect->set_position(eye->position() + eye->forward() * planeDistance);
+    rect->set_position(eye->position() + eye->forward() * distance);
     rect->set_rotation(eye->rotation());
     const float s = worldPerPixel * factor;
     rect->set_localScale({s, s, s});

@@ -141,7 +141,15 @@ TEST(CanvasTest, ARootCanvasFillsTheScreenAsItsCameraSeesIt) {
         EXPECT_NEAR(lo.y, 0, 0.05) << c.name;
         EXPECT_NEAR(hi.x, c.width, 0.05) << c.name;
         EXPECT_NEAR(hi.y, c.height, 0.05) << c.name;
-        EXPECT_NEAR(lo.z, canvas->planeDistance, 1e-3) << c.name;
+        EXPECT_NEAR(lo.z, 100, 1e-3) << c.name;
+        // A plane distance past the far plane is held at it.
+        canvas->planeDistance = 5000;
+        canvas->FitToScreen();
+        EXPECT_NEAR(camera->WorldToScreenPoint(rect->GetWorldCorners()[2]).x, c.width, 0.05)
+            << c.name;
+        EXPECT_NEAR(camera->WorldToScreenPoint(rect->GetWorldCorners()[2]).z, camera->farClipPlane,
+                    1e-2)
+            << c.name;
         const auto px = canvas->pixelRect();
         EXPECT_EQ(px, (platform::math::Rect{0, 0, float(c.width), float(c.height)})) << c.name;
     }
