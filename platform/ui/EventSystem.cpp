@@ -12,6 +12,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScreenPoint.h"
@@ -19,17 +20,6 @@
 namespace platform::ui {
 
 namespace {
-
-struct Walk {
-    math::Vector2 point;
-    std::vector<RaycastResult>& hits;
-    int drawIndex = 0;
-};
-
-bool Contains(const scene::RectTransform& rect, const render::Camera* camera, math::Vector2 p) {
-    const auto [lo, hi] = ScreenBounds(rect, camera);
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
-}
 
 template <class F>
 void Guarded(const scene::GameObject* go, F&& f) {
@@ -55,36 +45,6 @@ void SendTo(scene::GameObject* go, F&& f) {
         if (c != nullptr && (b == nullptr || b->isActiveAndEnabled())) {
             Guarded(go, [&] { f(*dynamic_cast<H*>(c)); });
         }
-    }
-}
-
-// Depth first in child order, which is draw order: a later graphic draws over an earlier.
-void Visit(scene::GameObject* go, Canvas* canvas, bool blocked, Walk& walk) {
-    if (!go->activeInHierarchy()) {
-        return;
-    }
-    if (auto* own = go->GetComponent<Canvas>(); own != nullptr && own->isActiveAndEnabled()) {
-        canvas = own;
-    }
-    if (auto* group = go->GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
-        blocked = group->ignoreParentGroups ? !group->blocksRaycasts
-                                            : (blocked || !group->blocksRaycasts);
-    }
-    if (canvas != nullptr && !blocked) {
-        auto* graphic = go->GetComponent<Graphic>();
-        auto* rect = go->rectTransform();
-        if (graphic != nullptr && rect != nullptr && graphic->raycastTarget &&
-            graphic->isActiveAndEnabled()) {
-            render::Camera* cam = canvas->eventCamera();
-            if (Contains(*rect, cam, walk.point)) {
-                walk.hits.push_back({go, graphic, cam, canvas->sortingOrder, walk.drawIndex});
-            }
-        }
-    }
-    ++walk.drawIndex;
-    scene::Transform* t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
-        Visit(t->GetChild(i)->gameObject(), canvas, blocked, walk);
     }
 }
 
@@ -124,20 +84,50 @@ void EventSystem::SetSelectedGameObject(scene::GameObject* go) {
     }
 }
 
+namespace {
+// The first active and enabled canvas on each path down from go: the root canvases.
+void CollectRootCanvases(scene::GameObject* go, std::vector<Canvas*>& out) {
+    if (!go->activeInHierarchy()) {
+        return;
+    }
+    if (auto* own = go->GetComponent<Canvas>(); own != nullptr && own->isActiveAndEnabled()) {
+        out.push_back(own);
+        return;
+    }
+    const scene::Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        CollectRootCanvases(t->GetChild(i)->gameObject(), out);
+    }
+}
+}  // namespace
+
 std::vector<RaycastResult> EventSystem::RaycastAll(math::Vector2 screenPosition) const {
     std::vector<RaycastResult> hits;
     auto* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
         return hits;
     }
-    Walk walk{screenPosition, hits};
+    std::vector<Canvas*> canvases;
     for (scene::GameObject* root : world->AllRoots()) {
-        Visit(root, nullptr, false, walk);
+        CollectRootCanvases(root, canvases);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        return a.sortingOrder != b.sortingOrder ? a.sortingOrder > b.sortingOrder
-                                                : a.drawIndex > b.drawIndex;
-    });
+    PointerEventData data;
+    data.position = screenPosition;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        const std::size_t first = hits.size();
+        auto* caster = canvases[i]->gameObject()->GetComponent<GraphicRaycaster>();
+        if (caster != nullptr && caster->isActiveAndEnabled()) {
+            caster->Raycast(data, hits);
+        } else if (caster == nullptr) {
+            // A canvas without a ray caster is hit with the default settings; a disabled
+            // ray caster takes its canvas out of input.
+            GraphicRaycaster::RaycastCanvas(*canvases[i], screenPosition, true, hits);
+        }
+        for (std::size_t h = first; h < hits.size(); ++h) {
+            hits[h].canvasIndex = static_cast<int>(i);
+        }
+    }
+    GraphicRaycaster::SortResults(hits);
     return hits;
 }
 

@@ -10,19 +10,9 @@
 #include "platform/scene/Ref.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/InputSource.h"
+#include "platform/ui/RaycastResult.h"
 
 namespace platform::ui {
-
-class Graphic;
-
-// One graphic under a screen position.
-struct RaycastResult {
-    scene::GameObject* gameObject = nullptr;
-    Graphic* graphic = nullptr;
-    render::Camera* camera = nullptr;
-    int sortingOrder = 0;
-    int drawIndex = 0;  // position in draw order within its canvas sorting
-};
 
 // Hands the queued input out to the UI, for the mouse and each finger apart, in the player's Input
 // stage while enabled (so before any Start or Update). Each pointer event ray-casts through the
@@ -32,10 +22,10 @@ struct RaycastResult {
 // begin drag, drag and end drag to the nearest drag handler above the pressed hit; enter and exit
 // to each object between the old or the new hit and their common parent. A press selects the
 // nearest selectable above the hit, or nothing; typed text goes to the selected input field; keys
-// only change the input source's held state. A canvas is hit whether or not it carries a
-// GraphicRaycaster. Each pointer (the mouse -1, a finger its touch id) keeps its own press, drag
-// and hover, so one finger dragging never takes another's press; a finger's hover ends when it
-// lifts.
+// only change the input source's held state. A root canvas is ray-cast by its
+// GraphicRaycaster (default settings when it has none; none at all while it is disabled). Each
+// pointer (the mouse -1, a finger its touch id) keeps its own press, drag and hover, so one finger
+// dragging never takes another's press; a finger's hover ends when it lifts.
 class EventSystem : public scene::Behaviour {
   public:
     // The enabled event system, if any.
@@ -47,10 +37,12 @@ class EventSystem : public scene::Behaviour {
     scene::GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(scene::GameObject* go);
 
-    // Graphics under a screen position, topmost first (higher canvas sorting order,
-    // then later in the tree): active and enabled ray-cast targets with a rect
-    // transform, under an active and enabled canvas, not below an enabled canvas group
-    // that blocks ray casts. A camera canvas without its camera is in pixels.
+    // Graphics under a screen position, topmost first (overlay canvases over the others,
+    // then higher sorting layer, higher canvas sorting order, later in the tree), cast by
+    // each active root canvas's GraphicRaycaster (one with the default settings where
+    // the canvas has none): active and enabled ray-cast targets with a rect transform,
+    // not below an enabled canvas group that blocks ray casts, nor below a mask the
+    // point is outside of. A camera canvas without its camera is in pixels.
     std::vector<RaycastResult> RaycastAll(math::Vector2 screenPosition) const;
     // Hands every queued input event out now (the Input stage calls it).
     void Process();

@@ -37,20 +37,7 @@ bool Selectable::IsInteractable() const {
     if (!interactable) {
         return false;
     }
-    // The nearest groups up to one that ignores its parents all allow interaction.
-    for (const scene::Transform* t = gameObject() != nullptr ? gameObject()->transform() : nullptr;
-         t != nullptr; t = t->parent()) {
-        const auto* group = t->gameObject()->GetComponent<CanvasGroup>();
-        if (group != nullptr && group->enabled()) {
-            if (!group->interactable) {
-                return false;
-            }
-            if (group->ignoreParentGroups) {
-                break;
-            }
-        }
-    }
-    return true;
+    return CanvasGroup::AllowsInteraction(gameObject());
 }
 
 void Selectable::Select() {

@@ -35,12 +35,32 @@ struct Options {
     std::string logLevel;
     std::string stubsDir;
     bool yes = false;
+    int screenWidth = 0;  // 0: the setting's, else the application's default
+    int screenHeight = 0;
 };
+
+// "WIDTHxHEIGHT" with both positive.
+bool ParseScreen(const std::string& text, int& width, int& height) {
+    char* end = nullptr;
+    const long w = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != 'x') {
+        return false;
+    }
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 void Usage() {
     std::fputs(
         "usage: wl-client [--frames N] [--settings FILE] [--data DIR] [--package DIR]\n"
         "                 [--builtin DIR] [--log debug|info|warning|error] [--yes]\n"
+        "                 [--screen WIDTHxHEIGHT]\n"
         "  --frames N       run N frames, then stop (default: until the game quits)\n"
         "  --settings FILE  JSON settings; each key may be overridden by WL_<KEY>\n"
         "  --data DIR       writable data root (setting dataRoot)\n"
@@ -49,6 +69,7 @@ void Usage() {
         "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
         "                   and show the debug log\n"
         "  --yes            confirm the update panel's tips without asking\n"
+        "  --screen WxH     the screen's size in pixels (setting screen; default 1920x1080)\n"
         "  --emit-lua-stubs DIR\n"
         "                   write Lua annotation files of the framework API into DIR, then exit\n",
         stderr);
@@ -94,6 +115,15 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             }
         } else if (arg == "--log") {
             if (!value(o.logLevel)) {
+                return false;
+            }
+        } else if (arg == "--screen") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
+                std::fprintf(stderr, "wl-client: --screen needs WIDTHxHEIGHT, got \"%s\"\n",
+                             v.c_str());
                 return false;
             }
         } else if (arg == "--yes") {
@@ -191,6 +221,17 @@ int main(int argc, char** argv) {
         options.packageDir.empty() ? settings.Get("packageRoot", "package") : options.packageDir;
     app.persistentDataPath =
         options.dataDir.empty() ? settings.Get("dataRoot", "data") : options.dataDir;
+    if (options.screenWidth == 0) {
+        if (const auto screen = settings.Find("screen");
+            screen && !ParseScreen(*screen, options.screenWidth, options.screenHeight)) {
+            std::fprintf(stderr, "wl-client: the setting screen needs WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
+    if (options.screenWidth > 0) {
+        app.screenWidth = options.screenWidth;
+        app.screenHeight = options.screenHeight;
+    }
     if (const auto reach = settings.Find("reachability")) {
         const auto parsed = platform::io::ParseReachability(*reach);
         if (!parsed) {
