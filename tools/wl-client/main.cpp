@@ -17,6 +17,7 @@
 #include "platform/assets/BuiltinResources.h"
 #include "platform/io/Reachability.h"
 #include "platform/io/Settings.h"
+#include "platform/text/FontLibrary.h"
 #include "platform/io/TlsTrust.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
@@ -182,6 +183,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wl-client: %s\n", e.what());
         return 2;
     }
+
+    // Found now, while the engine log still writes, so a missing font is reported.
+    platform::text::FontLibrary::Shared().LoadDefaultFont(settings.Get("defaultFont", ""));
 
     platform::loop::Player player(std::make_unique<platform::loop::SteadyClock>());
     runningPlayer = &player;
