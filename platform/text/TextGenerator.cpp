@@ -143,7 +143,12 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
         const ParsedChar& c = parsed_.chars[u];
         const float a = advances_[u];
         if (wrap && a > 0 && !IsSpace(c.code) && x > 0 && x + a > width + kSlack) {
-            const int breakAt = lastOpportunity >= lineStart ? lastOpportunity + 1 : i;
+            int breakAt = lastOpportunity >= lineStart ? lastOpportunity + 1 : i;
+            // Tags between the last word and the next stay behind on the line they close.
+            while (breakAt < i && parsed_.chars[static_cast<std::size_t>(breakAt)].markup &&
+                   !parsed_.chars[static_cast<std::size_t>(breakAt)].quad) {
+                ++breakAt;
+            }
             endLine(breakAt);
             lineStart = breakAt;
             x = 0;
