@@ -53,7 +53,6 @@ class TextGeneratorTest : public ::testing::Test {
 
 TEST_F(TextGeneratorTest, WrapsChineseBetweenCharactersLatinBetweenWordsLongWordsByCharacter) {
     ASSERT_FLOAT_EQ(Width("一"), 20);
-    ASSERT_EQ(face->unitsPerEm(), 2048);
     const float m = Width("m");
     const struct {
         std::string text;
@@ -269,7 +268,7 @@ TEST_F(TextGeneratorTest, SizeTagsSetTheHeightOfTheirLine) {
         {"a\n<size=40>b</size>\nc", {LineHeight(20), LineHeight(40), LineHeight(20)}},
         {"<size=10>a</size>", {LineHeight(10)}},
         // A square stands on the baseline: its side above, the font's descent below.
-        {"a<quad size=50/>", {50 - static_cast<float>(face->descender()) * 20 / 2048}},
+        {"a<quad size=50/>", {50 - static_cast<float>(face->descender()) * 20 / static_cast<float>(face->unitsPerEm())}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
