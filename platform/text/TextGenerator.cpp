@@ -22,6 +22,11 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 || IsLineEnd(c);
 }
 
+// The unified ideographs and their first extension: line-break class ID throughout.
+bool IsIdeograph(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
 void InitLineBreaking() {
     static std::once_flag once;
     std::call_once(once, [] { init_linebreak(); });
@@ -59,10 +64,28 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     breaks_.assign(n + 1, LINEBREAK_NOBREAK);  // never empty once prepared
     if (!units.empty()) {
         InitLineBreaking();
-        std::vector<char> brks(units.size());
-        set_linebreaks_utf32(units.data(), units.size(), "zh", brks.data());
+        // Between two adjacent ideographs a line may always break (they are of class
+        // ID, and no rule before the last one joins ID to ID), so the breaker reads each
+        // run of them as its first and last: the same answers at the run's edges, the
+        // inner ones known. Long Chinese texts then cost the breaker almost nothing.
+        std::vector<utf32_t> kept;
+        std::vector<std::size_t> keptAt;  // index into units
+        kept.reserve(units.size());
+        keptAt.reserve(units.size());
         for (std::size_t k = 0; k < units.size(); ++k) {
-            breaks_[at[k]] = brks[k];
+            const bool inner = k > 0 && k + 1 < units.size() && IsIdeograph(units[k - 1]) &&
+                               IsIdeograph(units[k]) && IsIdeograph(units[k + 1]);
+            if (!inner) {
+                kept.push_back(units[k]);
+                keptAt.push_back(k);
+            } else {
+                breaks_[at[k]] = LINEBREAK_ALLOWBREAK;
+            }
+        }
+        std::vector<char> brks(kept.size());
+        set_linebreaks_utf32(kept.data(), kept.size(), "zh", brks.data());
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            breaks_[at[keptAt[k]]] = brks[k];
         }
         // The end of the text is no line break unless a line-end character is there.
         if (!IsLineEnd(units.back())) {

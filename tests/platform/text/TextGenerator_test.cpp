@@ -69,6 +69,9 @@ TEST_F(TextGeneratorTest, WrapsChineseBetweenCharactersLatinBetweenWordsLongWord
         {"一二mmmmmmmm", 3 * m + 0.5f, {0, 2, 5, 8}},
         // A comma never starts a line: the character before it goes along.
         {"一二三四，五", 81, {0, 3}},
+        // Nor a closing bracket, deep in a run of ideographs.
+        {"一二三四五六）", 121, {0, 5}},
+        {"（一二三四五六", 41, {0, 2, 4, 6}},  // the bracket stays with 一
         {"ab\ncd", 1000, {0, 3}},
         {"ab\n", 1000, {0, 3}},
         // Tags take no room; breaks count code units. Bold widens each glyph by 1 px.
