@@ -1,6 +1,8 @@
 // Laying out 10,000 Chinese characters wrapped in a 500 px wide rect (parsing, shaping,
 // line breaking, placing and texture coordinates from a warm glyph atlas) against
 // HarfBuzz shaping the same string alone, in the same run. Goal: ours <= 1.5 x baseline.
+// Each layout starts from a new generator, so it shapes as well: the ratio is the
+// whole layout's cost in units of the shaping inside it.
 #include <benchmark/benchmark.h>
 
 #include <hb.h>
@@ -60,6 +62,26 @@ void Layout(benchmark::State& state) {
     }
 }
 
+// A layout again after a resize: the shaped text is kept, so only breaking, placing
+// and texture coordinates are timed, against the same shaping.
+void Relayout(benchmark::State& state) {
+    TextSettings s = Settings();
+    if (s.font == nullptr) {
+        state.SkipWithError("no default font");
+        return;
+    }
+    GlyphAtlas& atlas = FontLibrary::Shared().atlas();
+    TextGenerator g;
+    g.Populate(Chinese(), s, &atlas);
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        s.rect.width = narrow ? 480 : 500;
+        g.Populate(Chinese(), s, &atlas);
+        benchmark::DoNotOptimize(g.characters().data());
+    }
+}
+
 void Shaping(benchmark::State& state) {
     const FontFace* face = FontLibrary::Shared().defaultFace();
     if (face == nullptr) {
@@ -79,6 +101,8 @@ void Shaping(benchmark::State& state) {
 
 BENCHMARK(Layout)->Name("ours/layout_10k_chinese")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Shaping)->Name("baseline/layout_10k_chinese")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Relayout)->Name("ours/relayout_10k_chinese")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Shaping)->Name("baseline/relayout_10k_chinese")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

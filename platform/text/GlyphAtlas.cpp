@@ -12,11 +12,55 @@ GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
     : maxSize_(std::max(initialSize, maxSize)),
       texture_(std::make_unique<GlyphAtlasTexture>("Glyph Atlas", initialSize, initialSize)) {}
 
+std::uint64_t GlyphAtlas::KeyOf(std::uint32_t face, std::uint32_t glyph, int size,
+                                FontStyle style) {
+    return (static_cast<std::uint64_t>(face & 0xFFFFF) << 44) |
+           (static_cast<std::uint64_t>(style) << 42) |
+           (static_cast<std::uint64_t>(size & 0x3FF) << 32) | glyph;
+}
+
+AtlasGlyph* GlyphAtlas::Lookup(std::uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.key == key) {
+            return &s.glyph;
+        }
+        if (s.key == 0) {
+            return nullptr;
+        }
+    }
+}
+
+AtlasGlyph* GlyphAtlas::Insert(std::uint64_t key, const AtlasGlyph& g) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old) {
+            if (s.key != 0) {
+                Insert(s.key, s.glyph);
+            }
+        }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    while (slots_[i].key != 0) {
+        i = (i + 1) & mask;
+    }
+    slots_[i] = {key, g};
+    ++count_;
+    return &slots_[i].glyph;
+}
+
 const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, int pixelSize,
                                    FontStyle style) {
-    const Key key{face.id(), glyphId, pixelSize, style};
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) {
-        return &it->second;
+    if (pixelSize <= 0 || pixelSize > 0x3FF) {
+        return nullptr;
+    }
+    const std::uint64_t key = KeyOf(face.id(), glyphId, pixelSize, style);
+    if (AtlasGlyph* found = Lookup(key)) {
+        return found;
     }
     const GlyphBitmap bm = face.Render(glyphId, pixelSize, style);
     AtlasGlyph g{{}, bm.left, bm.top};
@@ -31,7 +75,7 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, 
         }
         texture_->Write(g.rect.x, g.rect.y, bm.width, bm.height, bm.pixels.data());
     }
-    return &glyphs_.emplace(key, g).first->second;
+    return Insert(key, g);
 }
 
 bool GlyphAtlas::Place(int w, int h, PixelRect& out) {
@@ -78,38 +122,38 @@ void GlyphAtlas::NewPage() {
     const int h = texture_->height;
     texture_ = std::make_unique<GlyphAtlasTexture>(texture_->name(), w, h);
     shelves_.clear();
-    glyphs_.clear();
+    slots_.assign(slots_.size(), Slot{});
+    count_ = 0;
     ++page_;
     Moved();
 }
 
 void GlyphAtlas::Moved() {
     ++generation_;
-    for (const auto& f : listeners_) {
+    for (const auto& f : *listeners_) {
         f();
     }
 }
 
 GlyphAtlas::Listener GlyphAtlas::Listen(std::function<void()> onMoved) {
-    listeners_.push_front(std::move(onMoved));
-    return Listener(this, listeners_.begin());
+    listeners_->push_front(std::move(onMoved));
+    return Listener(listeners_, listeners_->begin());
 }
 
 GlyphAtlas::Listener& GlyphAtlas::Listener::operator=(Listener&& o) noexcept {
     if (this != &o) {
         Reset();
-        atlas_ = o.atlas_;
+        list_ = std::move(o.list_);
         it_ = o.it_;
-        o.atlas_ = nullptr;
     }
     return *this;
 }
 
 void GlyphAtlas::Listener::Reset() {
-    if (atlas_ != nullptr) {
-        atlas_->listeners_.erase(it_);
-        atlas_ = nullptr;
+    if (const auto list = list_.lock()) {
+        list->erase(it_);
     }
+    list_.reset();
 }
 
 }  // namespace platform::text

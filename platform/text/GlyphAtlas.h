@@ -4,7 +4,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/text/FontFace.h"
@@ -30,51 +29,49 @@ class GlyphAtlas {
   public:
     explicit GlyphAtlas(int initialSize = 256, int maxSize = 4096);
 
-    // The glyph, drawn now if it is new. Null only for a glyph larger than a page.
+    // The glyph, drawn now if it is new; valid until the next Find. Null only for a
+    // glyph larger than a page (or a size above 1023 px).
     const AtlasGlyph* Find(const FontFace& face, std::uint32_t glyphId, int pixelSize,
                            FontStyle style);
     const GlyphAtlasTexture& texture() const { return *texture_; }
     GlyphAtlasTexture& texture() { return *texture_; }
-    std::size_t glyphCount() const { return glyphs_.size(); }
+    std::size_t glyphCount() const { return count_; }
     // Changes whenever texture coordinates of existing glyphs change (growth, new page).
     std::uint64_t generation() const { return generation_; }
     // Changes when a new page drops every glyph: rectangles found before are void.
     std::uint64_t page() const { return page_; }
 
-    // A callback run when the generation changes, for as long as the handle lives.
+    // A callback run when the generation changes, for as long as the handle lives (a
+    // handle that outlives its atlas does nothing).
+    using Callbacks = std::list<std::function<void()>>;
     class Listener {
       public:
         Listener() = default;
-        Listener(GlyphAtlas* atlas, std::list<std::function<void()>>::iterator it)
-            : atlas_(atlas), it_(it) {}
-        Listener(Listener&& o) noexcept : atlas_(o.atlas_), it_(o.it_) { o.atlas_ = nullptr; }
+        Listener(const std::shared_ptr<Callbacks>& list, Callbacks::iterator it)
+            : list_(list), it_(it) {}
+        Listener(Listener&& o) noexcept : list_(std::move(o.list_)), it_(o.it_) {}
         Listener& operator=(Listener&& o) noexcept;
         ~Listener() { Reset(); }
         void Reset();
 
       private:
-        GlyphAtlas* atlas_ = nullptr;
-        std::list<std::function<void()>>::iterator it_;
+        std::weak_ptr<Callbacks> list_;
+        Callbacks::iterator it_;
     };
     [[nodiscard]] Listener Listen(std::function<void()> onMoved);
 
   private:
-    struct Key {
-        std::uint32_t face;
-        std::uint32_t glyph;
-        int size;
-        FontStyle style;
-        bool operator==(const Key&) const = default;
+    // Face (20 bits), style (2), size (10) and glyph (32) in one word; 0 is no key.
+    static std::uint64_t KeyOf(std::uint32_t face, std::uint32_t glyph, int size,
+                               FontStyle style);
+    // Open addressing with linear probing: a layout asks once per character, and most
+    // answers are already there.
+    struct Slot {
+        std::uint64_t key = 0;
+        AtlasGlyph glyph;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::uint64_t h = (static_cast<std::uint64_t>(k.face) << 40) ^
-                              (static_cast<std::uint64_t>(k.glyph) << 12) ^
-                              (static_cast<std::uint64_t>(k.size) << 2) ^
-                              static_cast<std::uint64_t>(k.style);
-            return std::hash<std::uint64_t>{}(h);
-        }
-    };
+    AtlasGlyph* Lookup(std::uint64_t key);
+    AtlasGlyph* Insert(std::uint64_t key, const AtlasGlyph& g);
     struct Shelf {
         int y;
         int height;
@@ -89,10 +86,11 @@ class GlyphAtlas {
     int maxSize_;
     std::unique_ptr<GlyphAtlasTexture> texture_;
     std::vector<Shelf> shelves_;
-    std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
+    std::vector<Slot> slots_ = std::vector<Slot>(1024);
+    std::size_t count_ = 0;
     std::uint64_t generation_ = 0;
     std::uint64_t page_ = 0;
-    std::list<std::function<void()>> listeners_;
+    std::shared_ptr<Callbacks> listeners_ = std::make_shared<Callbacks>();
 };
 
 }  // namespace platform::text

@@ -65,24 +65,6 @@ std::optional<float> ParsePositive(std::string_view v) {
     return f;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool HasSpace(std::string_view v) {
     return std::any_of(v.begin(), v.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
@@ -179,6 +161,11 @@ TagResult ApplyTag(std::string_view body, TagStacks& tags, ParsedText& out, int 
     return r;
 }
 
+bool SameStyle(const CharStyle& a, const CharStyle& b) {
+    return a.bold == b.bold && a.italic == b.italic && a.hasColor == b.hasColor &&
+           a.color == b.color && a.size == b.size && a.link == b.link;
+}
+
 }  // namespace
 
 bool ParseColor(std::string_view text, math::Color& out) {
@@ -209,16 +196,10 @@ bool ParseColor(std::string_view text, math::Color& out) {
 }
 
 ParsedText ParseRichText(std::string_view utf8, bool rich) {
-    std::vector<char32_t> cps;
-    cps.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        cps.push_back(strings::NextCodePoint(utf8, at).value);
-    }
     ParsedText out;
-    out.chars.reserve(cps.size() + cps.size() / 8);
+    out.chars.reserve(utf8.size() / 2 + 8);
     TagStacks tags;
-    CharStyle style;
-    std::string body;
+    std::uint16_t style = 0;
     auto push = [&](char32_t c, bool markup) {
         ParsedChar pc;
         pc.code = c;
@@ -230,38 +211,44 @@ ParsedText ParseRichText(std::string_view utf8, bool rich) {
             out.chars.push_back(pc);
         }
     };
-    for (std::size_t i = 0; i < cps.size(); ++i) {
-        if (rich && cps[i] == U'<') {
-            std::size_t j = i + 1;
-            while (j < cps.size() && j - i < kLongestTag && cps[j] != U'>' && cps[j] != U'<') {
-                ++j;
-            }
-            if (j < cps.size() && cps[j] == U'>') {
-                body.clear();
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t from = at;
+        const char32_t c = strings::NextCodePoint(utf8, at).value;
+        if (rich && c == U'<') {
+            // '<' and '>' are single bytes in UTF-8: the body is the bytes between.
+            const std::size_t close = utf8.find_first_of("<>", at);
+            if (close != std::string_view::npos && utf8[close] == '>' &&
+                close - at < kLongestTag) {
+                const std::string_view body = utf8.substr(at, close - at);
                 int units = 2;
-                for (std::size_t k = i + 1; k < j; ++k) {
-                    AppendUtf8(body, cps[k]);
-                    units += cps[k] >= 0x10000 ? 2 : 1;
+                for (std::size_t k = 0; k < body.size();) {
+                    units += strings::NextCodePoint(body, k).value >= 0x10000 ? 2 : 1;
                 }
                 const int tagStart = static_cast<int>(out.chars.size());
                 const TagResult r = ApplyTag(body, tags, out, tagStart + units, tagStart);
                 if (r.kind != TagKind::None) {
-                    for (std::size_t k = i; k <= j; ++k) {
-                        push(cps[k], true);
+                    for (std::size_t k = from; k <= close;) {
+                        push(strings::NextCodePoint(utf8, k).value, true);
                     }
                     if (r.kind == TagKind::Quad) {
                         ParsedChar& first = out.chars[static_cast<std::size_t>(tagStart)];
                         first.quad = true;
                         first.quadSize = r.quadSize;
-                        first.quadLength = units;
+                        first.quadLength = static_cast<std::uint16_t>(units);
                     }
-                    style = tags.Current();
-                    i = j;
+                    // Characters after the tag take the style it leaves; a text with
+                    // more styles than an index holds keeps the last.
+                    const CharStyle next = tags.Current();
+                    if (!SameStyle(next, out.styles[style]) && out.styles.size() < 0xFFFF) {
+                        out.styles.push_back(next);
+                        style = static_cast<std::uint16_t>(out.styles.size() - 1);
+                    }
+                    at = close + 1;
                     continue;
                 }
             }
         }
-        push(cps[i], false);
+        push(c, false);
     }
     // A link never closed runs to the end.
     for (const int open : tags.links) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,12 @@ struct CharStyle {
 
 // One UTF-16 code unit of the text as set (tags included): what the layout sees.
 struct ParsedChar {
-    char32_t code = 0;       // the character; 0 for the second half of a surrogate pair
-    bool markup = false;     // part of a tag: takes no room, drawn as a point
-    bool quad = false;       // the first unit of a <quad/> tag: the reserved square
-    float quadSize = 0;      // its side in pixels (0: the font size)
-    int quadLength = 0;      // the tag's length in units, for the square's other units
-    CharStyle style;
+    char32_t code = 0;         // the character; 0 for the second half of a surrogate pair
+    float quadSize = 0;        // a <quad/>'s side in pixels (0: the font size)
+    std::uint16_t style = 0;   // index into ParsedText::styles
+    std::uint16_t quadLength = 0;  // a <quad/>'s length in units, for its other units
+    bool markup = false;       // part of a tag: takes no room, drawn as a point
+    bool quad = false;         // the first unit of a <quad/> tag: the reserved square
 };
 
 struct ParsedLink {
@@ -36,7 +37,9 @@ struct ParsedLink {
 
 struct ParsedText {
     std::vector<ParsedChar> chars;
+    std::vector<CharStyle> styles = std::vector<CharStyle>(1);  // the first is the plain one
     std::vector<ParsedLink> links;
+    const CharStyle& StyleOf(const ParsedChar& c) const { return styles[c.style]; }
 };
 
 // Splits UTF-8 text into UTF-16 code units and reads the tags when rich is set:

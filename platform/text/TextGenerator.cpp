@@ -95,7 +95,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
 }
 
 float TextGenerator::CharSize(std::size_t i, int base) const {
-    const float s = parsed_.chars[i].style.size;
+    const float s = parsed_.StyleOf(parsed_.chars[i]).size;
     return s > 0 ? s : static_cast<float>(base);
 }
 
@@ -111,8 +111,9 @@ void TextGenerator::Advances(const TextSettings& s, int size) {
             advances_[i] = c.quadSize > 0 ? c.quadSize : cs;
         } else if (!c.markup && c.code != 0 && !IsLineEnd(c.code)) {
             advances_[i] = shaped_[i].advance * cs * perUnit;
-            if ((bold || c.style.bold) && shaped_[i].glyph != 0 && !IsSpace(c.code)) {
-                advances_[i] += FontFace::BoldExtra(static_cast<int>(std::lround(cs)));
+            if ((bold || parsed_.StyleOf(c).bold) && shaped_[i].glyph != 0 &&
+                !IsSpace(c.code)) {
+                advances_[i] += FontFace::BoldExtra(static_cast<int>(cs + 0.5f));
             }
         }
     }
@@ -278,13 +279,14 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
                     continue;
                 }
                 FontStyle style = s.fontStyle;
-                if (c.style.bold) {
+                const CharStyle& cs = parsed_.StyleOf(c);
+                if (cs.bold) {
                     style = IsItalic(style) ? FontStyle::BoldAndItalic : FontStyle::Bold;
                 }
-                if (c.style.italic) {
+                if (cs.italic) {
                     style = IsBold(style) ? FontStyle::BoldAndItalic : FontStyle::Italic;
                 }
-                const int px = std::max(1, static_cast<int>(std::lround(CharSize(u, size))));
+                const int px = std::max(1, static_cast<int>(CharSize(u, size) + 0.5f));
                 const AtlasGlyph* g = atlas->Find(*s.font, shaped_[u].glyph, px, style);
                 glyphs[u] = g != nullptr ? *g : AtlasGlyph{};
             }
@@ -303,9 +305,8 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
         const ParsedChar& c = parsed_.chars[i];
         CharacterQuad& q = chars_[i];
         q.color = s.color;
-        if (c.style.hasColor) {
-            q.color = {c.style.color.r, c.style.color.g, c.style.color.b,
-                       c.style.color.a * s.color.a};
+        if (const CharStyle& cs = parsed_.StyleOf(c); cs.hasColor) {
+            q.color = {cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a};
         }
         q.shown = false;
         for (auto& v : q.corners) {
