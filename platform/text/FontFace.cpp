@@ -106,7 +106,8 @@ GlyphBitmap FontFace::Render(std::uint32_t glyphId, int pixelSize, FontStyle sty
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int y = 0; y < out.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-        std::copy_n(row, out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+        std::copy_n(row, out.width,
+                    out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
     }
     return out;
 }

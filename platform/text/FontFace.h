@@ -36,8 +36,7 @@ struct GlyphBitmap {
 class FontFace {
   public:
     // Nothing (and a reason) when the bytes are not a font FreeType reads.
-    static std::unique_ptr<FontFace> FromBytes(std::vector<std::uint8_t> bytes,
-                                               std::string& why);
+    static std::unique_ptr<FontFace> FromBytes(std::vector<std::uint8_t> bytes, std::string& why);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;

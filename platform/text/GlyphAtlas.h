@@ -62,8 +62,7 @@ class GlyphAtlas {
 
   private:
     // Face (20 bits), style (2), size (10) and glyph (32) in one word; 0 is no key.
-    static std::uint64_t KeyOf(std::uint32_t face, std::uint32_t glyph, int size,
-                               FontStyle style);
+    static std::uint64_t KeyOf(std::uint32_t face, std::uint32_t glyph, int size, FontStyle style);
     // Open addressing with linear probing: a layout asks once per character, and most
     // answers are already there.
     struct Slot {

@@ -26,7 +26,8 @@ class GlyphAtlasTexture : public assets::Texture {
   public:
     GlyphAtlasTexture(std::string textureName, int w, int h)
         : assets::Texture(std::move(textureName), w, h, {}),
-          alpha_(static_cast<std::size_t>(w) * h, 0), dirty_{0, 0, w, h} {}
+          alpha_(static_cast<std::size_t>(w) * h, 0),
+          dirty_{0, 0, w, h} {}
 
     const std::vector<std::uint8_t>& alpha() const { return alpha_; }
     std::uint64_t version() const { return version_; }

@@ -20,17 +20,28 @@ struct NamedColor {
 };
 
 constexpr std::array kNamedColors = {
-    NamedColor{"black", {0, 0, 0, 1}},           NamedColor{"white", {1, 1, 1, 1}},
-    NamedColor{"red", {1, 0, 0, 1}},             NamedColor{"green", {0, 0.5f, 0, 1}},
-    NamedColor{"lime", {0, 1, 0, 1}},            NamedColor{"blue", {0, 0, 1, 1}},
-    NamedColor{"yellow", {1, 0.92f, 0.016f, 1}}, NamedColor{"cyan", {0, 1, 1, 1}},
-    NamedColor{"aqua", {0, 1, 1, 1}},            NamedColor{"magenta", {1, 0, 1, 1}},
-    NamedColor{"fuchsia", {1, 0, 1, 1}},         NamedColor{"grey", {0.5f, 0.5f, 0.5f, 1}},
-    NamedColor{"gray", {0.5f, 0.5f, 0.5f, 1}},   NamedColor{"orange", {1, 0.65f, 0, 1}},
-    NamedColor{"purple", {0.5f, 0, 0.5f, 1}},    NamedColor{"brown", {0.65f, 0.16f, 0.16f, 1}},
-    NamedColor{"maroon", {0.5f, 0, 0, 1}},       NamedColor{"navy", {0, 0, 0.5f, 1}},
-    NamedColor{"olive", {0.5f, 0.5f, 0, 1}},     NamedColor{"silver", {0.75f, 0.75f, 0.75f, 1}},
-    NamedColor{"teal", {0, 0.5f, 0.5f, 1}},      NamedColor{"darkblue", {0, 0, 0.63f, 1}},
+    NamedColor{"black", {0, 0, 0, 1}},
+    NamedColor{"white", {1, 1, 1, 1}},
+    NamedColor{"red", {1, 0, 0, 1}},
+    NamedColor{"green", {0, 0.5f, 0, 1}},
+    NamedColor{"lime", {0, 1, 0, 1}},
+    NamedColor{"blue", {0, 0, 1, 1}},
+    NamedColor{"yellow", {1, 0.92f, 0.016f, 1}},
+    NamedColor{"cyan", {0, 1, 1, 1}},
+    NamedColor{"aqua", {0, 1, 1, 1}},
+    NamedColor{"magenta", {1, 0, 1, 1}},
+    NamedColor{"fuchsia", {1, 0, 1, 1}},
+    NamedColor{"grey", {0.5f, 0.5f, 0.5f, 1}},
+    NamedColor{"gray", {0.5f, 0.5f, 0.5f, 1}},
+    NamedColor{"orange", {1, 0.65f, 0, 1}},
+    NamedColor{"purple", {0.5f, 0, 0.5f, 1}},
+    NamedColor{"brown", {0.65f, 0.16f, 0.16f, 1}},
+    NamedColor{"maroon", {0.5f, 0, 0, 1}},
+    NamedColor{"navy", {0, 0, 0.5f, 1}},
+    NamedColor{"olive", {0.5f, 0.5f, 0, 1}},
+    NamedColor{"silver", {0.75f, 0.75f, 0.75f, 1}},
+    NamedColor{"teal", {0, 0.5f, 0.5f, 1}},
+    NamedColor{"darkblue", {0, 0, 0.63f, 1}},
     NamedColor{"lightblue", {0.68f, 0.85f, 0.9f, 1}},
 };
 
@@ -217,8 +228,7 @@ ParsedText ParseRichText(std::string_view utf8, bool rich) {
         if (rich && c == U'<') {
             // '<' and '>' are single bytes in UTF-8: the body is the bytes between.
             const std::size_t close = utf8.find_first_of("<>", at);
-            if (close != std::string_view::npos && utf8[close] == '>' &&
-                close - at < kLongestTag) {
+            if (close != std::string_view::npos && utf8[close] == '>' && close - at < kLongestTag) {
                 const std::string_view body = utf8.substr(at, close - at);
                 int units = 2;
                 for (std::size_t k = 0; k < body.size();) {

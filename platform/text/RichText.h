@@ -21,12 +21,12 @@ struct CharStyle {
 
 // One UTF-16 code unit of the text as set (tags included): what the layout sees.
 struct ParsedChar {
-    char32_t code = 0;         // the character; 0 for the second half of a surrogate pair
-    float quadSize = 0;        // a <quad/>'s side in pixels (0: the font size)
-    std::uint16_t style = 0;   // index into ParsedText::styles
+    char32_t code = 0;             // the character; 0 for the second half of a surrogate pair
+    float quadSize = 0;            // a <quad/>'s side in pixels (0: the font size)
+    std::uint16_t style = 0;       // index into ParsedText::styles
     std::uint16_t quadLength = 0;  // a <quad/>'s length in units, for its other units
-    bool markup = false;       // part of a tag: takes no room, drawn as a point
-    bool quad = false;         // the first unit of a <quad/> tag: the reserved square
+    bool markup = false;           // part of a tag: takes no room, drawn as a point
+    bool quad = false;             // the first unit of a <quad/> tag: the reserved square
 };
 
 struct ParsedLink {

@@ -111,8 +111,7 @@ void TextGenerator::Advances(const TextSettings& s, int size) {
             advances_[i] = c.quadSize > 0 ? c.quadSize : cs;
         } else if (!c.markup && c.code != 0 && !IsLineEnd(c.code)) {
             advances_[i] = shaped_[i].advance * cs * perUnit;
-            if ((bold || parsed_.StyleOf(c).bold) && shaped_[i].glyph != 0 &&
-                !IsSpace(c.code)) {
+            if ((bold || parsed_.StyleOf(c).bold) && shaped_[i].glyph != 0 && !IsSpace(c.code)) {
                 advances_[i] += FontFace::BoldExtra(static_cast<int>(cs + 0.5f));
             }
         }

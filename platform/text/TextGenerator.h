@@ -73,7 +73,7 @@ struct LineInfo {
 struct LinkInfo {
     std::string name;
     int startCharIdx = 0;
-    int endCharIdx = 0;           // one past the last
+    int endCharIdx = 0;             // one past the last
     std::vector<math::Rect> boxes;  // one per line the link's text is on
 };
 

@@ -166,8 +166,8 @@ void Text::OnDisable() {
 
 float Text::preferredWidth() const {
     const scene::RectTransform* rt = rectTransform();
-    return measure_.GetPreferredWidth(text_,
-                                      GenerationSettings(rt != nullptr ? rt->rect() : math::Rect{}));
+    return measure_.GetPreferredWidth(
+        text_, GenerationSettings(rt != nullptr ? rt->rect() : math::Rect{}));
 }
 
 float Text::preferredHeight() const {
@@ -215,8 +215,11 @@ WL_DECLARE_CLASS(Text, "platform.ui.Text") {
     c.Base<Graphic>()
         .Property("text", &Text::text, &Text::set_text)
         .Property(
-            "font", [](const Text& t) { return platform::scene::Ref<platform::assets::Font>(t.font()); },
-            [](Text& t, const platform::scene::Ref<platform::assets::Font>& f) { t.set_font(f.get()); })
+            "font",
+            [](const Text& t) { return platform::scene::Ref<platform::assets::Font>(t.font()); },
+            [](Text& t, const platform::scene::Ref<platform::assets::Font>& f) {
+                t.set_font(f.get());
+            })
         .Property("fontSize", &Text::fontSize, &Text::set_fontSize)
         .Property("fontStyle", &Text::fontStyle, &Text::set_fontStyle)
         .Property("lineSpacing", &Text::lineSpacing, &Text::set_lineSpacing)

@@ -17,13 +17,13 @@
 #include "platform/assets/BuiltinResources.h"
 #include "platform/io/Reachability.h"
 #include "platform/io/Settings.h"
-#include "platform/text/FontLibrary.h"
 #include "platform/io/TlsTrust.h"
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaStubs.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
+#include "platform/text/FontLibrary.h"
 
 namespace {
 

@@ -95,10 +95,10 @@ TEST_F(TextGeneratorTest, TheNineAlignmentsPlaceTheBlockInTheRect) {
         float left;
         float top;
     } cases[] = {
-        {TextAnchor::UpperLeft, -100, 50},         {TextAnchor::UpperCenter, -20, 50},
-        {TextAnchor::UpperRight, 60, 50},          {TextAnchor::MiddleLeft, -100, h / 2},
-        {TextAnchor::MiddleCenter, -20, h / 2},    {TextAnchor::MiddleRight, 60, h / 2},
-        {TextAnchor::LowerLeft, -100, -50 + h},    {TextAnchor::LowerCenter, -20, -50 + h},
+        {TextAnchor::UpperLeft, -100, 50},      {TextAnchor::UpperCenter, -20, 50},
+        {TextAnchor::UpperRight, 60, 50},       {TextAnchor::MiddleLeft, -100, h / 2},
+        {TextAnchor::MiddleCenter, -20, h / 2}, {TextAnchor::MiddleRight, 60, h / 2},
+        {TextAnchor::LowerLeft, -100, -50 + h}, {TextAnchor::LowerCenter, -20, -50 + h},
         {TextAnchor::LowerRight, 60, -50 + h},
     };
     for (const auto& c : cases) {
@@ -189,14 +189,11 @@ TEST_F(TextGeneratorTest, CharacterLineAndLinkUnderAPoint) {
         int line;
         const char* link;
     } cases[] = {
-        {{10, -10}, 0, 0, ""},
-        {{30, -10}, 4, 0, ""},   // 二, after the three units of <b>
+        {{10, -10}, 0, 0, ""},         {{30, -10}, 4, 0, ""},  // 二, after the three units of <b>
         {{20, -10}, 4, 0, ""},   // the pen of <b> is 二's left edge: the tag is never hit
         {{50, -10}, 9, 0, ""},   // 三
         {{70, -10}, -1, 0, ""},  // past the line's end
-        {{10, -h - 5}, 24, 1, "shop"},
-        {{30, -h - 5}, -1, 1, ""},
-        {{10, -2 * h - 5}, -1, -1, ""},
+        {{10, -h - 5}, 24, 1, "shop"}, {{30, -h - 5}, -1, 1, ""}, {{10, -2 * h - 5}, -1, -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));
@@ -271,7 +268,9 @@ TEST_F(TextGeneratorTest, SizeTagsSetTheHeightOfTheirLine) {
         {"a\n<size=40>b</size>\nc", {LineHeight(20), LineHeight(40), LineHeight(20)}},
         {"<size=10>a</size>", {LineHeight(10)}},
         // A square stands on the baseline: its side above, the font's descent below.
-        {"a<quad size=50/>", {50 - static_cast<float>(face->descender()) * 20 / static_cast<float>(face->unitsPerEm())}},
+        {"a<quad size=50/>",
+         {50 -
+          static_cast<float>(face->descender()) * 20 / static_cast<float>(face->unitsPerEm())}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -290,9 +289,17 @@ TEST_F(TextGeneratorTest, SizeTagsSetTheHeightOfTheirLine) {
 
 TEST_F(TextGeneratorTest, MalformedOrUnknownTagsAreShownAsText) {
     const char* cases[] = {
-        "<x>a",           "<color=nope>a", "</b>a",         "<size=abc>a",
-        "<size=-3>a",     "<b a",          "<quad size=9>", "<a href=two words>x</a>",
-        "<color=#12345>", "a</color>",     "<>",
+        "<x>a",
+        "<color=nope>a",
+        "</b>a",
+        "<size=abc>a",
+        "<size=-3>a",
+        "<b a",
+        "<quad size=9>",
+        "<a href=two words>x</a>",
+        "<color=#12345>",
+        "a</color>",
+        "<>",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -363,7 +370,9 @@ TEST_F(TextGeneratorTest, OneQuadPerUtf16CodeUnit) {
     } cases[] = {
         {"abc", 3},
         {"中文", 2},
-        {"a\xF0\x9F\x98\x80" "b", 4},  // outside the BMP: two units
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         4},  // outside the BMP: two units
         {"<b>x</b>", 8},
         {"a\xC3", 2},  // a cut sequence is one U+FFFD
     };
