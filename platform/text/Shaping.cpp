@@ -16,6 +16,18 @@ bool IsNeutral(hb_script_t s) {
     return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
 }
 
+// The script of a character; the common ranges answered without the Unicode tables.
+hb_script_t ScriptOf(hb_unicode_funcs_t* ucd, char32_t c) {
+    if (c >= 0x4E00 && c <= 0x9FFF) {
+        return HB_SCRIPT_HAN;
+    }
+    if (c < 0x80) {
+        const bool letter = (c | 0x20) >= U'a' && (c | 0x20) <= U'z';
+        return letter ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+    }
+    return hb_unicode_script(ucd, c);
+}
+
 bool Shapeable(const ParsedChar& c) {
     return !c.markup && c.code != 0 && c.code != U'\n' && c.code != U'\r';
 }
@@ -56,7 +68,7 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
             if (!Shapeable(c)) {
                 break;
             }
-            const hb_script_t s = hb_unicode_script(ucd, c.code);
+            const hb_script_t s = ScriptOf(ucd, c.code);
             if (!IsNeutral(s)) {
                 if (IsNeutral(script)) {
                     script = s;
