@@ -12,6 +12,7 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenPoint.h"
 #include "support/PublishedTree.h"
 #include "support/TempDir.h"
 
@@ -115,6 +116,32 @@ TEST_F(TextTest, PreferredSizesComeThroughTheLayoutElement) {
     const float line = static_cast<float>(face->ascender() - face->descender()) * 20 /
                        static_cast<float>(face->unitsPerEm());
     EXPECT_NEAR(element.preferredHeight(), 2 * line, 1e-3) << "wrapped at 200: two lines";
+}
+
+TEST_F(TextTest, ALinkIsFoundAtAScreenPoint) {
+    label->set_text("一二<a href=shop>三四</a>");
+    label->set_fontSize(20);
+    Frame();
+    const auto [lo, hi] = platform::ui::ScreenBounds(*label->rectTransform(), nullptr);
+    ASSERT_GT(hi.x, lo.x);
+    const platform::math::Rect r = label->rectTransform()->rect();
+    auto screen = [&](platform::math::Vector2 local) {
+        return platform::math::Vector2{lo.x + (local.x - r.xMin()) / r.width * (hi.x - lo.x),
+                                       lo.y + (local.y - r.yMin()) / r.height * (hi.y - lo.y)};
+    };
+    const struct {
+        platform::math::Vector2 local;
+        const char* link;
+    } cases[] = {
+        {{r.xMin() + 50, r.yMax() - 5}, "shop"}, {{r.xMin() + 70, r.yMax() - 5}, "shop"},
+        {{r.xMin() + 10, r.yMax() - 5}, ""},     {{r.xMin() + 90, r.yMax() - 5}, ""},
+        {{r.xMin() + 50, r.yMin() + 1}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.local.x);
+        EXPECT_EQ(label->FindLinkAtScreenPoint(screen(c.local), nullptr), c.link);
+        EXPECT_EQ(label->GetLinkAt(c.local), c.link);
+    }
 }
 
 class Bracketed : public Text {
