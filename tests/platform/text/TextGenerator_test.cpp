@@ -385,3 +385,44 @@ TEST_F(TextGeneratorTest, OneQuadPerUtf16CodeUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextGeneratorTest, OutsideInputNeverBreaksTheLayout) {
+    const struct {
+        std::string text;
+        int size;
+        float spacing;
+        float width;
+    } cases[] = {
+        {"<<<>>>", 20, 1, 100},
+        {"<quad", 20, 1, 100},
+        {"<size=9999>a</size><quad size=9999/>", 20, 1, 100},
+        {"<a href=x>never closed", 20, 1, 100},
+        {std::string("\xFF\xFE<b>\xC3</b>\x80", 10), 20, 1, 100},
+        {"一二三", 100000, 1, 100},
+        {"一二三", -5, 1, 100},
+        {"一 二\n\n三", 20, -1, 0},
+        {"abc", 20, 0, -10},
+        {std::string(3, '\0') + "x", 20, 1, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextSettings s = base;
+        s.fontSize = c.size;
+        s.lineSpacing = c.spacing;
+        s.rect = Rect(0, 0, c.width, 100);
+        s.resizeTextForBestFit = c.size == 20;
+        TextGenerator g;
+        ASSERT_TRUE(g.Populate(c.text, s, &atlas));
+        EXPECT_GT(g.characterCount(), 0);
+        s.verticalOverflow = VerticalWrapMode::Overflow;
+        ASSERT_TRUE(g.Populate(c.text, s, &atlas));
+        EXPECT_GE(g.lineCount(), 1);
+        (void)g.CharacterIndexAt({1, 1});
+        (void)g.GetPreferredWidth(c.text, s);
+        (void)g.GetPreferredHeight(c.text, s);
+    }
+}
+
+}  // namespace
