@@ -41,7 +41,9 @@ class FontLibrary {
         scene::Ref<assets::Font> font;
         std::unique_ptr<FontFace> face;
     };
-    GlyphAtlas atlas_;
+    // Large from the start: growth moves every glyph's coordinates, and texts drawn
+    // earlier in the same canvas pass show their old ones for a frame.
+    GlyphAtlas atlas_{1024, 4096};
     std::optional<std::unique_ptr<FontFace>> default_;  // set once a load was tried
     std::map<scene::InstanceId, Entry> faces_;
 };
