@@ -10,6 +10,7 @@ packages=(
     libsqlite3-dev zlib1g-dev libminizip-dev libssl-dev openssl
     libcurl4-openssl-dev libboost-dev nlohmann-json3-dev libtinyxml2-dev
     libpng-dev libfreetype-dev fonts-dejavu-core
+    libharfbuzz-dev libunibreak-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 curl
 )

@@ -127,7 +127,7 @@ void CheckUpdate::OnDestroy() {
 
 void CheckUpdate::SetMessage(const std::string& text) {
     if (msg) {
-        msg->text = text;
+        msg->set_text(text);
     }
 }
 
@@ -142,7 +142,7 @@ void CheckUpdate::ShowTips(const std::string& text, std::function<void()> onOk) 
         tipsGo->SetActive(true);
     }
     if (tipsMsg) {
-        tipsMsg->text = text;
+        tipsMsg->set_text(text);
     }
     if (!tipsBtn) {
         return;

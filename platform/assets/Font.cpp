@@ -1,5 +1,6 @@
 #include "platform/assets/Font.h"
 
+#include "platform/lua/ClassBuilder.h"
 #include "platform/strings/Utf8.h"
 
 namespace platform::assets {
@@ -11,3 +12,8 @@ void Font::RequestCharactersInTexture(std::string_view utf8) {
 }
 
 }  // namespace platform::assets
+
+// Scripts hand fonts to texts and pass them around; their bytes stay native.
+WL_DECLARE_CLASS(platform::assets::Font, "platform.assets.Font") {
+    c.Base<platform::scene::Object>();
+}

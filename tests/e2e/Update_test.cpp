@@ -105,7 +105,7 @@ class UpdateFlowTest : public ::testing::Test {
         const CheckUpdate* flow = Flow();
         return flow != nullptr && flow->tipsGo && flow->tipsGo->activeSelf();
     }
-    std::string TipText() const { return TipShown() ? Flow()->tipsMsg->text : ""; }
+    std::string TipText() const { return TipShown() ? Flow()->tipsMsg->text() : ""; }
     // Frames until the game has started or a tip asks something; the server answers in
     // real time, so the loop gives it a moment between frames.
     void RunUntilSettled() {
@@ -609,15 +609,15 @@ TEST_F(UpdateFlowTest, NothingToFetchShowsTheCheckDoneForOneSecondThenStarts) {
     Serve();
     Boot();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((Flow() == nullptr || Flow()->msg->text != "检查完成,正在进入游戏...") &&
+    while ((Flow() == nullptr || Flow()->msg->text() != "检查完成,正在进入游戏...") &&
            std::chrono::steady_clock::now() < deadline) {
         player.Step(1.0 / 30);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(Flow()->msg->text, "检查完成,正在进入游戏...");
+    ASSERT_EQ(Flow()->msg->text(), "检查完成,正在进入游戏...");
     EXPECT_EQ(InstalledVersionFile(), ServedVersionFile());
     const double shown = player.time().time;
-    while (!root->updateEnd && Flow()->msg->text == "检查完成,正在进入游戏..." &&
+    while (!root->updateEnd && Flow()->msg->text() == "检查完成,正在进入游戏..." &&
            std::chrono::steady_clock::now() < deadline) {
         player.Step(1.0 / 30);
         if (player.time().time < shown + 0.99) {

@@ -47,7 +47,7 @@ std::string CurrentRelease::environment() const {
 bool CurrentRelease::Comparing() {
     const auto* panel = platform::scene::GameObject::Find("Canvas/panelRoot/CheckUpdate");
     const auto* flow = panel != nullptr ? panel->GetComponent<CheckUpdate>() : nullptr;
-    return flow != nullptr && flow->msg && flow->msg->text == "正在检测更新...";
+    return flow != nullptr && flow->msg && flow->msg->text() == "正在检测更新...";
 }
 
 }  // namespace wltest

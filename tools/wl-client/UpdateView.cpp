@@ -38,7 +38,7 @@ void UpdateView::Show() {
     const bool tipOpen = flow->tipsGo && flow->tipsGo->activeSelf();
     if (tipOpen && !tipShown_) {
         tipShown_ = true;
-        const std::string text = flow->tipsMsg ? flow->tipsMsg->text : std::string();
+        const std::string text = flow->tipsMsg ? flow->tipsMsg->text() : std::string();
         std::printf("%s\n  %s\n  [OK] ", barOpen_ ? "\n" : "", text.c_str());
         barOpen_ = false;
         bool press = autoConfirm_;
@@ -60,7 +60,7 @@ void UpdateView::Show() {
     if (!tipOpen) {
         tipShown_ = false;
     }
-    const std::string status = flow->msg ? flow->msg->text : std::string();
+    const std::string status = flow->msg ? flow->msg->text() : std::string();
     const float value = flow->slider ? flow->slider->value() : 0.0f;
     const int percent = static_cast<int>(value * 100.0f + 0.5f);
     if (status == shownStatus_ && percent == shownPercent_) {

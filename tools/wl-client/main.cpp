@@ -23,6 +23,7 @@
 #include "platform/lua/LuaStubs.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Template.h"
+#include "platform/text/FontLibrary.h"
 
 namespace {
 
@@ -212,6 +213,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wl-client: %s\n", e.what());
         return 2;
     }
+
+    // Found now, while the engine log still writes, so a missing font is reported.
+    platform::text::FontLibrary::Shared().LoadDefaultFont(settings.Get("defaultFont", ""));
 
     platform::loop::Player player(std::make_unique<platform::loop::SteadyClock>());
     runningPlayer = &player;

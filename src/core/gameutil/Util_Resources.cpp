@@ -127,7 +127,7 @@ void Util::UnloadAsset(platform::scene::GameObject* gameObj) {
     gameObj->GetComponentsInChildren<platform::ui::Text>(true, texts);
     std::unordered_set<platform::assets::Font*> fonts;
     for (const auto* text : texts) {
-        if (auto* font = text->font.get(); font != nullptr && fonts.insert(font).second) {
+        if (auto* font = text->font(); font != nullptr && fonts.insert(font).second) {
             font->Unload();
         }
     }

@@ -423,7 +423,7 @@ TEST_F(UtilSceneScriptTest, UnloadAssetFreesFontsAndTexturesBelowTheObject) {
     std::vector<platform::ui::Text*> texts;
     shown->GetComponentsInChildren(true, texts);
     ASSERT_EQ(texts.size(), 1u);
-    texts[0]->font = font.get();
+    texts[0]->set_font(font.get());
     platform::assets::Texture* texture = shown->transform()
                                              ->Find("pic")
                                              ->gameObject()

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector.h"
+#include "platform/text/FontFace.h"
+#include "platform/text/GlyphAtlas.h"
+#include "platform/text/RichText.h"
+#include "platform/text/Shaping.h"
+
+namespace platform::text {
+
+enum class TextAnchor {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+
+struct TextSettings {
+    const FontFace* font = nullptr;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+    bool richText = true;
+    // Align lines by their glyphs' ink instead of their advances.
+    bool alignByGeometry = false;
+    math::Color color = math::Color::white();
+    // The box to lay out in, y up (the caller's space: a graphic's pivot-relative rect).
+    math::Rect rect;
+};
+
+// One UTF-16 code unit of the text as set, tags included. corners are lower-left,
+// upper-left, upper-right, lower-right; uv counts from the atlas's top-left texel (v
+// down). Markup, line breaks, spaces, the second half of a surrogate pair, the units
+// of a <quad/> after its first and characters cut off by truncation are a point: four
+// equal corners (at the pen on the baseline, or the square's lower-left corner for a
+// <quad/>), never hit by CharacterIndexAt.
+struct CharacterQuad {
+    math::Vector2 corners[4];
+    math::Vector2 uv[4];
+    math::Color color;
+    float cursorX = 0;  // the pen before the character
+    float advance = 0;
+    bool drawn = false;  // has area (ink or a reserved square)
+    bool shown = true;   // on a line that was not cut off
+};
+
+struct LineInfo {
+    int startCharIdx = 0;  // first code unit of the line
+    float height = 0;      // from the line's top to its bottom (before line spacing)
+    float topY = 0;        // y of the line's top
+};
+
+struct LinkInfo {
+    std::string name;
+    int startCharIdx = 0;
+    int endCharIdx = 0;             // one past the last
+    std::vector<math::Rect> boxes;  // one per line the link's text is on
+};
+
+// Lays out text: rich-text tags, shaping, line breaking (Chinese between characters,
+// Latin between words, a word longer than the line by character), the nine alignments,
+// wrap or overflow, truncate or overflow, best fit, line spacing.
+//
+// The contract the UI relies on: characters() has one quad per UTF-16 code unit of the
+// text as set, tag characters included, so character i owns vertices 4i..4i+3 and the
+// index entries 6i..6i+5 of its two triangles, and an index into the string (as script
+// strings count, in UTF-16 units) is an index into the mesh. Ligatures are off to keep
+// one glyph per character; a character outside the BMP draws on its first unit.
+//
+// The shaped text is kept for the next call with the same text and font, so best fit,
+// preferred sizes and a resize do not shape again.
+class TextGenerator {
+  public:
+    // Lays out and, with an atlas, draws the glyphs and fills the texture coordinates.
+    // False with nothing laid out when there is no font.
+    bool Populate(std::string_view text, const TextSettings& settings, GlyphAtlas* atlas);
+
+    const std::vector<CharacterQuad>& characters() const { return chars_; }
+    const std::vector<LineInfo>& lines() const { return lines_; }
+    const std::vector<LinkInfo>& links() const { return links_; }
+    int characterCount() const { return static_cast<int>(chars_.size()); }
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    // The size used after best fit (the font size without it).
+    int fontSizeUsedForBestFit() const { return sizeUsed_; }
+    // The laid-out text's extent: the widest line and the lines' heights with spacing.
+    math::Vector2 extents() const { return extents_; }
+
+    // Unwrapped width at the font size, and height when wrapped at the rect's width.
+    float GetPreferredWidth(std::string_view text, const TextSettings& settings);
+    float GetPreferredHeight(std::string_view text, const TextSettings& settings);
+
+    // The character whose quad holds the point, -1 for none (points never hold).
+    int CharacterIndexAt(math::Vector2 p) const;
+    // The line whose band holds the point's y, -1 for none.
+    int LineIndexAt(math::Vector2 p) const;
+    // The link one of whose boxes holds the point, or null.
+    const LinkInfo* LinkAt(math::Vector2 p) const;
+
+  private:
+    struct Line {
+        int start;
+        int end;
+        float width;
+        float inkLeft;
+        float inkRight;
+        float ascent;
+        float descent;
+    };
+    void Prepare(std::string_view text, const TextSettings& s);
+    float CharSize(std::size_t i, int base) const;
+    void Advances(const TextSettings& s, int size);
+    void BreakLines(const TextSettings& s, int size, bool wrap, float width);
+    float TotalHeight(const TextSettings& s, std::size_t lineCount) const;
+    bool Fits(const TextSettings& s, int size);
+    void Place(const TextSettings& s, int size, GlyphAtlas* atlas);
+
+    // Kept between calls.
+    std::string text_;
+    bool rich_ = true;
+    std::uint32_t faceId_ = 0;
+    ParsedText parsed_;
+    std::vector<ShapedChar> shaped_;
+    std::vector<char> breaks_;
+    // Per layout.
+    std::vector<float> advances_;
+    std::vector<Line> layoutLines_;
+    std::vector<CharacterQuad> chars_;
+    std::vector<LineInfo> lines_;
+    std::vector<LinkInfo> links_;
+    int sizeUsed_ = 0;
+    math::Vector2 extents_;
+};
+
+}  // namespace platform::text

@@ -1,0 +1,119 @@
+#include "platform/text/GlyphAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <hb.h>
+
+#include "platform/text/FontLibrary.h"
+
+namespace {
+
+using namespace platform::text;
+
+std::uint32_t GlyphOf(const FontFace& face, char32_t c) {
+    hb_codepoint_t g = 0;
+    hb_font_get_nominal_glyph(face.shapingFont(), c, &g);
+    return g;
+}
+
+PixelRect Union(PixelRect a, PixelRect b) {
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+class GlyphAtlasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        face = FontLibrary::Shared().defaultFace();
+        ASSERT_NE(face, nullptr);
+    }
+    const FontFace* face = nullptr;
+};
+
+TEST_F(GlyphAtlasTest, DirtyRectCoversNewGlyphsAndRepeatsDrawNothing) {
+    GlyphAtlas atlas(256, 1024);
+    EXPECT_EQ(atlas.texture().dirtyRect(), (PixelRect{0, 0, 256, 256})) << "all of it at first";
+    atlas.texture().MarkUploaded();
+    EXPECT_TRUE(atlas.texture().dirtyRect().empty());
+
+    const auto v0 = atlas.texture().version();
+    const AtlasGlyph a = *atlas.Find(*face, GlyphOf(*face, U'中'), 20, FontStyle::Normal);
+    const AtlasGlyph b = *atlas.Find(*face, GlyphOf(*face, U'a'), 20, FontStyle::Bold);
+    EXPECT_FALSE(a.rect.empty());
+    EXPECT_FALSE(b.rect.empty());
+    EXPECT_EQ(atlas.texture().dirtyRect(), Union(a.rect, b.rect));
+    EXPECT_EQ(atlas.texture().version(), v0 + 2);
+    // Some ink landed where the glyph is.
+    int ink = 0;
+    for (int y = a.rect.y; y < a.rect.y + a.rect.height; ++y) {
+        for (int x = a.rect.x; x < a.rect.x + a.rect.width; ++x) {
+            ink += atlas.texture().alpha()[static_cast<std::size_t>(y * 256 + x)] > 128;
+        }
+    }
+    EXPECT_GT(ink, 20);
+
+    atlas.texture().MarkUploaded();
+    // The same glyph, size and style again: found, not drawn, nothing to upload.
+    const struct {
+        char32_t c;
+        int size;
+        FontStyle style;
+        bool isNew;
+    } cases[] = {
+        {U'中', 20, FontStyle::Normal, false}, {U'a', 20, FontStyle::Bold, false},
+        {U'a', 20, FontStyle::Normal, true},   {U'中', 21, FontStyle::Normal, true},
+        {U'中', 20, FontStyle::Italic, true},  {U' ', 20, FontStyle::Normal, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        const std::size_t count = atlas.glyphCount();
+        const auto version = atlas.texture().version();
+        atlas.Find(*face, GlyphOf(*face, c.c), c.size, c.style);
+        EXPECT_EQ(atlas.glyphCount(), count + (c.isNew ? 1 : 0));
+        if (!c.isNew || c.c == U' ') {
+            EXPECT_EQ(atlas.texture().version(), version) << "no ink, no write";
+        }
+    }
+    atlas.texture().MarkUploaded();
+    atlas.Find(*face, GlyphOf(*face, U'中'), 20, FontStyle::Normal);
+    EXPECT_TRUE(atlas.texture().dirtyRect().empty());
+    EXPECT_EQ(atlas.generation(), 0u) << "no growth for repeated glyphs";
+}
+
+TEST_F(GlyphAtlasTest, GrowsThenStartsANewPageAndTellsItsListeners) {
+    GlyphAtlas atlas(32, 64);
+    int told = 0;
+    auto listener = atlas.Listen([&] { ++told; });
+    const std::u32string chars = U"一二三四五六七八九十百千万亿天地人和日月";
+    std::uint64_t lastPage = 0;
+    for (const char32_t c : chars) {
+        const AtlasGlyph* g = atlas.Find(*face, GlyphOf(*face, c), 16, FontStyle::Normal);
+        ASSERT_NE(g, nullptr);
+        // Every glyph lies inside the texture and the kept ones stay apart.
+        EXPECT_LE(g->rect.x + g->rect.width, atlas.texture().width);
+        EXPECT_LE(g->rect.y + g->rect.height, atlas.texture().height);
+        lastPage = atlas.page();
+    }
+    EXPECT_EQ(atlas.texture().width, 64);
+    EXPECT_EQ(atlas.texture().height, 64);
+    EXPECT_GE(lastPage, 1u) << "twenty 16 px glyphs do not fit 64 x 64";
+    EXPECT_EQ(static_cast<std::uint64_t>(told), atlas.generation());
+    EXPECT_GE(told, 3);  // 32x32 -> 32x64 -> 64x64, then pages
+    listener.Reset();
+    const int before = told;
+    for (const char32_t c : U"甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉") {
+        atlas.Find(*face, GlyphOf(*face, c), 16, FontStyle::Normal);
+    }
+    EXPECT_EQ(told, before) << "a listener that went hears nothing";
+}
+
+TEST_F(GlyphAtlasTest, AGlyphLargerThanAPageIsNotDrawn) {
+    GlyphAtlas atlas(16, 32);
+    EXPECT_EQ(atlas.Find(*face, GlyphOf(*face, U'中'), 200, FontStyle::Normal), nullptr);
+    EXPECT_EQ(atlas.glyphCount(), 0u);
+}
+
+}  // namespace
