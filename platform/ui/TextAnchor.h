@@ -1,19 +1,12 @@
 #pragma once
 
+#include "platform/text/TextGenerator.h"
+
 namespace platform::ui {
 
 // The nine points of a rectangle, row by row from the upper left: where a group puts
-// its children in its free space (and where text sits in its box).
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
+// its children in its free space and where text sits in its box. One type for both, so
+// a script's `TextAnchor` value means the same to each.
+using TextAnchor = text::TextAnchor;
 
 }  // namespace platform::ui
