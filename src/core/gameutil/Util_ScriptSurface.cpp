@@ -63,6 +63,14 @@ Component* GetOrCreateBesideImage(platform::ui::Image* image, ClassType type) {
     return Util::GetOrCreate(image != nullptr ? image->gameObject() : nullptr, *type.info);
 }
 
+Component* AddToObject(GameObject* go, ClassType type) {
+    return Util::Add(go, *type.info);
+}
+
+Component* AddBesideTransform(platform::scene::Transform* transform, ClassType type) {
+    return Util::Add(transform != nullptr ? transform->gameObject() : nullptr, *type.info);
+}
+
 Component* GetOrAddComponent(ClassType tp, GameObject* go, bool delExists) {
     return Util::GetOrAddComponent(*tp.info, go, delExists);
 }
@@ -187,6 +195,8 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod<&GetOrCreateOnObject>("GetOrCreate", {"go", "type"})
         .StaticMethod<&GetOrCreateBesideImage>("GetOrCreate", {"image", "type"})
         .StaticMethod<&GetOrAddComponent>("GetOrAddComponent", {"tp", "go", "delExists"})
+        .StaticMethod<&AddToObject>("Add", {"go", "type"})
+        .StaticMethod<&AddBesideTransform>("Add", {"transform", "type"})
         .StaticMethod<&Util::ClearChildren>("ClearChildren", {"root"})
         .StaticMethod<&Util::DisposeSceneObject>("DisposeSceneObject", {"go"})
         .StaticMethod<&Util::CreateNoDestroy>("CreateNoDestroy", {"name"})
