@@ -107,7 +107,7 @@ void UnpackThread::Write(const std::stop_token& stop) {
                 return stopping_ || nextToWrite_ >= entries_.size() ||
                        nextToWrite_ < placed_ + kAhead;
             });
-            if (!go || stopping_ || nextToWrite_ >= entries_.size()) {
+            if (!go || stop.stop_requested() || stopping_ || nextToWrite_ >= entries_.size()) {
                 return;
             }
             at = nextToWrite_++;
@@ -128,7 +128,7 @@ void UnpackThread::Run(const std::stop_token& stop) {
         for (std::size_t i = 0; i < entries_.size() && i < kWriters; ++i) {
             writers.emplace_back([this, stop] { Write(stop); });
         }
-        for (std::size_t at = 0; at < entries_.size(); ++at) {
+        for (std::size_t at = 0; at < entries_.size() && !stop.stop_requested(); ++at) {
             Prepared prepared;
             {
                 std::unique_lock lock(mutex_);
