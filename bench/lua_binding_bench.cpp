@@ -3,7 +3,8 @@
 // get and set, a function returning a new userdata, and a by-name call from C++ with
 // one argument array (against a cached rawgeti + pcall). Each script loop makes 1000
 // calls per iteration. The probe's functions are bound in the compile-time form, as hot
-// bindings are; the runtime-form cases show the other.
+// bindings are (a function pointer as a template argument, or a captureless lambda given
+// as it is); the runtime-form cases show the other.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -50,7 +51,8 @@ WL_DECLARE_CLASS(BenchProbe, "bench.Probe") {
         .StaticMethod<&AddNumbers>("AddNumbers", {"a", "b"})
         .StaticMethod<&MakeVector>("MakeVector", {"x", "y", "z"})
         .Method("AddByPointer", &BenchProbe::Add, {"n"})
-        .StaticMethod("AddNumbersByPointer", &AddNumbers, {"a", "b"});
+        .StaticMethod("AddNumbersByPointer", &AddNumbers, {"a", "b"})
+        .StaticMethod("AddNumbersByLambda", [](int a, int b) { return a + b; }, {"a", "b"});
 }
 
 namespace {
@@ -164,6 +166,8 @@ struct Fixture {
                 for i = 1, N do s = f(i, s) end return s end,
               ours_free_by_pointer = function() local f, s = Probe.AddNumbersByPointer, 0
                 for i = 1, N do s = f(i, s) end return s end,
+              ours_free_by_lambda = function() local f, s = Probe.AddNumbersByLambda, 0
+                for i = 1, N do s = f(i, s) end return s end,
               ours_method_by_pointer = function() local o = probe
                 for i = 1, N do o:AddByPointer(1) end end,
               baseline_free = function() local f, s = baseline.AddNumbers, 0
@@ -265,6 +269,10 @@ BENCHMARK_CAPTURE(RunScriptLoop, ours_free_by_pointer, "ours_free_by_pointer")
     ->Name("ours/free_function_runtime_form_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, baseline_free, "baseline_free")
     ->Name("baseline/free_function_runtime_form_x1000");
+BENCHMARK_CAPTURE(RunScriptLoop, ours_free_by_lambda, "ours_free_by_lambda")
+    ->Name("ours/free_function_lambda_x1000");
+BENCHMARK_CAPTURE(RunScriptLoop, baseline_free, "baseline_free")
+    ->Name("baseline/free_function_lambda_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, ours_method_by_pointer, "ours_method_by_pointer")
     ->Name("ours/method_call_runtime_form_x1000");
 BENCHMARK_CAPTURE(RunScriptLoop, baseline_method, "baseline_method")

@@ -240,6 +240,9 @@ const UnpackSet& Unpack() {
             Write(s.packaged / name, bytes);
             s.entries.push_back({name, "", static_cast<std::uint32_t>(bytes.size())});
         }
+        // The package is on the disk before anything is timed, as an installed one is:
+        // otherwise the first flush of an unpacking would write it too.
+        ::sync();
         return s;
     }();
     return set;

@@ -152,28 +152,45 @@ constexpr bool NeedsRuntime() {
              PushesWithoutRuntime<typename Sig::Return>);
 }
 
+// How a compile-time form reaches its function: a pointer given as a template argument,
+// or a captureless lambda made afresh for each call (it has no state to keep).
 template <auto F>
+struct ByPointer {
+    template <class... A>
+    static decltype(auto) Call(A&&... a) {
+        return std::invoke(F, std::forward<A>(a)...);
+    }
+};
+template <class L>
+struct ByLambda {
+    template <class... A>
+    static decltype(auto) Call(A&&... a) {
+        return L{}(std::forward<A>(a)...);
+    }
+};
+
+template <class Fn, class Callee>
 int InvokeFixed(lua_State* L, const void*, Runtime& rt) {
-    return CallSignature<decltype(F)>(L, rt, [](auto&&... a) -> decltype(auto) {
-        return std::invoke(F, std::forward<decltype(a)>(a)...);
+    return CallSignature<Fn>(L, rt, [](auto&&... a) -> decltype(auto) {
+        return Callee::Call(std::forward<decltype(a)>(a)...);
     });
 }
 
-// The C entry point of a function known at compile time: F is called directly, and the
+// The C entry point of a function known at compile time: it is called directly, and the
 // closure's upvalue is read only when a parameter or the result needs the runtime.
-template <auto F>
+template <class Fn, class Callee>
 int FixedEntry(lua_State* L) {
     try {
         const auto call = [](auto&&... a) -> decltype(auto) {
-            return std::invoke(F, std::forward<decltype(a)>(a)...);
+            return Callee::Call(std::forward<decltype(a)>(a)...);
         };
-        if constexpr (NeedsRuntime<decltype(F)>()) {
+        if constexpr (NeedsRuntime<Fn>()) {
             const auto& slot =
                 *static_cast<const ClosureSlot*>(lua_touserdata(L, lua_upvalueindex(1)));
-            return CallSignature<decltype(F)>(L, *slot.runtime, call);
+            return CallSignature<Fn>(L, *slot.runtime, call);
         } else {
             const NoRuntime none;
-            return CallSignature<decltype(F)>(L, none, call);
+            return CallSignature<Fn>(L, none, call);
         }
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
@@ -182,6 +199,23 @@ int FixedEntry(lua_State* L) {
     }
     RaiseError(L);
 }
+
+// A lambda without captures, which needs no storage: its type is all a call needs.
+template <class L>
+concept StatelessLambda = std::is_class_v<L> && std::is_empty_v<L> &&
+    std::default_initializable<L> && requires(const L& l) {
+    +l;
+};
+
+// The function pointer type of a callable: a lambda's is the one its + gives.
+template <class Fn>
+struct FunctionOf {
+    using Type = Fn;
+};
+template <StatelessLambda L>
+struct FunctionOf<L> {
+    using Type = decltype(+std::declval<const L&>());
+};
 
 template <class Tuple>
 struct ArgList;
@@ -221,7 +255,7 @@ constexpr bool ReturnSupported() {
 // The Lua arguments a call takes, self included for a member function.
 template <class Fn>
 constexpr std::size_t ArityOf() {
-    using Sig = detail::Signature<Fn>;
+    using Sig = detail::Signature<typename detail::FunctionOf<Fn>::Type>;
     return std::tuple_size_v<typename Sig::Args> + (std::is_void_v<typename Sig::Self> ? 0 : 1);
 }
 
@@ -247,14 +281,23 @@ scene::ScriptOverload DescribeOverload() {
 }  // namespace detail
 
 // A method (member function pointer: self first) or a function (function pointer,
-// including a captureless lambda with a leading +) as one overload.
+// including a captureless lambda with a leading +) as one overload. A captureless lambda
+// given as it is (without the +) takes the compile-time form below.
 template <class Fn>
-scene::ScriptOverload MakeOverload(Fn fn) {
-    scene::ScriptOverload o = detail::DescribeOverload<Fn>();
-    o.call = &detail::InvokeFn<Fn>;
-    o.entry = &detail::DirectEntry<Fn>;
-    o.data = std::make_shared<const Fn>(fn);
-    return o;
+scene::ScriptOverload MakeOverload([[maybe_unused]] Fn fn) {
+    if constexpr (detail::StatelessLambda<Fn>) {
+        using Ptr = typename detail::FunctionOf<Fn>::Type;
+        scene::ScriptOverload o = detail::DescribeOverload<Ptr>();
+        o.call = &detail::InvokeFixed<Ptr, detail::ByLambda<Fn>>;
+        o.entry = &detail::FixedEntry<Ptr, detail::ByLambda<Fn>>;
+        return o;
+    } else {
+        scene::ScriptOverload o = detail::DescribeOverload<Fn>();
+        o.call = &detail::InvokeFn<Fn>;
+        o.entry = &detail::DirectEntry<Fn>;
+        o.data = std::make_shared<const Fn>(fn);
+        return o;
+    }
 }
 
 // The same for a function known at compile time: its entry point is its own, with the
@@ -262,8 +305,8 @@ scene::ScriptOverload MakeOverload(Fn fn) {
 template <auto F>
 scene::ScriptOverload MakeOverload() {
     scene::ScriptOverload o = detail::DescribeOverload<decltype(F)>();
-    o.call = &detail::InvokeFixed<F>;
-    o.entry = &detail::FixedEntry<F>;
+    o.call = &detail::InvokeFixed<decltype(F), detail::ByPointer<F>>;
+    o.entry = &detail::FixedEntry<decltype(F), detail::ByPointer<F>>;
     return o;
 }
 

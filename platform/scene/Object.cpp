@@ -10,12 +10,12 @@ namespace {
 std::atomic<InstanceId> nextInstanceId{1};
 }
 
-Object::Object()
-    : id_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)),
-      anchor_(std::make_shared<detail::Anchor>(detail::Anchor{this})) {}
+Object::Object() : id_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Object::~Object() {
-    anchor_->object = nullptr;
+    if (anchor_) {
+        anchor_->object = nullptr;
+    }
 }
 
 void Object::Destroy(Object* object) {

@@ -43,7 +43,14 @@ class Object {
     // Removes the object now. Not to be called on an object whose code is running.
     static void DestroyImmediate(Object* object);
 
-    const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
+    // Made on first use: most assets never get a handle, and a bundle makes thousands.
+    // Like the rest of an object, taken on one thread at a time.
+    const std::shared_ptr<detail::Anchor>& anchor() const {
+        if (!anchor_) {
+            anchor_ = std::make_shared<detail::Anchor>(detail::Anchor{const_cast<Object*>(this)});
+        }
+        return anchor_;
+    }
 
   protected:
     // Runs the type's own tear-down; GameObject and Component route it through the
@@ -55,7 +62,7 @@ class Object {
     InstanceId id_;
     std::string name_;
     bool destroyPending_ = false;
-    std::shared_ptr<detail::Anchor> anchor_;
+    mutable std::shared_ptr<detail::Anchor> anchor_;
 };
 
 }  // namespace platform::scene

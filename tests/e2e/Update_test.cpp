@@ -525,6 +525,13 @@ TEST_P(UpdateEmptyFileTest, OnlyAFileListedWithASizeMustNotReadEmpty) {
         EXPECT_TRUE(log.Contains("fileItem buff error"));
         EXPECT_FALSE(root->updateEnd);
         EXPECT_FALSE(fs::exists(Installed() / "z.bundle"));
+        while (Flow() != nullptr && Flow()->unpackThread &&
+               std::chrono::steady_clock::now() < deadline) {
+            player.Step(1.0 / 30);  // until the copy has wound up
+        }
+        for (const auto& [name, bytes] : wltest::ReadFiles(Installed())) {
+            EXPECT_FALSE(name.ends_with(".part")) << name << ": copies made ahead are dropped";
+        }
         EXPECT_FALSE(AppPrefs::HasKey(VersFile::InstalledVersionKey))
             << "the next start unpacks again";
     }

@@ -19,7 +19,7 @@ WL_DECLARE_SCRIPT_SURFACE(Component) {
             +[](Component& self, std::string tag) { SearchRoot(&self).set_tag(std::move(tag)); })
         .Method(
             "CompareTag",
-            +[](Component* self, std::string_view tag) { return SearchRoot(self).CompareTag(tag); },
+            [](Component* self, std::string_view tag) { return SearchRoot(self).CompareTag(tag); },
             {"tag"});
     platform::lua::classes::DeclareComponentSearches<Component>(c);
 }

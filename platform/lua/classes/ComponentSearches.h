@@ -27,41 +27,41 @@ void DeclareComponentSearches(Builder& c) {
     using scene::Component;
     c.Method(
          "GetComponent",
-         +[](Self* self, ComponentClass type) { return SearchRoot(self).GetComponent(*type.info); },
+         [](Self* self, ComponentClass type) { return SearchRoot(self).GetComponent(*type.info); },
          {"type"})
         .Method("GetComponents",
-                +[](Self* self, ComponentClass type) {
+                [](Self* self, ComponentClass type) {
                     std::vector<Component*> out;
                     SearchRoot(self).GetComponents(*type.info, out);
                     return out;
                 },
                 {"type"})
         .Method("GetComponentInChildren",
-                +[](Self* self, ComponentClass type) {
+                [](Self* self, ComponentClass type) {
                     return SearchRoot(self).GetComponentInChildren(*type.info, false);
                 },
                 {"type"})
         .Method("GetComponentInChildren",
-                +[](Self* self, ComponentClass type, bool includeInactive) {
+                [](Self* self, ComponentClass type, bool includeInactive) {
                     return SearchRoot(self).GetComponentInChildren(*type.info, includeInactive);
                 },
                 {"type", "includeInactive"})
         .Method("GetComponentsInChildren",
-                +[](Self* self, ComponentClass type) {
+                [](Self* self, ComponentClass type) {
                     std::vector<Component*> out;
                     SearchRoot(self).GetComponentsInChildren(*type.info, false, out);
                     return out;
                 },
                 {"type"})
         .Method("GetComponentsInChildren",
-                +[](Self* self, ComponentClass type, bool includeInactive) {
+                [](Self* self, ComponentClass type, bool includeInactive) {
                     std::vector<Component*> out;
                     SearchRoot(self).GetComponentsInChildren(*type.info, includeInactive, out);
                     return out;
                 },
                 {"type", "includeInactive"})
         .Method("GetComponentInParent",
-                +[](Self* self, ComponentClass type) {
+                [](Self* self, ComponentClass type) {
                     return SearchRoot(self).GetComponentInParent(*type.info);
                 },
                 {"type"});

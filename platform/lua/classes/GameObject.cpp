@@ -30,17 +30,16 @@ Component* AddByClass(GameObject* self, ComponentClass type) {
 }  // namespace
 
 WL_DECLARE_SCRIPT_SURFACE(GameObject) {
-    c.Constructor(+[] { return GameObject::Create("New Game Object"); })
-        .Constructor(+[](std::string name) { return GameObject::Create(std::move(name)); },
-                     {"name"})
+    c.Constructor([] { return GameObject::Create("New Game Object"); })
+        .Constructor([](std::string name) { return GameObject::Create(std::move(name)); }, {"name"})
         .Property("transform", &GameObject::transform)
         .Property("activeSelf", &GameObject::activeSelf)
         .Property("activeInHierarchy", &GameObject::activeInHierarchy)
         .ScriptProperty("layer", &GameObject::layer, &GameObject::set_layer)
         .ScriptProperty("tag", &GameObject::tag, &GameObject::set_tag)
-        .Method("SetActive", &GameObject::SetActive, {"active"})
-        .Method("CompareTag", &GameObject::CompareTag, {"tag"})
-        .Method("AddComponent", &AddByClass, {"type"})
-        .StaticMethod("Find", &GameObject::Find, {"path"});
+        .Method<&GameObject::SetActive>("SetActive", {"active"})
+        .Method<&GameObject::CompareTag>("CompareTag", {"tag"})
+        .Method<&AddByClass>("AddComponent", {"type"})
+        .StaticMethod<&GameObject::Find>("Find", {"path"});
     platform::lua::classes::DeclareComponentSearches<GameObject>(c);
 }

@@ -32,28 +32,28 @@ void KeepAcrossLoads(Object* target) {
 WL_DECLARE_SCRIPT_SURFACE(Object) {
     using platform::scene::InstantiateObject;
     c.ScriptProperty("name", &Object::name, &Object::set_name)
-        .Method("GetInstanceID", &Object::GetInstanceID)
-        .StaticMethod("Destroy", &Object::Destroy, {"object"})
-        .StaticMethod("DestroyImmediate", &Object::DestroyImmediate, {"object"})
-        .StaticMethod("DontDestroyOnLoad", &KeepAcrossLoads, {"target"})
+        .Method<&Object::GetInstanceID>("GetInstanceID")
+        .StaticMethod<&Object::Destroy>("Destroy", {"object"})
+        .StaticMethod<&Object::DestroyImmediate>("DestroyImmediate", {"object"})
+        .StaticMethod<&KeepAcrossLoads>("DontDestroyOnLoad", {"target"})
         .StaticMethod(
             "Instantiate",
-            +[](Object* original) { return InstantiateObject(Required(original, "the original")); },
+            [](Object* original) { return InstantiateObject(Required(original, "the original")); },
             {"original"})
         .StaticMethod("Instantiate",
-                      +[](Object* original, Transform* parent) {
+                      [](Object* original, Transform* parent) {
                           return InstantiateObject(Required(original, "the original"), parent);
                       },
                       {"original", "parent"})
         .StaticMethod("Instantiate",
-                      +[](Object* original, Vector3 position, Quaternion rotation) {
+                      [](Object* original, Vector3 position, Quaternion rotation) {
                           return InstantiateObject(Required(original, "the original"), position,
                                                    rotation);
                       },
                       {"original", "position", "rotation"})
         .StaticMethod(
             "Instantiate",
-            +[](Object* original, Vector3 position, Quaternion rotation, Transform* parent) {
+            [](Object* original, Vector3 position, Quaternion rotation, Transform* parent) {
                 return InstantiateObject(Required(original, "the original"), position, rotation,
                                          parent);
             },

@@ -14,23 +14,19 @@ WL_DECLARE_CLASS(Quaternion, "platform.math.Quaternion") {
         .Constructor<float, float, float, float>({"x", "y", "z", "w"})
         .Property("eulerAngles", &Quaternion::eulerAngles)
         .Property("normalized", &Quaternion::normalized)
-        .Method(
-            "__mul", +[](const Quaternion& a, const Quaternion& b) { return a * b; })
-        .Method(
-            "__mul", +[](const Quaternion& q, const Vector3& v) { return q * v; })
-        .Method(
-            "__eq", +[](const Quaternion& a, const Quaternion& b) { return a == b; })
-        .StaticMethod("Euler",
-                      +[](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
+        .Method("__mul", [](const Quaternion& a, const Quaternion& b) { return a * b; })
+        .Method("__mul", [](const Quaternion& q, const Vector3& v) { return q * v; })
+        .Method("__eq", [](const Quaternion& a, const Quaternion& b) { return a == b; })
+        .StaticMethod("Euler", [](float x, float y, float z) { return Quaternion::Euler(x, y, z); },
                       {"x", "y", "z"})
-        .StaticMethod("AngleAxis", &Quaternion::AngleAxis, {"degrees", "axis"})
-        .StaticMethod("Inverse", &Quaternion::Inverse, {"q"})
-        .StaticMethod("Angle", &Quaternion::Angle, {"a", "b"})
+        .StaticMethod<&Quaternion::AngleAxis>("AngleAxis", {"degrees", "axis"})
+        .StaticMethod<&Quaternion::Inverse>("Inverse", {"q"})
+        .StaticMethod<&Quaternion::Angle>("Angle", {"a", "b"})
         .StaticMethod("LookRotation",
-                      +[](Vector3 forward) { return Quaternion::LookRotation(forward); },
+                      [](Vector3 forward) { return Quaternion::LookRotation(forward); },
                       {"forward"})
-        .StaticMethod("LookRotation", &Quaternion::LookRotation, {"forward", "upwards"})
-        .StaticMethod("FromToRotation", &Quaternion::FromToRotation,
-                      {"fromDirection", "toDirection"})
+        .StaticMethod<&Quaternion::LookRotation>("LookRotation", {"forward", "upwards"})
+        .StaticMethod<&Quaternion::FromToRotation>("FromToRotation",
+                                                   {"fromDirection", "toDirection"})
         .StaticProperty("identity", &Quaternion::identity);
 }

@@ -21,12 +21,10 @@ WL_DECLARE_CLASS(Rect, "platform.math.Rect") {
         .Property("max", &Rect::max)
         .Property("size", &Rect::size)
         .Property("center", &Rect::center)
-        .Method("Contains", &Rect::Contains, {"point"})
-        .Method(
-            "__eq", +[](const Rect& a, const Rect& b) { return a == b; })
-        .Method(
-            "__tostring", +[](const Rect& r) {
-                return MathText("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width,
-                                r.height);
-            });
+        .Method<&Rect::Contains>("Contains", {"point"})
+        .Method("__eq", [](const Rect& a, const Rect& b) { return a == b; })
+        .Method("__tostring", [](const Rect& r) {
+            return MathText("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width,
+                            r.height);
+        });
 }

@@ -27,9 +27,9 @@ WL_DECLARE_SCRIPT_SURFACE(RectTransform) {
     c.ScriptProperty("offsetMin", &RectTransform::offsetMin, &RectTransform::set_offsetMin)
         .ScriptProperty("offsetMax", &RectTransform::offsetMax, &RectTransform::set_offsetMax)
         .Property("rect", &RectTransform::rect)
-        .Method("GetWorldCorners", &WorldCorners)
-        .Method("GetLocalCorners", &LocalCorners)
-        .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors,
-                {"axis", "size"})
+        .Method<&WorldCorners>("GetWorldCorners")
+        .Method<&LocalCorners>("GetLocalCorners")
+        .Method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors",
+                                                           {"axis", "size"})
         .Enum("Axis", {{"Horizontal", 0}, {"Vertical", 1}});
 }

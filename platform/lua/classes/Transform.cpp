@@ -36,89 +36,88 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
         .Property("root", &Transform::root)
         .Property("childCount", &Transform::childCount)
         .Method("SetParent",
-                +[](Transform* self, Transform* parent) { Self(self).SetParent(parent); },
+                [](Transform* self, Transform* parent) { Self(self).SetParent(parent); },
                 {"parent"})
         .Method("SetParent",
-                +[](Transform* self, Transform* parent, bool worldPositionStays) {
+                [](Transform* self, Transform* parent, bool worldPositionStays) {
                     Self(self).SetParent(parent, worldPositionStays);
                 },
                 {"parent", "worldPositionStays"})
-        .Method("Find", +[](Transform* self, std::string path) { return Self(self).Find(path); },
+        .Method("Find", [](Transform* self, std::string path) { return Self(self).Find(path); },
                 {"path"})
-        .Method("GetChild", &Transform::GetChild, {"index"})
-        .Method("DetachChildren", &Transform::DetachChildren)
-        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
-        .Method("SetSiblingIndex", &Transform::SetSiblingIndex, {"index"})
-        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
-        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
-        .Method(
-            "IsChildOf",
-            +[](Transform* self, Transform* ancestor) { return Self(self).IsChildOf(ancestor); },
-            {"ancestor"})
-        .Method("TransformPoint", &Transform::TransformPoint, {"localPoint"})
-        .Method("InverseTransformPoint", &Transform::InverseTransformPoint, {"worldPoint"})
-        .Method("TransformDirection", &Transform::TransformDirection, {"localDirection"})
-        .Method("InverseTransformDirection", &Transform::InverseTransformDirection,
-                {"worldDirection"})
+        .Method<&Transform::GetChild>("GetChild", {"index"})
+        .Method<&Transform::DetachChildren>("DetachChildren")
+        .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
+        .Method<&Transform::SetSiblingIndex>("SetSiblingIndex", {"index"})
+        .Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
+        .Method<&Transform::SetAsLastSibling>("SetAsLastSibling")
+        .Method("IsChildOf",
+                [](Transform* self, Transform* ancestor) { return Self(self).IsChildOf(ancestor); },
+                {"ancestor"})
+        .Method<&Transform::TransformPoint>("TransformPoint", {"localPoint"})
+        .Method<&Transform::InverseTransformPoint>("InverseTransformPoint", {"worldPoint"})
+        .Method<&Transform::TransformDirection>("TransformDirection", {"localDirection"})
+        .Method<&Transform::InverseTransformDirection>("InverseTransformDirection",
+                                                       {"worldDirection"})
         .Method("Translate",
-                +[](Transform* self, Vector3 translation) { Self(self).Translate(translation); },
+                [](Transform* self, Vector3 translation) { Self(self).Translate(translation); },
                 {"translation"})
         .Method("Translate",
-                +[](Transform* self, Vector3 translation, Space relativeTo) {
+                [](Transform* self, Vector3 translation, Space relativeTo) {
                     Self(self).Translate(translation, relativeTo);
                 },
                 {"translation", "relativeTo"})
         .Method("Translate",
-                +[](Transform* self, Vector3 translation, Transform* relativeTo) {
+                [](Transform* self, Vector3 translation, Transform* relativeTo) {
                     Self(self).Translate(translation, relativeTo);
                 },
                 {"translation", "relativeTo"})
         .Method("Translate",
-                +[](Transform* self, float x, float y, float z) {
+                [](Transform* self, float x, float y, float z) {
                     Self(self).Translate({x, y, z});
                 },
                 {"x", "y", "z"})
         .Method("Translate",
-                +[](Transform* self, float x, float y, float z, Space relativeTo) {
+                [](Transform* self, float x, float y, float z, Space relativeTo) {
                     Self(self).Translate({x, y, z}, relativeTo);
                 },
                 {"x", "y", "z", "relativeTo"})
-        .Method("Rotate", +[](Transform* self, Vector3 eulers) { Self(self).Rotate(eulers); },
+        .Method("Rotate", [](Transform* self, Vector3 eulers) { Self(self).Rotate(eulers); },
                 {"eulers"})
         .Method(
             "Rotate",
-            +[](Transform* self, Vector3 axis, float degrees) { Self(self).Rotate(axis, degrees); },
+            [](Transform* self, Vector3 axis, float degrees) { Self(self).Rotate(axis, degrees); },
             {"axis", "angle"})
         .Method("Rotate",
-                +[](Transform* self, Vector3 axis, float degrees, Space relativeTo) {
+                [](Transform* self, Vector3 axis, float degrees, Space relativeTo) {
                     Self(self).Rotate(axis, degrees, relativeTo);
                 },
                 {"axis", "angle", "relativeTo"})
         .Method("Rotate",
-                +[](Transform* self, float x, float y, float z) {
+                [](Transform* self, float x, float y, float z) {
                     Self(self).Rotate({x, y, z});
                 },
                 {"xAngle", "yAngle", "zAngle"})
         .Method("Rotate",
-                +[](Transform* self, float x, float y, float z, Space relativeTo) {
+                [](Transform* self, float x, float y, float z, Space relativeTo) {
                     Self(self).Rotate({x, y, z}, relativeTo);
                 },
                 {"xAngle", "yAngle", "zAngle", "relativeTo"})
         .Method("LookAt",
-                +[](Transform* self, Transform* target) {
+                [](Transform* self, Transform* target) {
                     Self(self).LookAt(Required(target, "the target").position());
                 },
                 {"target"})
         .Method("LookAt",
-                +[](Transform* self, Transform* target, Vector3 worldUp) {
+                [](Transform* self, Transform* target, Vector3 worldUp) {
                     Self(self).LookAt(Required(target, "the target").position(), worldUp);
                 },
                 {"target", "worldUp"})
         .Method("LookAt",
-                +[](Transform* self, Vector3 worldPosition) { Self(self).LookAt(worldPosition); },
+                [](Transform* self, Vector3 worldPosition) { Self(self).LookAt(worldPosition); },
                 {"worldPosition"})
         .Method("LookAt",
-                +[](Transform* self, Vector3 worldPosition, Vector3 worldUp) {
+                [](Transform* self, Vector3 worldPosition, Vector3 worldUp) {
                     Self(self).LookAt(worldPosition, worldUp);
                 },
                 {"worldPosition", "worldUp"});

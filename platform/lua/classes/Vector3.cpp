@@ -15,28 +15,20 @@ WL_DECLARE_CLASS(Vector3, "platform.math.Vector3") {
         .Constructor<float, float, float>({"x", "y", "z"})
         .Property("magnitude", &Vector3::magnitude)
         .Property("normalized", &Vector3::normalized)
-        .Method(
-            "__add", +[](const Vector3& a, const Vector3& b) { return a + b; })
-        .Method(
-            "__sub", +[](const Vector3& a, const Vector3& b) { return a - b; })
-        .Method(
-            "__mul", +[](const Vector3& a, float s) { return a * s; })
-        .Method(
-            "__mul", +[](float s, const Vector3& a) { return a * s; })
-        .Method(
-            "__div", +[](const Vector3& a, float s) { return a / s; })
-        .Method(
-            "__unm", +[](const Vector3& a, const Vector3&) { return -a; })
-        .Method(
-            "__eq", +[](const Vector3& a, const Vector3& b) { return a == b; })
-        .Method(
-            "__tostring",
-            +[](const Vector3& a) { return MathText("(%.2f, %.2f, %.2f)", a.x, a.y, a.z); })
-        .StaticMethod("Dot", &Vector3::Dot, {"a", "b"})
-        .StaticMethod("Cross", &Vector3::Cross, {"a", "b"})
-        .StaticMethod("Scale", &Vector3::Scale, {"a", "b"})
-        .StaticMethod("Lerp", &Vector3::Lerp, {"a", "b", "t"})
-        .StaticMethod("Distance", &Vector3::Distance, {"a", "b"})
+        .Method("__add", [](const Vector3& a, const Vector3& b) { return a + b; })
+        .Method("__sub", [](const Vector3& a, const Vector3& b) { return a - b; })
+        .Method("__mul", [](const Vector3& a, float s) { return a * s; })
+        .Method("__mul", [](float s, const Vector3& a) { return a * s; })
+        .Method("__div", [](const Vector3& a, float s) { return a / s; })
+        .Method("__unm", [](const Vector3& a, const Vector3&) { return -a; })
+        .Method("__eq", [](const Vector3& a, const Vector3& b) { return a == b; })
+        .Method("__tostring",
+                [](const Vector3& a) { return MathText("(%.2f, %.2f, %.2f)", a.x, a.y, a.z); })
+        .StaticMethod<&Vector3::Dot>("Dot", {"a", "b"})
+        .StaticMethod<&Vector3::Cross>("Cross", {"a", "b"})
+        .StaticMethod<&Vector3::Scale>("Scale", {"a", "b"})
+        .StaticMethod<&Vector3::Lerp>("Lerp", {"a", "b", "t"})
+        .StaticMethod<&Vector3::Distance>("Distance", {"a", "b"})
         .StaticProperty("zero", &Vector3::zero)
         .StaticProperty("one", &Vector3::one)
         .StaticProperty("up", &Vector3::up)

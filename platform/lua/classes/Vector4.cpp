@@ -11,6 +11,5 @@ WL_DECLARE_CLASS(Vector4, "platform.math.Vector4") {
         .Field("w", &Vector4::w)
         .Constructor<>()
         .Constructor<float, float, float, float>({"x", "y", "z", "w"})
-        .Method(
-            "__eq", +[](const Vector4& a, const Vector4& b) { return a == b; });
+        .Method("__eq", [](const Vector4& a, const Vector4& b) { return a == b; });
 }

@@ -33,5 +33,5 @@ std::string Describe(const WaitAwaiter& w) {
 }  // namespace
 
 WL_DECLARE_CLASS(WaitAwaiter, "platform.loop.WaitAwaiter") {
-    c.Method("__tostring", &Describe);
+    c.Method<&Describe>("__tostring");
 }

@@ -86,11 +86,11 @@ using core::gameutil::DebuggerUtil;
 
 WL_DECLARE_CLASS(DebuggerUtil, "DebuggerUtil") {
     c.StaticField("useLog", &DebuggerUtil::useLog)
-        .StaticMethod("Log", static_cast<Log1>(&DebuggerUtil::Log), {"text"})
-        .StaticMethod("Log", static_cast<LogN>(&DebuggerUtil::Log), {"format", "args"})
-        .StaticMethod("LogWarning", static_cast<Log1>(&DebuggerUtil::LogWarning), {"text"})
-        .StaticMethod("LogWarning", static_cast<LogN>(&DebuggerUtil::LogWarning),
-                      {"format", "args"})
-        .StaticMethod("LogError", static_cast<Log1>(&DebuggerUtil::LogError), {"text"})
-        .StaticMethod("LogError", static_cast<LogN>(&DebuggerUtil::LogError), {"format", "args"});
+        .StaticMethod<static_cast<Log1>(&DebuggerUtil::Log)>("Log", {"text"})
+        .StaticMethod<static_cast<LogN>(&DebuggerUtil::Log)>("Log", {"format", "args"})
+        .StaticMethod<static_cast<Log1>(&DebuggerUtil::LogWarning)>("LogWarning", {"text"})
+        .StaticMethod<static_cast<LogN>(&DebuggerUtil::LogWarning)>("LogWarning",
+                                                                    {"format", "args"})
+        .StaticMethod<static_cast<Log1>(&DebuggerUtil::LogError)>("LogError", {"text"})
+        .StaticMethod<static_cast<LogN>(&DebuggerUtil::LogError)>("LogError", {"format", "args"});
 }

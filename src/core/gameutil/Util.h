@@ -174,6 +174,10 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     static T* Add(platform::scene::GameObject* go);
     template <class T>
     static T* Add(const platform::scene::Transform* transform);
+    // The same for a class named at run time (scripts); an object's transform stays, and
+    // is what a transform class gives.
+    static platform::scene::Component* Add(platform::scene::GameObject* go,
+                                           const platform::scene::ClassInfo& type);
     static void ClearChildren(const platform::scene::Transform* root);
     static void DisposeSceneObject(platform::scene::GameObject* /*go*/) {}
 

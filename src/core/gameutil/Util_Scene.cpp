@@ -1,8 +1,10 @@
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/gameutil/Util.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/Transform.h"
 #include "platform/scene/TypeRegistry.h"
 
 namespace core::gameutil {
@@ -73,6 +75,21 @@ Component* Util::GetOrAddComponent(const ClassInfo& tp, GameObject* go, bool del
         Object::Destroy(existing);
     }
     return go->AddComponent(tp);
+}
+
+Component* Util::Add(GameObject* go, const ClassInfo& type) {
+    if (go == nullptr) {
+        return nullptr;
+    }
+    if (type.IsA(typeid(platform::scene::Transform))) {
+        return go->GetComponent(type);
+    }
+    std::vector<Component*> existing;
+    go->GetComponents(type, existing);
+    for (Component* c : existing) {
+        Object::Destroy(c);
+    }
+    return go->AddComponent(type);
 }
 
 void Util::ClearChildren(const platform::scene::Transform* root) {

@@ -63,6 +63,14 @@ Component* GetOrCreateBesideImage(platform::ui::Image* image, ClassType type) {
     return Util::GetOrCreate(image != nullptr ? image->gameObject() : nullptr, *type.info);
 }
 
+Component* AddToObject(GameObject* go, ClassType type) {
+    return Util::Add(go, *type.info);
+}
+
+Component* AddBesideTransform(platform::scene::Transform* transform, ClassType type) {
+    return Util::Add(transform != nullptr ? transform->gameObject() : nullptr, *type.info);
+}
+
 Component* GetOrAddComponent(ClassType tp, GameObject* go, bool delExists) {
     return Util::GetOrAddComponent(*tp.info, go, delExists);
 }
@@ -102,130 +110,132 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
     using SortingForUi = void (*)(GameObject*, int, bool, bool);
 
     // Lua runtime.
-    c.StaticMethod("CallMethodNoReturn", &Util::CallMethodNoReturn, {"module", "func", "args"})
-        .StaticMethod("CallLuaMethod", &Util::CallLuaMethod, {"module", "func", "args"})
-        .StaticMethod("CallLuaMethodNoArgs", &Util::CallLuaMethodNoArgs, {"module", "func"})
-        .StaticMethod("DoLuaFile", &Util::DoLuaFile, {"luaFile"})
-        .StaticMethod("GetLuaPath", &Util::GetLuaPath)
-        .StaticMethod("LuaPath", &Util::LuaPath, {"name"})
-        .StaticMethod("PrintLuaStack", &PrintLuaStack)
-        .StaticMethod("ClearLuaMemory", &Util::ClearLuaMemory)
-        .StaticMethod("GetFloatingTextPrefab", &Util::GetFloatingTextPrefab)
+    c.StaticMethod<&Util::CallMethodNoReturn>("CallMethodNoReturn", {"module", "func", "args"})
+        .StaticMethod<&Util::CallLuaMethod>("CallLuaMethod", {"module", "func", "args"})
+        .StaticMethod<&Util::CallLuaMethodNoArgs>("CallLuaMethodNoArgs", {"module", "func"})
+        .StaticMethod<&Util::DoLuaFile>("DoLuaFile", {"luaFile"})
+        .StaticMethod<&Util::GetLuaPath>("GetLuaPath")
+        .StaticMethod<&Util::LuaPath>("LuaPath", {"name"})
+        .StaticMethod<&PrintLuaStack>("PrintLuaStack")
+        .StaticMethod<&Util::ClearLuaMemory>("ClearLuaMemory")
+        .StaticMethod<&Util::GetFloatingTextPrefab>("GetFloatingTextPrefab")
         // Panels, engine switches, versions.
-        .StaticMethod("ShowUiPanel", &Util::ShowUiPanel, {"panelName", "data"})
-        .StaticMethod("SetDebugState", &Util::SetDebugState, {"state"})
-        .StaticMethod("InitVersionInfo", &InitVersionInfo, {"content"})
-        .StaticMethod("GetVersionInfo", &Util::GetVersionInfo, {"path"})
+        .StaticMethod<&Util::ShowUiPanel>("ShowUiPanel", {"panelName", "data"})
+        .StaticMethod<&Util::SetDebugState>("SetDebugState", {"state"})
+        .StaticMethod<&InitVersionInfo>("InitVersionInfo", {"content"})
+        .StaticMethod<&Util::GetVersionInfo>("GetVersionInfo", {"path"})
         // Preferences.
-        .StaticMethod("GetKey", &Util::GetKey, {"key"})
-        .StaticMethod("GetInt", &Util::GetInt, {"key", "defVal"})
-        .StaticMethod("GetFloat", &Util::GetFloat, {"key", "defVal"})
-        .StaticMethod("GetString", &Util::GetString, {"key", "defVal"})
-        .StaticMethod("HasKey", &Util::HasKey, {"key"})
-        .StaticMethod("SetInt", &Util::SetInt, {"key", "value"})
-        .StaticMethod("SetFloat", &Util::SetFloat, {"key", "value"})
-        .StaticMethod("SetString", &Util::SetString, {"key", "value"})
-        .StaticMethod("RemoveData", &Util::RemoveData, {"key"})
+        .StaticMethod<&Util::GetKey>("GetKey", {"key"})
+        .StaticMethod<&Util::GetInt>("GetInt", {"key", "defVal"})
+        .StaticMethod<&Util::GetFloat>("GetFloat", {"key", "defVal"})
+        .StaticMethod<&Util::GetString>("GetString", {"key", "defVal"})
+        .StaticMethod<&Util::HasKey>("HasKey", {"key"})
+        .StaticMethod<&Util::SetInt>("SetInt", {"key", "value"})
+        .StaticMethod<&Util::SetFloat>("SetFloat", {"key", "value"})
+        .StaticMethod<&Util::SetString>("SetString", {"key", "value"})
+        .StaticMethod<&Util::RemoveData>("RemoveData", {"key"})
         // Time and random numbers: the integer form of Random first.
-        .StaticMethod("GetTime", &Util::GetTime)
-        .StaticMethod("RandomTime", &Util::RandomTime)
-        .StaticMethod("Random", static_cast<IntRange>(&Util::Random), {"min", "max"})
-        .StaticMethod("Random", static_cast<FloatRange>(&Util::Random), {"min", "max"})
-        .StaticMethod("IntRandom", &Util::IntRandom, {"fromVal", "toVal"})
-        .StaticMethod("FloatRandom", static_cast<FloatRange>(&Util::FloatRandom),
-                      {"fromVal", "toVal"})
+        .StaticMethod<&Util::GetTime>("GetTime")
+        .StaticMethod<&Util::RandomTime>("RandomTime")
+        .StaticMethod<static_cast<IntRange>(&Util::Random)>("Random", {"min", "max"})
+        .StaticMethod<static_cast<FloatRange>(&Util::Random)>("Random", {"min", "max"})
+        .StaticMethod<&Util::IntRandom>("IntRandom", {"fromVal", "toVal"})
+        .StaticMethod<static_cast<FloatRange>(&Util::FloatRandom)>("FloatRandom",
+                                                                   {"fromVal", "toVal"})
         // Text, numbers, digests.
-        .StaticMethod("Encode", &Util::Encode, {"message"})
-        .StaticMethod("Decode", &Util::Decode, {"message"})
-        .StaticMethod("IsNumeric", &Util::IsNumeric, {"str"})
-        .StaticMethod("IsNumber", &Util::IsNumber, {"strNumber"})
-        .StaticMethod("HashToMD5Hex", &Util::HashToMD5Hex, {"sourceStr"})
-        .StaticMethod("md5", &Util::md5, {"source"})
-        .StaticMethod("md5file", &Util::md5file, {"file"})
+        .StaticMethod<&Util::Encode>("Encode", {"message"})
+        .StaticMethod<&Util::Decode>("Decode", {"message"})
+        .StaticMethod<&Util::IsNumeric>("IsNumeric", {"str"})
+        .StaticMethod<&Util::IsNumber>("IsNumber", {"strNumber"})
+        .StaticMethod<&Util::HashToMD5Hex>("HashToMD5Hex", {"sourceStr"})
+        .StaticMethod<&Util::md5>("md5", {"source"})
+        .StaticMethod<&Util::md5file>("md5file", {"file"})
         // Files and folders.
-        .StaticMethod("GetFileText", &Util::GetFileText, {"path"})
-        .StaticMethod("FileExist", &Util::FileExist, {"path"})
-        .StaticMethod("LoadDataFromTxt", &Util::LoadDataFromTxt, {"fn"})
-        .StaticMethod("WriteTxt", &Util::WriteTxt, {"fn", "msg"})
-        .StaticMethod("GetFileByteSize", &Util::GetFileByteSize, {"file"})
-        .StaticMethod("GetFileSize", &Util::GetFileSize, {"size"})
-        .StaticMethod("CopyDir", &Util::CopyDir, {"srcDir", "destDir", "filter"})
+        .StaticMethod<&Util::GetFileText>("GetFileText", {"path"})
+        .StaticMethod<&Util::FileExist>("FileExist", {"path"})
+        .StaticMethod<&Util::LoadDataFromTxt>("LoadDataFromTxt", {"fn"})
+        .StaticMethod<&Util::WriteTxt>("WriteTxt", {"fn", "msg"})
+        .StaticMethod<&Util::GetFileByteSize>("GetFileByteSize", {"file"})
+        .StaticMethod<&Util::GetFileSize>("GetFileSize", {"size"})
+        .StaticMethod<&Util::CopyDir>("CopyDir", {"srcDir", "destDir", "filter"})
         .StaticProperty("DataPath", &Util::DataPath)
         .StaticProperty("PlayerDataPath", &Util::PlayerDataPath)
         // Device and memory.
         .StaticProperty("NetAvailable", &Util::NetAvailable)
         .StaticProperty("IsWifi", &Util::IsWifi)
-        .StaticMethod("IsMobilePlatform", &Util::IsMobilePlatform)
-        .StaticMethod("ClearMemory", &Util::ClearMemory)
-        .StaticMethod("UpdateLoadingProgress", &Util::UpdateLoadingProgress,
-                      {"text", "curr", "max"})
-        .StaticMethod("Vibrate", &Util::Vibrate)
+        .StaticMethod<&Util::IsMobilePlatform>("IsMobilePlatform")
+        .StaticMethod<&Util::ClearMemory>("ClearMemory")
+        .StaticMethod<&Util::UpdateLoadingProgress>("UpdateLoadingProgress",
+                                                    {"text", "curr", "max"})
+        .StaticMethod<&Util::Vibrate>("Vibrate")
         // Resources.
-        .StaticMethod("SetSprite", &Util::SetSprite, {"img", "sName", "func"})
-        .StaticMethod("SetWorldSprite", &Util::SetWorldSprite, {"sr", "sName", "func"})
-        .StaticMethod("SetBigSprite", &Util::SetBigSprite, {"sr", "sName", "func"})
-        .StaticMethod("LoadGameObj", &Util::LoadGameObj, {"folder", "sName", "func"})
-        .StaticMethod("DestroyGameObj", &Util::DestroyGameObj, {"go", "unLoadAB"})
-        .StaticMethod("LoadUiEff", &Util::LoadUiEff, {"p", "effName", "scale", "effFunc", "offset"})
-        .StaticMethod("Load3dEff", &Util::Load3dEff, {"p", "effName", "scale", "effFunc", "offset"})
-        .StaticMethod("LoadPrefab", &Util::LoadPrefab, {"filePath", "func"})
-        .StaticMethod("LoadTxt", &Util::LoadTxt, {"folder", "sName", "func"})
-        .StaticMethod("GetResLocalPath", &Util::GetResLocalPath, {"resType"})
-        .StaticMethod("GetAssetExName", &Util::GetAssetExName, {"tp", "filePath"})
-        .StaticMethod("GetFinalFullPath", &Util::GetFinalFullPath, {"resPath"})
-        .StaticMethod("AdjustStreamingAssetsUrl", &Util::AdjustStreamingAssetsUrl, {"url"})
-        .StaticMethod("UnloadAsset", &Util::UnloadAsset, {"gameObj"})
-        .StaticMethod("GetNetCmdData", &GetNetCmdData)
-        .StaticMethod("AddToNetCmdDataPool", &AddToNetCmdDataPool, {"cmd"})
+        .StaticMethod<&Util::SetSprite>("SetSprite", {"img", "sName", "func"})
+        .StaticMethod<&Util::SetWorldSprite>("SetWorldSprite", {"sr", "sName", "func"})
+        .StaticMethod<&Util::SetBigSprite>("SetBigSprite", {"sr", "sName", "func"})
+        .StaticMethod<&Util::LoadGameObj>("LoadGameObj", {"folder", "sName", "func"})
+        .StaticMethod<&Util::DestroyGameObj>("DestroyGameObj", {"go", "unLoadAB"})
+        .StaticMethod<&Util::LoadUiEff>("LoadUiEff", {"p", "effName", "scale", "effFunc", "offset"})
+        .StaticMethod<&Util::Load3dEff>("Load3dEff", {"p", "effName", "scale", "effFunc", "offset"})
+        .StaticMethod<&Util::LoadPrefab>("LoadPrefab", {"filePath", "func"})
+        .StaticMethod<&Util::LoadTxt>("LoadTxt", {"folder", "sName", "func"})
+        .StaticMethod<&Util::GetResLocalPath>("GetResLocalPath", {"resType"})
+        .StaticMethod<&Util::GetAssetExName>("GetAssetExName", {"tp", "filePath"})
+        .StaticMethod<&Util::GetFinalFullPath>("GetFinalFullPath", {"resPath"})
+        .StaticMethod<&Util::AdjustStreamingAssetsUrl>("AdjustStreamingAssetsUrl", {"url"})
+        .StaticMethod<&Util::UnloadAsset>("UnloadAsset", {"gameObj"})
+        .StaticMethod<&GetNetCmdData>("GetNetCmdData")
+        .StaticMethod<&AddToNetCmdDataPool>("AddToNetCmdDataPool", {"cmd"})
         // Scene objects.
-        .StaticMethod("CheckNull", &CheckNull, {"go"})
-        .StaticMethod("GetChild", &Util::GetChild, {"trans", "childName"})
-        .StaticMethod("CloneObjAndSetDefaultTransform", &Util::CloneObjAndSetDefaultTransform,
-                      {"go"})
-        .StaticMethod("Instantiate", &Instantiate, {"template"})
-        .StaticMethod("Instantiate", &InstantiateAt, {"template", "position", "rotation"})
-        .StaticMethod("GetOrCreate", &GetOrCreateOnObject, {"go", "type"})
-        .StaticMethod("GetOrCreate", &GetOrCreateBesideImage, {"image", "type"})
-        .StaticMethod("GetOrAddComponent", &GetOrAddComponent, {"tp", "go", "delExists"})
-        .StaticMethod("ClearChildren", &Util::ClearChildren, {"root"})
-        .StaticMethod("DisposeSceneObject", &Util::DisposeSceneObject, {"go"})
-        .StaticMethod("CreateNoDestroy", &Util::CreateNoDestroy, {"name"})
-        .StaticMethod("StartRoutine", &StartRoutine, {"routine"})
+        .StaticMethod<&CheckNull>("CheckNull", {"go"})
+        .StaticMethod<&Util::GetChild>("GetChild", {"trans", "childName"})
+        .StaticMethod<&Util::CloneObjAndSetDefaultTransform>("CloneObjAndSetDefaultTransform",
+                                                             {"go"})
+        .StaticMethod<&Instantiate>("Instantiate", {"template"})
+        .StaticMethod<&InstantiateAt>("Instantiate", {"template", "position", "rotation"})
+        .StaticMethod<&GetOrCreateOnObject>("GetOrCreate", {"go", "type"})
+        .StaticMethod<&GetOrCreateBesideImage>("GetOrCreate", {"image", "type"})
+        .StaticMethod<&GetOrAddComponent>("GetOrAddComponent", {"tp", "go", "delExists"})
+        .StaticMethod<&AddToObject>("Add", {"go", "type"})
+        .StaticMethod<&AddBesideTransform>("Add", {"transform", "type"})
+        .StaticMethod<&Util::ClearChildren>("ClearChildren", {"root"})
+        .StaticMethod<&Util::DisposeSceneObject>("DisposeSceneObject", {"go"})
+        .StaticMethod<&Util::CreateNoDestroy>("CreateNoDestroy", {"name"})
+        .StaticMethod<&StartRoutine>("StartRoutine", {"routine"})
         // Cameras.
-        .StaticMethod("GetUiCamera", &Util::GetUiCamera)
-        .StaticMethod("GetMainCamera", &Util::GetMainCamera)
-        .StaticMethod("CameraHalfWidth", &Util::CameraHalfWidth)
-        .StaticMethod("WorldToUiSpacePos", &Util::WorldToUiSpacePos, {"pos", "inScreen"})
+        .StaticMethod<&Util::GetUiCamera>("GetUiCamera")
+        .StaticMethod<&Util::GetMainCamera>("GetMainCamera")
+        .StaticMethod<&Util::CameraHalfWidth>("CameraHalfWidth")
+        .StaticMethod<&Util::WorldToUiSpacePos>("WorldToUiSpacePos", {"pos", "inScreen"})
         // Layers and sorting: the number form of ChangeObjSorting before the name form.
-        .StaticMethod("ChangeObjLayer", &Util::ChangeObjLayer, {"parent", "layername"})
-        .StaticMethod("ChangeLayers", &Util::ChangeLayers, {"go", "layer"})
-        .StaticMethod("ChangeObjSorting", static_cast<SortingByLayer>(&Util::ChangeObjSorting),
-                      {"go", "sort", "layer"})
-        .StaticMethod("ChangeObjSorting", static_cast<SortingByName>(&Util::ChangeObjSorting),
-                      {"go", "sort", "sortingName"})
-        .StaticMethod("ChangeObjSorting", static_cast<SortingForUi>(&Util::ChangeObjSorting),
-                      {"go", "sort", "isUI", "isNeedRay"})
-        .StaticMethod("ChangeParticSorting", &Util::ChangeParticSorting, {"go", "sort", "layer"})
-        .StaticMethod("ChangeCanvasLayerOrder", &Util::ChangeCanvasLayerOrder,
-                      {"go", "canvasLayer", "sortingOrder"})
-        .StaticMethod("GetLayerOrder", &Util::GetLayerOrder, {"go"})
-        .StaticMethod("GetLayerOrderInParent", &Util::GetLayerOrderInParent, {"go"})
-        .StaticMethod("SetEffectOrderBaseOnPanel", &Util::SetEffectOrderBaseOnPanel,
-                      {"go", "offset"})
-        .StaticMethod("SetUIEffectClip", &Util::SetUIEffectClip, {"go"})
+        .StaticMethod<&Util::ChangeObjLayer>("ChangeObjLayer", {"parent", "layername"})
+        .StaticMethod<&Util::ChangeLayers>("ChangeLayers", {"go", "layer"})
+        .StaticMethod<static_cast<SortingByLayer>(&Util::ChangeObjSorting)>("ChangeObjSorting",
+                                                                            {"go", "sort", "layer"})
+        .StaticMethod<static_cast<SortingByName>(&Util::ChangeObjSorting)>(
+            "ChangeObjSorting", {"go", "sort", "sortingName"})
+        .StaticMethod<static_cast<SortingForUi>(&Util::ChangeObjSorting)>(
+            "ChangeObjSorting", {"go", "sort", "isUI", "isNeedRay"})
+        .StaticMethod<&Util::ChangeParticSorting>("ChangeParticSorting", {"go", "sort", "layer"})
+        .StaticMethod<&Util::ChangeCanvasLayerOrder>("ChangeCanvasLayerOrder",
+                                                     {"go", "canvasLayer", "sortingOrder"})
+        .StaticMethod<&Util::GetLayerOrder>("GetLayerOrder", {"go"})
+        .StaticMethod<&Util::GetLayerOrderInParent>("GetLayerOrderInParent", {"go"})
+        .StaticMethod<&Util::SetEffectOrderBaseOnPanel>("SetEffectOrderBaseOnPanel",
+                                                        {"go", "offset"})
+        .StaticMethod<&Util::SetUIEffectClip>("SetUIEffectClip", {"go"})
         // Audio.
-        .StaticMethod("GetBgAudioSource", &Util::GetBgAudioSource)
-        .StaticMethod("GetCommAudioSource", &Util::GetCommAudioSource)
-        .StaticMethod("PlayBgMusic", &Util::PlayBgMusic, {"folder", "sName", "func", "action"})
-        .StaticMethod("PlayCommMusic", &Util::PlayCommMusic,
-                      {"folder", "sName", "val", "func", "action"})
-        .StaticMethod("SetBgAudioVol", &Util::SetBgAudioVol, {"val"})
-        .StaticMethod("StopBgMusic", &Util::StopBgMusic)
-        .StaticMethod("SetCommAudioVol", &Util::SetCommAudioVol, {"val"})
-        .StaticMethod("SetCommMusicStatus", &Util::SetCommMusicStatus, {"status"})
+        .StaticMethod<&Util::GetBgAudioSource>("GetBgAudioSource")
+        .StaticMethod<&Util::GetCommAudioSource>("GetCommAudioSource")
+        .StaticMethod<&Util::PlayBgMusic>("PlayBgMusic", {"folder", "sName", "func", "action"})
+        .StaticMethod<&Util::PlayCommMusic>("PlayCommMusic",
+                                            {"folder", "sName", "val", "func", "action"})
+        .StaticMethod<&Util::SetBgAudioVol>("SetBgAudioVol", {"val"})
+        .StaticMethod<&Util::StopBgMusic>("StopBgMusic")
+        .StaticMethod<&Util::SetCommAudioVol>("SetCommAudioVol", {"val"})
+        .StaticMethod<&Util::SetCommMusicStatus>("SetCommMusicStatus", {"status"})
         // Tweens.
-        .StaticMethod("SliderDOFloatToFloat", &Util::SliderDOFloatToFloat,
-                      {"fromVal", "toVal", "duration", "slider", "complete"})
-        .StaticMethod("ImageDOFloatToFloat", &Util::ImageDOFloatToFloat,
-                      {"fromVal", "toVal", "duration", "slider", "complete"});
+        .StaticMethod<&Util::SliderDOFloatToFloat>(
+            "SliderDOFloatToFloat", {"fromVal", "toVal", "duration", "slider", "complete"})
+        .StaticMethod<&Util::ImageDOFloatToFloat>(
+            "ImageDOFloatToFloat", {"fromVal", "toVal", "duration", "slider", "complete"});
 }

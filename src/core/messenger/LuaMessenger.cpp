@@ -129,10 +129,10 @@ void LuaMessenger::Cleanup() {
 
 WL_DECLARE_CLASS(core::messenger::LuaMessenger, "core.messenger.LuaMessenger") {
     using core::messenger::LuaMessenger;
-    c.StaticMethod("AddListener", &LuaMessenger::AddListener, {"eventType", "handler"})
-        .StaticMethod("RemoveListener", &LuaMessenger::RemoveListener, {"eventType", "handler"})
-        .StaticMethod("Broadcast", &LuaMessenger::Broadcast, {"eventType", "args"})
-        .StaticMethod("BroadcastInt", &LuaMessenger::BroadcastInt, {"eventType", "isUint", "args"})
-        .StaticMethod("RequireValue", &LuaMessenger::RequireValue, {"eventType", "args"})
-        .StaticMethod("Cleanup", &LuaMessenger::Cleanup);
+    c.StaticMethod<&LuaMessenger::AddListener>("AddListener", {"eventType", "handler"})
+        .StaticMethod<&LuaMessenger::RemoveListener>("RemoveListener", {"eventType", "handler"})
+        .StaticMethod<&LuaMessenger::Broadcast>("Broadcast", {"eventType", "args"})
+        .StaticMethod<&LuaMessenger::BroadcastInt>("BroadcastInt", {"eventType", "isUint", "args"})
+        .StaticMethod<&LuaMessenger::RequireValue>("RequireValue", {"eventType", "args"})
+        .StaticMethod<&LuaMessenger::Cleanup>("Cleanup");
 }

@@ -1,6 +1,7 @@
-// Methods and functions given to the builder at compile time, Method<&T::F>(...): the
-// same surface as the other form, whether or not a parameter or the result needs the
-// state, mixed with the other form in one overload set, and the same checks of self.
+// Methods and functions given to the builder at compile time, Method<&T::F>(...) or a
+// captureless lambda given without a leading +: the same surface as the other form, whether or not
+// a parameter or the result needs the state, mixed with the other form in one overload set, and the
+// same checks of self.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,7 +55,14 @@ WL_DECLARE_CLASS(Fixed, "test.lua.Fixed") {
         .Method("Describe", static_cast<DescribeString>(&Fixed::Describe), {"s"})
         .Method<&Doubled>("Doubled")
         .StaticMethod<&Fixed::Half>("Half", {"v"})
-        .StaticMethod<&Fixed::CountOf>("CountOf", {"other"});
+        .StaticMethod<&Fixed::CountOf>("CountOf", {"other"})
+        .Method("Times", [](Fixed* self, int n) { return self->count * n; }, {"n"})
+        .Method("Times", [](Fixed* self, const Vector3& v) { return self->Scale(v); }, {"v"})
+        .StaticMethod("Join",
+                      [](const std::string& a, const std::function<std::string(std::string)>& f) {
+                          return a + f(a);
+                      },
+                      {"a", "f"});
 }
 
 namespace {
@@ -96,6 +104,9 @@ TEST_F(CompileTimeFormsTest, ScriptsSeeTheSameSurface) {
         {"f:Doubled()", "10"},
         {"F.Half(3)", "1.5"},
         {"F.CountOf(f)", "5"},
+        {"f:Times(3)", "15"},
+        {"f:Times(V3(1, 0, 2))", "(5.00, 0.00, 10.00)"},
+        {"F.Join('ab', function(s) return s:upper() end)", "abAB"},
         // The checks of the other form.
         {"f:Add(1.5)", "error: bad argument #2 (integer expected, got 1.5)"},
         {"f.Add(5, 1)", "error: bad argument #1 (test.lua.Fixed expected, got number)"},
@@ -108,6 +119,8 @@ TEST_F(CompileTimeFormsTest, ScriptsSeeTheSameSurface) {
         {"f:Scale(f)",
          "error: bad argument #2 (platform.math.Vector3 expected, got test.lua.Fixed)"},
         {"f:Describe({})", "error: bad argument #2 (number expected, got table)"},
+        {"f:Times(true)", "error: bad argument #2 (number expected, got boolean)"},
+        {"F.Join({})", "error: bad argument #1 (string expected, got table)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.expr), c.result) << c.expr;

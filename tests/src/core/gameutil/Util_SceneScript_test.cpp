@@ -140,6 +140,15 @@ TEST_F(UtilSceneScriptTest, SceneObjects) {
              "return tostring(new ~= oldImage) .. ' ' ..\n"
              "  tostring(text == Util.GetOrAddComponent(platform.ui.Text, b, false))",
              "true true"},
+            {"solo = node('solo'); soloText = Util.GetOrCreate(solo, platform.ui.Text)\n"
+             "addedText = Util.Add(solo, platform.ui.Text)\n"
+             "return table.concat({tostring(addedText ~= soloText),\n"
+             "  tostring(addedText.gameObject == solo),\n"
+             "  tostring(Util.Add(c.transform, platform.ui.Image).gameObject == c),\n"
+             "  tostring(Util.Add(nil, platform.ui.Text)),\n"
+             "  tostring(Util.Add(solo, platform.scene.Transform) == solo.transform)}, ' ')",
+             "true true true nil true"},
+            {"return (pcall(Util.Add, solo, {}))", "false"},
             {"Util.DisposeSceneObject(root) return Util.CheckNull(root)", "false"},
             {"Util.CreateNoDestroy('keeper'); Util.CreateNoDestroy('keeper')\n"
              "return 'asked'",
@@ -152,7 +161,11 @@ TEST_F(UtilSceneScriptTest, SceneObjects) {
     ExpectLua(*host,
               {{"return table.concat({root.transform.childCount, tostring(Util.CheckNull(a)),\n"
                 "  tostring(Util.CheckNull(oldImage))}, ' ')",
-                "0 true true"}});
+                "0 true true"},
+               {"return table.concat({tostring(Util.CheckNull(soloText)),\n"
+                "  tostring(Util.CheckNull(addedText)),\n"
+                "  #solo:GetComponents(platform.ui.Text)}, ' ')",
+                "true false 1"}});
     int keepers = 0;
     for (int i = 0; i < objects().notDestryTrans->childCount(); ++i) {
         keepers += objects().notDestryTrans->GetChild(i)->gameObject()->name() == "keeper";
