@@ -165,6 +165,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
     old->children_.clear();
     for (const auto& child : next->children_) {
         child->transform_->parent_ = next;
+        child->transform_->MarkWorldDirty();
     }
     next->set_localRotation(old->localRotation());
     next->set_localScale(old->localScale());
@@ -173,6 +174,11 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
     transform_ = next;
     // The old transform goes here; handles to it read null from now on.
     components_.front() = std::move(made);
+    // A rect transform takes its rectangle from the parent's and gives the children theirs.
+    next->OnParentChanged();
+    for (const auto& child : next->children_) {
+        child->transform_->OnParentChanged();
+    }
     return next;
 }
 
