@@ -348,8 +348,7 @@ template <class... T>
 struct Stack<std::tuple<T...>> {
     static constexpr bool supported = (Stack<T>::supported && ...);
     static int Push(Runtime& rt, lua_State* L, const std::tuple<T...>& v) {
-        return std::apply([&](const T&... e) { return (0 + ... + Stack<T>::Push(rt, L, e)); },
-                          v);
+        return std::apply([&](const T&... e) { return (0 + ... + Stack<T>::Push(rt, L, e)); }, v);
     }
     static std::string Name() {
         std::string out;

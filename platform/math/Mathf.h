@@ -18,18 +18,25 @@ inline constexpr float kEpsilon = 1.17549435e-38f;
 inline float Clamp(float value, float min, float max) {
     return value < min ? min : (value > max ? max : value);
 }
-inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+inline float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
 // t clamped to [0, 1]; LerpUnclamped goes beyond.
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 // Where value lies between a and b, clamped to [0, 1]; 0 when a equals b.
 inline float InverseLerp(float a, float b, float value) {
     return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
 }
 // Steps from current towards target by at most maxDelta, never past it.
 inline float MoveTowards(float current, float target, float maxDelta) {
-    return std::fabs(target - current) <= maxDelta ? target
-                                                   : current + std::copysign(maxDelta, target - current);
+    return std::fabs(target - current) <= maxDelta
+               ? target
+               : current + std::copysign(maxDelta, target - current);
 }
 // t wrapped into [0, length).
 inline float Repeat(float t, float length) {
@@ -48,7 +55,9 @@ inline float DeltaAngle(float current, float target) {
     }
     return delta;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 inline float MoveTowardsAngle(float current, float target, float maxDelta) {
     const float delta = DeltaAngle(current, target);
     if (-maxDelta < delta && delta < maxDelta) {
@@ -58,15 +67,16 @@ inline float MoveTowardsAngle(float current, float target, float maxDelta) {
 }
 // Equal within a small tolerance scaled by the larger magnitude.
 inline bool Approximately(float a, float b) {
-    return std::fabs(b - a) <
-           std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kEpsilon * 8);
+    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kEpsilon * 8);
 }
 inline float SmoothStep(float from, float to, float t) {
     t = Clamp01(t);
     t = -2.0f * t * t * t + 3.0f * t * t;
     return to * t + from * (1.0f - t);
 }
-inline float Sign(float f) { return f >= 0 ? 1.0f : -1.0f; }
+inline float Sign(float f) {
+    return f >= 0 ? 1.0f : -1.0f;
+}
 
 // A critically damped spring towards target that reaches it in about smoothTime
 // seconds and never overshoots; velocity is the caller's state between calls.

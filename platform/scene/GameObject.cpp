@@ -225,6 +225,43 @@ GameObject* GameObject::Find(std::string_view path) {
     return nullptr;
 }
 
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    World* world = World::CurrentOrNull();
+    if (world == nullptr) {
+        return nullptr;
+    }
+    for (GameObject* root : world->AllRoots()) {
+        GameObject* found = nullptr;
+        root->ForEachInTree(
+            [&](GameObject& go) {
+                if (found == nullptr && go.tag_ == tag) {
+                    found = &go;
+                }
+            },
+            /*includeInactive=*/false);
+        if (found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    if (World* world = World::CurrentOrNull()) {
+        for (GameObject* root : world->AllRoots()) {
+            root->ForEachInTree(
+                [&](GameObject& go) {
+                    if (go.tag_ == tag) {
+                        out.push_back(&go);
+                    }
+                },
+                /*includeInactive=*/false);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 void MarkDestroying(GameObject& root, std::vector<GameObject*>& out) {

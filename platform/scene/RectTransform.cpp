@@ -139,8 +139,7 @@ void RectTransform::set_offsetMax(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int a = static_cast<int>(axis);
     const Vector2 parentSize = ParentRect().size();
-    Along(sizeDelta_, a) =
-        size - At(parentSize, a) * (At(anchorMax_, a) - At(anchorMin_, a));
+    Along(sizeDelta_, a) = size - At(parentSize, a) * (At(anchorMax_, a) - At(anchorMin_, a));
     ValuesChanged();
 }
 

@@ -32,7 +32,9 @@ class RectTransform : public Transform {
     // The pivot's offset from the point between the anchors that the pivot picks.
     Vector2 anchoredPosition() const { return anchoredPosition_; }
     void set_anchoredPosition(Vector2 v);
-    Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localZ_}; }
+    Vector3 anchoredPosition3D() const {
+        return {anchoredPosition_.x, anchoredPosition_.y, localZ_};
+    }
     void set_anchoredPosition3D(Vector3 v);
     // The size beyond the distance between the anchors.
     Vector2 sizeDelta() const { return sizeDelta_; }

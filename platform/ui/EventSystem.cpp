@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenPoint.h"
 
 namespace platform::ui {
@@ -26,8 +27,7 @@ struct Walk {
 };
 
 bool Contains(const scene::RectTransform& rect, const render::Camera* camera, math::Vector2 p) {
-    const auto [lo, hi] = ScreenBounds(rect, camera);
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+    return RectTransformUtility::RectangleContainsScreenPoint(rect, p, camera);
 }
 
 template <class F>

@@ -32,5 +32,12 @@ WL_DECLARE_CLASS(Quaternion, "platform.math.Quaternion") {
         .StaticMethod("LookRotation", &Quaternion::LookRotation, {"forward", "upwards"})
         .StaticMethod("FromToRotation", &Quaternion::FromToRotation,
                       {"fromDirection", "toDirection"})
+        .StaticMethod("Dot", &Quaternion::Dot, {"a", "b"})
+        .StaticMethod("Slerp", &Quaternion::Slerp, {"a", "b", "t"})
+        .StaticMethod("SlerpUnclamped", &Quaternion::SlerpUnclamped, {"a", "b", "t"})
+        .StaticMethod("Lerp", &Quaternion::Lerp, {"a", "b", "t"})
+        .StaticMethod("RotateTowards", &Quaternion::RotateTowards,
+                      {"from", "to", "maxDegreesDelta"})
+        .StaticMethod("Euler", +[](Vector3 euler) { return Quaternion::Euler(euler); }, {"euler"})
         .StaticProperty("identity", &Quaternion::identity);
 }

@@ -45,8 +45,9 @@ WL_DECLARE_SCRIPT_SURFACE(RectTransform) {
                             "SetInsetAndSizeFromParentEdge: edge must be 0 to 3 (Left, Right, "
                             "Top, Bottom)");
                     }
-                    Required(self, "self").SetInsetAndSizeFromParentEdge(
-                        static_cast<RectTransform::Edge>(edge), inset, size);
+                    Required(self, "self")
+                        .SetInsetAndSizeFromParentEdge(static_cast<RectTransform::Edge>(edge),
+                                                       inset, size);
                 },
                 {"edge", "inset", "size"})
         .Method("ForceUpdateRectTransforms", &RectTransform::ForceUpdateRectTransforms)

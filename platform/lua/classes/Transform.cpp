@@ -30,6 +30,8 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
         .ScriptProperty("up", &Transform::up, &Transform::set_up)
         .ScriptProperty("forward", &Transform::forward, &Transform::set_forward)
         .Property("lossyScale", &Transform::lossyScale)
+        .Property("localToWorldMatrix", &Transform::localToWorldMatrix)
+        .Property("worldToLocalMatrix", &Transform::worldToLocalMatrix)
         .ScriptProperty(
             "parent", &Transform::parent,
             +[](Transform& self, Transform* parent) { self.SetParent(parent); })
@@ -47,6 +49,7 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
                 {"path"})
         .Method("GetChild", &Transform::GetChild, {"index"})
         .Method("DetachChildren", &Transform::DetachChildren)
+        .Method("DestroyChildren", &Transform::DestroyChildren)
         .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
         .Method("SetSiblingIndex", &Transform::SetSiblingIndex, {"index"})
         .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
@@ -58,6 +61,9 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
         .Method("TransformPoint", &Transform::TransformPoint, {"localPoint"})
         .Method("InverseTransformPoint", &Transform::InverseTransformPoint, {"worldPoint"})
         .Method("TransformDirection", &Transform::TransformDirection, {"localDirection"})
+        .Method("TransformVector", &Transform::TransformVector, {"localVector"})
+        .Method("InverseTransformVector", &Transform::InverseTransformVector, {"worldVector"})
+        .Method("RotateAround", &Transform::RotateAround, {"point", "axis", "angle"})
         .Method("InverseTransformDirection", &Transform::InverseTransformDirection,
                 {"worldDirection"})
         .Method("Translate",
