@@ -21,7 +21,9 @@ int AnimationCurve::AddKey(Keyframe key) {
     if (at != keys_.end() && at->time == key.time) {
         return -1;
     }
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    // The insert may move the keys: read begin() after it.
+    const auto placed = keys_.insert(at, key);
+    return static_cast<int>(placed - keys_.begin());
 }
 
 void AnimationCurve::RemoveKey(int index) {
@@ -37,7 +39,8 @@ int AnimationCurve::MoveKey(int index, Keyframe key) {
     keys_.erase(keys_.begin() + index);
     const auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                                      [](float t, const Keyframe& k) { return t < k.time; });
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    const auto placed = keys_.insert(at, key);
+    return static_cast<int>(placed - keys_.begin());
 }
 
 float AnimationCurve::Evaluate(float time) const {
