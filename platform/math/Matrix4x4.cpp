@@ -39,6 +39,18 @@ Vector4 Matrix4x4::GetRow(int row) const {
 
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     Matrix4x4 r = zero();
+    if (m(3, 0) == 0 && m(3, 1) == 0 && m(3, 2) == 0 && m(3, 3) == 1 && o.m(3, 0) == 0 &&
+        o.m(3, 1) == 0 && o.m(3, 2) == 0 && o.m(3, 3) == 1) {
+        // Two placements (the common case): the last row stays 0 0 0 1.
+        for (int c = 0; c < 4; ++c) {
+            for (int row = 0; row < 3; ++row) {
+                r.m(row, c) = m(row, 0) * o.m(0, c) + m(row, 1) * o.m(1, c) +
+                              m(row, 2) * o.m(2, c) + (c == 3 ? m(row, 3) : 0.0f);
+            }
+        }
+        r.m(3, 3) = 1;
+        return r;
+    }
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0;

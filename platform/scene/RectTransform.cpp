@@ -84,32 +84,51 @@ void RectTransform::SendDimensionsChange() {
 }
 
 void RectTransform::set_anchorMin(Vector2 v) {
+    if (v == anchorMin_) {
+        return;
+    }
     anchorMin_ = v;
     ValuesChanged();
 }
 
 void RectTransform::set_anchorMax(Vector2 v) {
+    if (v == anchorMax_) {
+        return;
+    }
     anchorMax_ = v;
     ValuesChanged();
 }
 
 void RectTransform::set_pivot(Vector2 v) {
+    if (v == pivot_) {
+        return;
+    }
     pivot_ = v;
     ValuesChanged();
 }
 
 void RectTransform::set_anchoredPosition(Vector2 v) {
+    // A root canvas sets its values every frame: unchanged ones keep the caches below.
+    if (v == anchoredPosition_) {
+        return;
+    }
     anchoredPosition_ = v;
     MarkWorldDirty();
 }
 
 void RectTransform::set_anchoredPosition3D(Vector3 v) {
+    if (v == anchoredPosition3D()) {
+        return;
+    }
     anchoredPosition_ = {v.x, v.y};
     localZ_ = v.z;
     MarkWorldDirty();
 }
 
 void RectTransform::set_sizeDelta(Vector2 v) {
+    if (v == sizeDelta_) {
+        return;
+    }
     sizeDelta_ = v;
     ValuesChanged();
 }
@@ -180,9 +199,7 @@ Vector3 RectTransform::localPosition() const {
 }
 
 void RectTransform::set_localPosition(Vector3 p) {
-    anchoredPosition_ = Vector2{p.x, p.y} - AnchorReference();
-    localZ_ = p.z;
-    MarkWorldDirty();
+    set_anchoredPosition3D(Vector3(Vector2{p.x, p.y} - AnchorReference()) + Vector3{0, 0, p.z});
 }
 
 void RectTransform::OnParentChanged() {

@@ -213,16 +213,26 @@ void Transform::SendParentChanged(GameObject& moved) {
 }
 
 void Transform::set_localPosition(Vector3 p) {
+    if (p == localPosition_) {
+        return;
+    }
     localPosition_ = p;
     MarkWorldDirty();
 }
 
 void Transform::set_localRotation(Quaternion q) {
-    localRotation_ = q.normalized();
+    q = q.normalized();
+    if (q == localRotation_) {
+        return;
+    }
+    localRotation_ = q;
     MarkWorldDirty();
 }
 
 void Transform::set_localScale(Vector3 s) {
+    if (s == localScale_) {
+        return;
+    }
     localScale_ = s;
     MarkWorldDirty();
 }
@@ -241,27 +251,40 @@ void Transform::EnsureWorld() const {
     if (!worldDirty_) {
         return;
     }
-    const Vector3 position = localPosition();
-    const Matrix4x4 local = Matrix4x4::TRS(position, localRotation_, localScale_);
-    // The inverse is built from the parts, so an axis scaled to zero maps to zero
-    // instead of making the whole matrix singular.
-    auto safeInv = [](float a) { return a != 0 ? 1.0f / a : 0.0f; };
-    const Matrix4x4 localInverse =
-        Matrix4x4::Scale({safeInv(localScale_.x), safeInv(localScale_.y), safeInv(localScale_.z)}) *
-        Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) * Matrix4x4::Translate(-position);
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
     if (parent_ != nullptr) {
         parent_->EnsureWorld();
         localToWorld_ = parent_->localToWorld_ * local;
-        worldToLocal_ = localInverse * parent_->worldToLocal_;
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
         localToWorld_ = local;
-        worldToLocal_ = localInverse;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     worldDirty_ = false;
+    inverseDirty_ = true;
+}
+
+void Transform::EnsureInverse() const {
+    EnsureWorld();
+    if (!inverseDirty_) {
+        return;
+    }
+    // Built from the parts, so an axis scaled to zero maps to zero instead of making the
+    // whole matrix singular.
+    auto safeInv = [](float a) { return a != 0 ? 1.0f / a : 0.0f; };
+    const Matrix4x4 localInverse =
+        Matrix4x4::Scale({safeInv(localScale_.x), safeInv(localScale_.y), safeInv(localScale_.z)}) *
+        Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) *
+        Matrix4x4::Translate(-localPosition());
+    if (parent_ != nullptr) {
+        parent_->EnsureInverse();
+        worldToLocal_ = localInverse * parent_->worldToLocal_;
+    } else {
+        worldToLocal_ = localInverse;
+    }
+    inverseDirty_ = false;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -270,7 +293,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 const Matrix4x4& Transform::worldToLocalMatrix() const {
-    EnsureWorld();
+    EnsureInverse();
     return worldToLocal_;
 }
 

@@ -128,6 +128,7 @@ class Transform : public Component {
     Vector3 localScale_ = Vector3::one();
 
     void EnsureWorld() const;
+    void EnsureInverse() const;
     // Read through EnsureWorld only. A clean transform always has a clean parent, so
     // marking stops at the first transform that is dirty already.
     mutable Matrix4x4 localToWorld_;
@@ -135,6 +136,8 @@ class Transform : public Component {
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
     mutable bool worldDirty_ = true;
+    // The inverse is made only when asked for: most reads go local to world.
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace platform::scene
