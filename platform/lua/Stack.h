@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -340,6 +341,20 @@ struct Stack<std::optional<T>> {
         return lua_isnoneornil(L, idx) || Stack<T>::Is(L, idx, rt);
     }
     static std::string Name() { return Stack<T>::Name() + "|nil"; }
+};
+
+// Several results, as Lua functions return them: a tuple pushes each element in order.
+template <class... T>
+struct Stack<std::tuple<T...>> {
+    static constexpr bool supported = (Stack<T>::supported && ...);
+    static int Push(Runtime& rt, lua_State* L, const std::tuple<T...>& v) {
+        return std::apply([&](const T&... e) { return (0 + ... + Stack<T>::Push(rt, L, e)); }, v);
+    }
+    static std::string Name() {
+        std::string out;
+        ((out += (out.empty() ? "" : ", ") + Stack<T>::Name()), ...);
+        return out;
+    }
 };
 
 // The stack entry of a parameter type: references and const dropped, pointers kept.

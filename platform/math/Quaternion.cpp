@@ -64,6 +64,48 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return 2.0f * std::acos(std::min(dot, 1.0f)) * kRadToDeg;
 }
 
+Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
+    float dot = Dot(a, b);
+    Quaternion to = b;
+    if (dot < 0) {
+        // The same rotation the short way round.
+        dot = -dot;
+        to = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float wa = 1.0f - t;
+    float wb = t;
+    if (dot < 0.9995f) {
+        const float theta = std::acos(std::min(dot, 1.0f));
+        const float s = std::sin(theta);
+        wa = std::sin((1.0f - t) * theta) / s;
+        wb = std::sin(t * theta) / s;
+    }
+    return Quaternion{a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb,
+                      a.w * wa + to.w * wb}
+        .normalized();
+}
+
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float sign = Dot(a, b) < 0 ? -1.0f : 1.0f;
+    return Quaternion{a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t,
+                      a.z + (b.z * sign - a.z) * t, a.w + (b.w * sign - a.w) * t}
+        .normalized();
+}
+
+Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to,
+                                     float maxDegreesDelta) {
+    const float angle = Angle(from, to);
+    if (angle == 0) {
+        return to;
+    }
+    return SlerpUnclamped(from, to, std::min(1.0f, maxDegreesDelta / angle));
+}
+
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.normalized();
     if (f == Vector3::zero()) {

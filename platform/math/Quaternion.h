@@ -18,6 +18,17 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
     static float Angle(const Quaternion& a, const Quaternion& b);
+    static float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    // Along the shortest arc from a to b at a steady turn rate; t clamped to [0, 1].
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    // Blends the components (shortest way) and normalises: cheaper, uneven speed.
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+    // Turns from towards to by at most maxDegreesDelta, never past it.
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to,
+                                    float maxDegreesDelta);
     // The rotation that turns forward (+Z) to look along forward, with its up as close to
     // up as it can be; identity for a zero forward.
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());

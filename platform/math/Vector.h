@@ -22,6 +22,12 @@ struct Vector2 {
     // Component-wise product, as the engine's Scale.
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     float magnitude() const { return std::sqrt(x * x + y * y); }
+    Vector2 normalized() const {
+        const float m = magnitude();
+        return m > 1e-5f ? *this / m : zero();
+    }
+    static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+    static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
 };
 
 struct Vector3 {

@@ -40,6 +40,21 @@ void Animator::Advance(float dt) {
     }
 }
 
+float Animator::GetFloat(const std::string& name) const {
+    const auto it = floats_.find(name);
+    return it != floats_.end() ? it->second : 0.0f;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+    const auto it = ints_.find(name);
+    return it != ints_.end() ? it->second : 0;
+}
+
 void Animator::Update() {
     if (auto* player = loop::Player::CurrentOrNull()) {
         Advance(static_cast<float>(player->time().deltaTime));
@@ -54,10 +69,43 @@ void Play1(Animator* self, const std::string& stateName) {
     self->Play(stateName);
 }
 }  // namespace
+using platform::render::AnimatorStateInfo;
+WL_DECLARE_CLASS(AnimatorStateInfo, "platform.render.AnimatorStateInfo") {
+    c.Field("name", &AnimatorStateInfo::name)
+        .Field("length", &AnimatorStateInfo::length)
+        .Field("normalizedTime", &AnimatorStateInfo::normalizedTime)
+        .Method("IsName", &AnimatorStateInfo::IsName, {"name"});
+}
+
 WL_DECLARE_CLASS(Animator, "platform.render.Animator") {
     c.Base<platform::scene::Behaviour>()
         .Field("stateNames", &Animator::stateNames)
         .Field("stateLengths", &Animator::stateLengths)
         .Field("speed", &Animator::speed)
-        .Method("Play", &Play1, {"stateName"});
+        .Method("Play", &Play1, {"stateName"})
+        .Method("Play",
+                +[](Animator* self, const std::string& stateName, int layer) {
+                    if (self != nullptr) {
+                        self->Play(stateName, layer);
+                    }
+                },
+                {"stateName", "layer"})
+        .Method("Play",
+                +[](Animator* self, const std::string& stateName, int layer, float normalizedTime) {
+                    if (self != nullptr) {
+                        self->Play(stateName, layer, normalizedTime);
+                    }
+                },
+                {"stateName", "layer", "normalizedTime"})
+        .Method("GetCurrentAnimatorStateInfo", &Animator::GetCurrentAnimatorStateInfo,
+                {"layerIndex"})
+        .Method("SetFloat", &Animator::SetFloat, {"name", "value"})
+        .Method("GetFloat", &Animator::GetFloat, {"name"})
+        .Method("SetBool", &Animator::SetBool, {"name", "value"})
+        .Method("GetBool", &Animator::GetBool, {"name"})
+        .Method("SetInteger", &Animator::SetInteger, {"name", "value"})
+        .Method("GetInteger", &Animator::GetInteger, {"name"})
+        .Method("SetTrigger", &Animator::SetTrigger, {"name"})
+        .Method("ResetTrigger", &Animator::ResetTrigger, {"name"})
+        .Method("IsTriggerSet", &Animator::IsTriggerSet, {"name"});
 }

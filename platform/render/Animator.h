@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/scene/Behaviour.h"
@@ -30,11 +32,27 @@ class Animator : public scene::Behaviour {
     // Advances every layer by dt seconds.
     void Advance(float dt);
 
+    // Named parameters scripts set for the states to read; one never set reads as 0 or
+    // false. A trigger stays set until ResetTrigger (no transitions consume it here).
+    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    float GetFloat(const std::string& name) const;
+    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int value) { ints_[name] = value; }
+    int GetInteger(const std::string& name) const;
+    void SetTrigger(const std::string& name) { triggers_.insert(name); }
+    void ResetTrigger(const std::string& name) { triggers_.erase(name); }
+    bool IsTriggerSet(const std::string& name) const { return triggers_.contains(name); }
+
   protected:
     void Update() override;
 
   private:
     std::vector<AnimatorStateInfo> layers_;
+    std::unordered_map<std::string, float> floats_;
+    std::unordered_map<std::string, bool> bools_;
+    std::unordered_map<std::string, int> ints_;
+    std::unordered_set<std::string> triggers_;
 };
 
 }  // namespace platform::render

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
 
 namespace platform::render {
 namespace {
@@ -90,6 +93,30 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
+math::Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+    const Vector3 origin = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+    const Vector3 direction =
+        orthographic ? transform()->forward() : origin - transform()->position();
+    return {origin, direction};
+}
+
+math::Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+Camera* Camera::main() {
+    for (scene::GameObject* go : scene::GameObject::FindGameObjectsWithTag("MainCamera")) {
+        std::vector<Camera*> cameras;
+        go->GetComponents(cameras);
+        for (Camera* camera : cameras) {
+            if (camera->isActiveAndEnabled()) {
+                return camera;
+            }
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace platform::render
 
 using platform::render::Camera;
@@ -102,5 +129,18 @@ WL_DECLARE_CLASS(Camera, "platform.render.Camera") {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("rect", &Camera::rect)
         .Field("depth", &Camera::depth)
-        .Field("cullingMask", &Camera::cullingMask);
+        .Field("cullingMask", &Camera::cullingMask)
+        .Property("aspect", &Camera::aspect)
+        .Property("pixelRect", &Camera::pixelRect)
+        .Property("pixelWidth", &Camera::pixelWidth)
+        .Property("pixelHeight", &Camera::pixelHeight)
+        .Method("WorldToScreenPoint", &Camera::WorldToScreenPoint, {"position"})
+        .Method("ScreenToWorldPoint", &Camera::ScreenToWorldPoint, {"position"})
+        .Method("WorldToViewportPoint", &Camera::WorldToViewportPoint, {"position"})
+        .Method("ViewportToWorldPoint", &Camera::ViewportToWorldPoint, {"position"})
+        .Method("ScreenToViewportPoint", &Camera::ScreenToViewportPoint, {"position"})
+        .Method("ViewportToScreenPoint", &Camera::ViewportToScreenPoint, {"position"})
+        .Method("ScreenPointToRay", &Camera::ScreenPointToRay, {"position"})
+        .Method("ViewportPointToRay", &Camera::ViewportPointToRay, {"position"})
+        .StaticProperty("main", &Camera::main);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Behaviour.h"
@@ -39,6 +40,13 @@ class Camera : public scene::Behaviour {
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
+    // From the near plane through the point, away from the camera.
+    math::Ray ScreenPointToRay(Vector3 screen) const;
+    math::Ray ViewportPointToRay(Vector3 viewport) const;
+
+    // The first enabled camera on an active object tagged "MainCamera", in tree order;
+    // null when there is none.
+    static Camera* main();
 
   private:
     // Half the view's width and height at distance one (perspective) or at any distance

@@ -165,6 +165,7 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
     old->children_.clear();
     for (const auto& child : next->children_) {
         child->transform_->parent_ = next;
+        child->transform_->MarkWorldDirty();
     }
     next->set_localRotation(old->localRotation());
     next->set_localScale(old->localScale());
@@ -173,6 +174,11 @@ Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
     transform_ = next;
     // The old transform goes here; handles to it read null from now on.
     components_.front() = std::move(made);
+    // A rect transform takes its rectangle from the parent's and gives the children theirs.
+    next->OnParentChanged();
+    for (const auto& child : next->children_) {
+        child->transform_->OnParentChanged();
+    }
     return next;
 }
 
@@ -217,6 +223,43 @@ GameObject* GameObject::Find(std::string_view path) {
         }
     }
     return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    World* world = World::CurrentOrNull();
+    if (world == nullptr) {
+        return nullptr;
+    }
+    for (GameObject* root : world->AllRoots()) {
+        GameObject* found = nullptr;
+        root->ForEachInTree(
+            [&](GameObject& go) {
+                if (found == nullptr && go.tag_ == tag) {
+                    found = &go;
+                }
+            },
+            /*includeInactive=*/false);
+        if (found != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    if (World* world = World::CurrentOrNull()) {
+        for (GameObject* root : world->AllRoots()) {
+            root->ForEachInTree(
+                [&](GameObject& go) {
+                    if (go.tag_ == tag) {
+                        out.push_back(&go);
+                    }
+                },
+                /*includeInactive=*/false);
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -103,6 +103,10 @@ class GameObject final : public Object {
     // Finds an active object: a bare name anywhere in the loaded scenes, or a path such
     // as "Canvas/panelRoot" from a root object.
     static GameObject* Find(std::string_view path);
+    // The first active object with the tag, in tree order over the loaded scenes; and
+    // every one of them.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     // Visits this object and every descendant, depth first, parents before children.
     template <class F>

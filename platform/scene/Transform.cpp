@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -116,6 +117,7 @@ std::unique_ptr<GameObject> Transform::DetachFromOwner() {
         std::unique_ptr<GameObject> owned = std::move(*it);
         siblings.erase(it);
         parent_ = nullptr;
+        MarkWorldDirty();
         return owned;
     }
     if (Scene* scene = self->scene_) {
@@ -129,6 +131,7 @@ std::unique_ptr<GameObject> Transform::DetachFromOwner() {
 void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     Transform* t = child->transform();
     t->parent_ = this;
+    t->MarkWorldDirty();
     if (index < 0 || index > childCount()) {
         children_.push_back(std::move(child));
     } else {
@@ -175,27 +178,139 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         set_rotation(worldRot);
         const Vector3 parentScale = parent != nullptr ? parent->lossyScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        set_localScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                        safeDiv(worldScale.z, parentScale.z)});
         set_position(worldPos);
     }
     OnParentChanged();
+    const Ref<GameObject> alive(self);
     self->RefreshActiveState();
+    if (alive) {
+        SendParentChanged(*self);
+    }
+}
+
+void Transform::SendParentChanged(GameObject& moved) {
+    // The whole subtree: a child's chain of parents changed as well (the canvas it
+    // draws on, say).
+    std::vector<Ref<Component>> receivers;
+    moved.ForEachInTree(
+        [&receivers](GameObject& go) {
+            for (const auto& c : go.components()) {
+                receivers.emplace_back(c.get());
+            }
+        },
+        /*includeInactive=*/false);
+    for (const auto& ref : receivers) {
+        if (Component* c = ref.get()) {
+            try {
+                c->OnTransformParentChanged();
+            } catch (const std::exception& e) {
+                World::ReportCallbackError(c, "OnTransformParentChanged", e.what());
+            }
+        }
+    }
+}
+
+void Transform::set_localPosition(Vector3 p) {
+    if (p == localPosition_) {
+        return;
+    }
+    localPosition_ = p;
+    MarkWorldDirty();
+}
+
+void Transform::set_localRotation(Quaternion q) {
+    q = q.normalized();
+    if (q == localRotation_) {
+        return;
+    }
+    localRotation_ = q;
+    MarkWorldDirty();
+}
+
+void Transform::set_localScale(Vector3 s) {
+    if (s == localScale_) {
+        return;
+    }
+    localScale_ = s;
+    MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) {
+        return;
+    }
+    worldDirty_ = true;
+    for (const auto& child : children_) {
+        child->transform()->MarkWorldDirty();
+    }
+}
+
+void Transform::EnsureWorld() const {
+    if (!worldDirty_) {
+        return;
+    }
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+    if (parent_ != nullptr) {
+        parent_->EnsureWorld();
+        localToWorld_ = parent_->localToWorld_ * local;
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+    inverseDirty_ = true;
+}
+
+void Transform::EnsureInverse() const {
+    EnsureWorld();
+    if (!inverseDirty_) {
+        return;
+    }
+    // Built from the parts, so an axis scaled to zero maps to zero instead of making the
+    // whole matrix singular.
+    auto safeInv = [](float a) { return a != 0 ? 1.0f / a : 0.0f; };
+    const Matrix4x4 localInverse =
+        Matrix4x4::Scale({safeInv(localScale_.x), safeInv(localScale_.y), safeInv(localScale_.z)}) *
+        Matrix4x4::Rotate(Quaternion::Inverse(localRotation_)) *
+        Matrix4x4::Translate(-localPosition());
+    if (parent_ != nullptr) {
+        parent_->EnsureInverse();
+        worldToLocal_ = localInverse * parent_->worldToLocal_;
+    } else {
+        worldToLocal_ = localInverse;
+    }
+    inverseDirty_ = false;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    EnsureWorld();
+    return localToWorld_;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    EnsureInverse();
+    return worldToLocal_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
-    const Vector3 inParent =
-        localPosition() + localRotation_ * Vector3::Scale(localScale_, localPoint);
-    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
+    return localToWorldMatrix().MultiplyPoint3x4(localPoint);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
-    const Vector3 inParent =
-        parent_ != nullptr ? parent_->InverseTransformPoint(worldPoint) : worldPoint;
-    const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition());
-    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
-            safeDiv(unrotated.z, localScale_.z)};
+    return worldToLocalMatrix().MultiplyPoint3x4(worldPoint);
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return localToWorldMatrix().MultiplyVector(local);
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 world) const {
+    return worldToLocalMatrix().MultiplyVector(world);
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo) {
@@ -230,8 +345,28 @@ void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
     set_rotation(Quaternion::LookRotation(direction, worldUp));
 }
 
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+    const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+    const Vector3 offset = position() - point;
+    set_position(point + turn * offset);
+    set_rotation(turn * rotation());
+}
+
+void Transform::DestroyChildren() {
+    // Out of the tree first, so the parent reads empty at once; the destroy itself waits
+    // for the end of the frame. Each child stays owned (inactive) until then.
+    while (!children_.empty()) {
+        std::unique_ptr<GameObject> owned = std::move(children_.back());
+        children_.pop_back();
+        GameObject* raw = owned.get();
+        raw->transform_->parent_ = nullptr;
+        World::DestroyDetached(std::move(owned));
+    }
+}
+
 Vector3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition()) : localPosition();
+    const Matrix4x4& m = localToWorldMatrix();
+    return {m.m(0, 3), m.m(1, 3), m.m(2, 3)};
 }
 
 void Transform::set_position(Vector3 world) {
@@ -239,18 +374,18 @@ void Transform::set_position(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ != nullptr ? (parent_->rotation() * localRotation_).normalized()
-                              : localRotation_;
+    EnsureWorld();
+    return worldRotation_;
 }
 
 void Transform::set_rotation(Quaternion world) {
-    localRotation_ = parent_ != nullptr
-                         ? (Quaternion::Inverse(parent_->rotation()) * world).normalized()
-                         : world.normalized();
+    set_localRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * world
+                                         : world);
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ != nullptr ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    EnsureWorld();
+    return worldScale_;
 }
 
 }  // namespace platform::scene

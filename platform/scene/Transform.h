@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
 namespace platform::scene {
 
+using math::Matrix4x4;
 using math::Quaternion;
 using math::Vector2;
 using math::Vector3;
@@ -43,13 +45,18 @@ class Transform : public Component {
     bool IsChildOf(const Transform* ancestor) const;
 
     virtual Vector3 localPosition() const { return localPosition_; }
-    virtual void set_localPosition(Vector3 p) { localPosition_ = p; }
+    virtual void set_localPosition(Vector3 p);
     Quaternion localRotation() const { return localRotation_; }
-    void set_localRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void set_localRotation(Quaternion q);
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void set_localEulerAngles(Vector3 e) { set_localRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void set_localScale(Vector3 s) { localScale_ = s; }
+    void set_localScale(Vector3 s);
+
+    // Local space to world space and back, kept until this transform or a parent
+    // changes, so reading many points of one object walks the parents once.
+    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& worldToLocalMatrix() const;
 
     Vector3 position() const;
     void set_position(Vector3 world);
@@ -61,6 +68,10 @@ class Transform : public Component {
 
     Vector3 TransformPoint(Vector3 localPoint) const;
     Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    // Rotation and scale, no position.
+    Vector3 TransformVector(Vector3 local) const;
+    Vector3 InverseTransformVector(Vector3 world) const;
+    // Rotation only (scale and position left out).
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const {
         return Quaternion::Inverse(rotation()) * world;
@@ -86,9 +97,19 @@ class Transform : public Component {
     // Turns the forward axis towards a point, the up axis as close to worldUp as it can
     // be. Looking at its own position leaves the rotation as it is.
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
+    // Turns about the world axis through point, moving the object with the turn.
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+
+    // Takes every child out of this transform at once (childCount reads 0 right away)
+    // and destroys them at the end of the frame, as Object::Destroy does.
+    void DestroyChildren();
 
     // Lets a subclass react when the parent changed (rect transforms re-anchor).
     virtual void OnParentChanged() {}
+
+  protected:
+    // The cached matrices of this transform and everything under it are stale.
+    void MarkWorldDirty();
 
   private:
     friend class GameObject;
@@ -98,12 +119,25 @@ class Transform : public Component {
     // Moves ownership of the game object out of its current place (parent or scene).
     std::unique_ptr<GameObject> DetachFromOwner();
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
+    static void SendParentChanged(GameObject& moved);
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+
+    void EnsureWorld() const;
+    void EnsureInverse() const;
+    // Read through EnsureWorld only. A clean transform always has a clean parent, so
+    // marking stops at the first transform that is dirty already.
+    mutable Matrix4x4 localToWorld_;
+    mutable Matrix4x4 worldToLocal_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool worldDirty_ = true;
+    // The inverse is made only when asked for: most reads go local to world.
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace platform::scene

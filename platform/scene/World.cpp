@@ -94,7 +94,35 @@ void World::ProcessDestroys() {
             }
         }
         destroyBatch_.clear();
+        // Nothing frees a root without an owner: those whose destroy ran go here. One
+        // taken out by a destroy of this round waits for the next.
+        std::vector<std::unique_ptr<GameObject>> done;
+        for (std::size_t i = 0; i < detachedPending_.size();) {
+            if (Ref<GameObject>(detachedPending_[i].get())) {
+                ++i;
+                continue;
+            }
+            done.push_back(std::move(detachedPending_[i]));
+            detachedPending_.erase(detachedPending_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        done.clear();
     }
+}
+
+void World::DestroyDetached(std::unique_ptr<GameObject> detached) {
+    if (!detached) {
+        return;
+    }
+    GameObject* raw = detached.get();
+    // Out of every scene it is no longer active; OnDisable comes now, OnDestroy later.
+    raw->RefreshActiveState();
+    World* world = CurrentOrNull();
+    if (world == nullptr) {
+        Object::DestroyImmediate(raw);
+        return;
+    }
+    world->detachedPending_.push_back(std::move(detached));
+    Object::Destroy(raw);
 }
 
 void World::QueueStart(Behaviour* behaviour) {

@@ -40,6 +40,9 @@ class World {
     std::vector<GameObject*> AllRoots() const;
 
     void QueueDestroy(Object* object);
+    // Keeps an object taken out of the tree until the queued destroys are carried out,
+    // then destroys and frees it. Without a world it goes at once.
+    static void DestroyDetached(std::unique_ptr<GameObject> detached);
     // Carries out the destroys queued so far, and those they queue in turn.
     void ProcessDestroys();
 
@@ -74,6 +77,8 @@ class World {
     std::vector<Ref<Behaviour>> passBatch_;
     std::vector<int> passOrders_;
     std::vector<std::pair<int, Ref<Behaviour>>> sortBatch_;
+    // Last, so they go first: they belong to no scene.
+    std::vector<std::unique_ptr<GameObject>> detachedPending_;
 };
 
 }  // namespace platform::scene

@@ -13,6 +13,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ScreenPoint.h"
 
 namespace platform::ui {
@@ -28,8 +29,8 @@ struct Walk {
 };
 
 bool Contains(const scene::RectTransform& rect, const render::Camera* camera, math::Vector2 p) {
-    const auto [lo, hi] = ScreenBounds(rect, camera);
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+    // Rotated and scaled rects are hit by their own shape, not their screen bounds.
+    return RectTransformUtility::RectangleContainsScreenPoint(rect, p, camera);
 }
 
 // Whether the graphic faces the viewer: its forward along the camera's (an overlay's

@@ -7,6 +7,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransformUtility.h"
 
 namespace platform::ui {
 
@@ -27,10 +28,8 @@ std::pair<math::Vector2, math::Vector2> ScreenBounds(const scene::RectTransform&
                                                      const render::Camera* camera) {
     math::Vector2 lo{INFINITY, INFINITY};
     math::Vector2 hi{-INFINITY, -INFINITY};
-    for (auto c : rect.GetWorldCorners()) {
-        if (camera != nullptr) {
-            c = camera->WorldToScreenPoint(c);
-        }
+    for (const auto& corner : rect.GetWorldCorners()) {
+        const math::Vector2 c = RectTransformUtility::WorldToScreenPoint(camera, corner);
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
     }

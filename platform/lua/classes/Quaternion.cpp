@@ -28,5 +28,12 @@ WL_DECLARE_CLASS(Quaternion, "platform.math.Quaternion") {
         .StaticMethod<&Quaternion::LookRotation>("LookRotation", {"forward", "upwards"})
         .StaticMethod<&Quaternion::FromToRotation>("FromToRotation",
                                                    {"fromDirection", "toDirection"})
+        .StaticMethod<&Quaternion::Dot>("Dot", {"a", "b"})
+        .StaticMethod<&Quaternion::Slerp>("Slerp", {"a", "b", "t"})
+        .StaticMethod<&Quaternion::SlerpUnclamped>("SlerpUnclamped", {"a", "b", "t"})
+        .StaticMethod<&Quaternion::Lerp>("Lerp", {"a", "b", "t"})
+        .StaticMethod<&Quaternion::RotateTowards>("RotateTowards",
+                                                  {"from", "to", "maxDegreesDelta"})
+        .StaticMethod("Euler", [](Vector3 euler) { return Quaternion::Euler(euler); }, {"euler"})
         .StaticProperty("identity", &Quaternion::identity);
 }

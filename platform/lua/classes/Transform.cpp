@@ -30,6 +30,8 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
         .ScriptProperty("up", &Transform::up, &Transform::set_up)
         .ScriptProperty("forward", &Transform::forward, &Transform::set_forward)
         .Property("lossyScale", &Transform::lossyScale)
+        .Property("localToWorldMatrix", &Transform::localToWorldMatrix)
+        .Property("worldToLocalMatrix", &Transform::worldToLocalMatrix)
         .ScriptProperty(
             "parent", &Transform::parent,
             +[](Transform& self, Transform* parent) { self.SetParent(parent); })
@@ -47,6 +49,7 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
                 {"path"})
         .Method<&Transform::GetChild>("GetChild", {"index"})
         .Method<&Transform::DetachChildren>("DetachChildren")
+        .Method<&Transform::DestroyChildren>("DestroyChildren")
         .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
         .Method<&Transform::SetSiblingIndex>("SetSiblingIndex", {"index"})
         .Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
@@ -57,6 +60,9 @@ WL_DECLARE_SCRIPT_SURFACE(Transform) {
         .Method<&Transform::TransformPoint>("TransformPoint", {"localPoint"})
         .Method<&Transform::InverseTransformPoint>("InverseTransformPoint", {"worldPoint"})
         .Method<&Transform::TransformDirection>("TransformDirection", {"localDirection"})
+        .Method<&Transform::TransformVector>("TransformVector", {"localVector"})
+        .Method<&Transform::InverseTransformVector>("InverseTransformVector", {"worldVector"})
+        .Method<&Transform::RotateAround>("RotateAround", {"point", "axis", "angle"})
         .Method<&Transform::InverseTransformDirection>("InverseTransformDirection",
                                                        {"worldDirection"})
         .Method("Translate",

@@ -199,6 +199,15 @@ void LuaBehaviour::CallMethod(const std::string& func, const Args& args) {
     }
 }
 
+bool LuaBehaviour::ReceiveMessage(const std::string& name, const Args& args) {
+    if (!self.alive() || self.type() != LUA_TTABLE ||
+        FindMember(self, name).type() != LUA_TFUNCTION) {
+        return false;
+    }
+    CallMethod(name, args);
+    return true;
+}
+
 std::optional<Args> LuaBehaviour::CallTipMethod(const std::string& func, const Args& args) {
     if (auto* manager = LuaRuntime::LuaManager::Instance()) {
         manager->CallFunction(luaClass, func, args);

@@ -8,6 +8,7 @@
 
 #include "Client/ObjBehaviour/BindItem.h"
 #include "platform/lua/LuaRef.h"
+#include "platform/lua/Messages.h"
 #include "platform/lua/Value.h"
 #include "platform/scene/Behaviour.h"
 
@@ -19,7 +20,8 @@ namespace Client::ObjBehaviour {
 
 // Turns its scene object into the body of a Lua class: binds the class table (or an
 // instance of it), publishes the bind list into it and forwards the life cycle and clicks.
-class LuaBehaviour : public platform::scene::Behaviour {
+class LuaBehaviour : public platform::scene::Behaviour,
+                     public platform::lua::ScriptMessageReceiver {
   public:
     std::string luaFile;
     std::string data;
@@ -62,6 +64,8 @@ class LuaBehaviour : public platform::scene::Behaviour {
     const platform::lua::LuaTable& GetSelf() const { return self; }
     void OnClick() { CallMethod("OnClick", {}); }
     void OnClickEvent(platform::scene::GameObject* go);
+    // SendMessage reaches the class table's functions by name.
+    bool ReceiveMessage(const std::string& name, const platform::lua::Args& args) override;
 
     platform::lua::LuaTable self;
 

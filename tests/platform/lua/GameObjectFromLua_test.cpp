@@ -2,10 +2,12 @@
 // activating, finding, components by class table, copies, keeping and destroying.
 #include <gtest/gtest.h>
 
+#include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaState.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "support/LuaCases.h"
 #include "support/LuaResults.h"
 
 namespace {
@@ -252,6 +254,56 @@ TEST_F(GameObjectFromLuaTest, DestroyedObjectsReadNilAndKeptOnesSurviveASceneLoa
         r.dropped = tostring(GO.Find("holder"))
     )"),
                   {{"kept", "true"}, {"keptChild", "true"}, {"dropped", "nil"}});
+}
+
+TEST_F(GameObjectFromLuaTest, TagsAndMessagesByMethodName) {
+    platform::log::CaptureSink log;
+    wltest::ExpectLuaCases(lua, R"(
+        Animator = platform.render.Animator
+        enemy = GO("enemy")
+        enemy.tag = "Enemy"
+        other = GO("other")
+        other.tag = "Enemy"
+        hidden = GO("hidden")
+        hidden.tag = "Enemy"
+        hidden:SetActive(false)
+        anim = enemy:AddComponent(Animator)
+        childAnim = GO("child"):AddComponent(Animator)
+        childAnim.transform:SetParent(enemy.transform)
+        enemy:SendMessage("SetTrigger", "hit")
+        enemy:BroadcastMessage("SetFloat", nil)
+        enemy:BroadcastMessage("SetTrigger", "all")
+        childAnim.gameObject:SendMessageUpwards("SetTrigger", "up")
+        enemy:SendMessage("NoSuchMethod")
+        enemy:SendMessage("NoSuchMethod", 1, GO.SendMessageOptions.DontRequireReceiver)
+        enemy:SendMessage("NoSuchMethod", nil, GO.SendMessageOptions.RequireReceiver)
+    )",
+                           {
+                               {"compareTag", "tostring(enemy:CompareTag('Enemy'))", "true"},
+                               {"findWithTag", "GO.FindWithTag('Enemy').name", "enemy"},
+                               {"findAll", "#GO.FindGameObjectsWithTag('Enemy')", "2"},
+                               {"findNone", "tostring(GO.FindWithTag('Nobody'))", "nil"},
+                               {"sendMessage",
+                                "tostring(anim:IsTriggerSet('hit')) .. ' ' .. "
+                                "tostring(childAnim:IsTriggerSet('hit'))",
+                                "true false"},
+                               {"broadcast",
+                                "tostring(anim:IsTriggerSet('all')) .. ' ' .. "
+                                "tostring(childAnim:IsTriggerSet('all'))",
+                                "true true"},
+                               {"upwards",
+                                "tostring(anim:IsTriggerSet('up')) .. ' ' .. "
+                                "tostring(childAnim:IsTriggerSet('up'))",
+                                "true true"},
+                               {"options",
+                                "GO.SendMessageOptions.RequireReceiver .. ' ' .. "
+                                "GO.SendMessageOptions.DontRequireReceiver",
+                                "0 1"},
+                           });
+    EXPECT_EQ(log.Count("NoSuchMethod"), 1u) << "only the send that requires a receiver logs";
+    EXPECT_TRUE(
+        log.Contains(platform::log::Level::Error, "SendMessage NoSuchMethod has no receiver"));
+    EXPECT_EQ(log.Count("SetFloat"), 0u) << "a form without the value is not an error";
 }
 
 }  // namespace

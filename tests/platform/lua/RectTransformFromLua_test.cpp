@@ -4,6 +4,7 @@
 
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaState.h"
+#include "support/LuaCases.h"
 #include "support/LuaResults.h"
 
 namespace {
@@ -85,6 +86,50 @@ TEST(RectTransformFromLuaTest, EveryMemberWorksFromAScript) {
                {"rectValue", "4 6 4 6 true false"},
                {"rectEquality", "true false"},
            });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RectTransformFromLuaTest, EdgesPositionsAndRefreshFromAScript) {
+    platform::loop::Player player;
+    platform::lua::LuaState lua;
+    lua.DoString(wltest::kResultHelpers);
+    wltest::ExpectLuaCases(
+        lua, R"(
+        GO = platform.scene.GameObject
+        RT = platform.scene.RectTransform
+        V2 = platform.math.Vector2
+        V3 = platform.math.Vector3
+        parent = GO("parent"):AddComponent(RT)
+        parent.sizeDelta = V2(400, 200)
+        child = GO("child"):AddComponent(RT)
+        child:SetParent(parent, false)
+        child:SetInsetAndSizeFromParentEdge(RT.Edge.Right, 10, 50)
+        right = vec(child.anchorMin) .. " " .. vec(child.anchoredPosition) .. " " ..
+            vec(child.rect.size)
+        child:SetInsetAndSizeFromParentEdge(RT.Edge.Top, 20, 30)
+        top = vec(child.anchorMax) .. " " .. vec(child.anchoredPosition)
+        child.anchoredPosition3D = V3(1, 2, 3)
+        stretched = GO("stretched"):AddComponent(RT)
+        stretched:SetParent(parent, false)
+        stretched.anchorMin = V2(0, 0)
+        stretched.anchorMax = V2(1, 1)
+        stretched.sizeDelta = V2(0, 0)
+        parent.sizeDelta = V2(100, 60)
+        stretched:ForceUpdateRectTransforms()
+    )",
+        {
+            {"right", "right", "1 0.5 -35 0 50 100"},
+            {"top", "top", "1 1 -35 -35"},
+            {"anchoredPosition3D",
+             "vec(child.anchoredPosition3D) .. ' ' .. vec(child.localPosition)", "1 2 3 51 32 3"},
+            {"stretchedFollows", "vec(stretched.rect.size)", "100 60"},
+            {"edges", "RT.Edge.Left .. RT.Edge.Right .. RT.Edge.Top .. RT.Edge.Bottom", "0123"},
+            {"badEdge", "err(function() child:SetInsetAndSizeFromParentEdge(7, 0, 1) end)",
+             "SetInsetAndSizeFromParentEdge: edge must be 0 to 3 (Left, Right, Top, Bottom)"},
+        });
 }
 
 }  // namespace

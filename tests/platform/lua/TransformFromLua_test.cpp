@@ -4,6 +4,7 @@
 
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaState.h"
+#include "support/LuaCases.h"
 #include "support/LuaResults.h"
 
 namespace {
@@ -180,6 +181,52 @@ TEST(TransformFromLuaTest, EveryMemberWorksFromAScript) {
                                  {"detachedIsRoot", "true"},
                                  {"space", "0 1"},
                              });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransformFromLuaTest, MatricesTurnsAndChildrenFromAScript) {
+    platform::loop::Player player;
+    platform::lua::LuaState lua;
+    lua.DoString(wltest::kResultHelpers);
+    lua.DoString(wltest::kNumHelper);
+    wltest::ExpectLuaCases(
+        lua, R"(
+        GO = platform.scene.GameObject
+        V3 = platform.math.Vector3
+        parent = GO("parent").transform
+        parent.position = V3(10, 0, 0)
+        parent.localScale = V3(2, 2, 2)
+        child = GO("child").transform
+        child:SetParent(parent, false)
+        child.localPosition = V3(1, 0, 0)
+        before = child.position
+        parent.position = V3(20, 0, 0)
+        spinner = GO("spinner").transform
+        spinner.position = V3(2, 0, 0)
+        spinner:RotateAround(V3(0, 0, 0), V3(0, 0, 1), 90)
+        holder = GO("holder").transform
+        GO("a").transform:SetParent(holder)
+        GO("b").transform:SetParent(holder)
+        kept = holder:GetChild(0).gameObject
+        holder:DestroyChildren()
+        countAfter = holder.childCount
+    )",
+        {
+            {"cacheFollowsParent", "vec(before) .. ' / ' .. vec(child.position)",
+             "12 0 0 / 22 0 0"},
+            {"localToWorld", "vec(child.localToWorldMatrix:MultiplyPoint3x4(V3(0, 1, 0)))",
+             "22 2 0"},
+            {"worldToLocal", "vec(child.worldToLocalMatrix:MultiplyPoint3x4(V3(22, 2, 0)))",
+             "0 1 0"},
+            {"transformVector", "vec(child:TransformVector(V3(1, 0, 0)))", "2 0 0"},
+            {"inverseTransformVector", "vec(child:InverseTransformVector(V3(2, 0, 0)))", "1 0 0"},
+            {"rotateAround", "vec(spinner.position) .. ' ' .. num(spinner.eulerAngles.z)",
+             "0 2 0 90"},
+            {"destroyChildren", "countAfter .. ' ' .. tostring(kept.name)", "0 a"},
+        });
 }
 
 }  // namespace

@@ -177,6 +177,32 @@ TEST_F(LuaBehaviourTest, CallMethodSkipsMissingFunctionsSilentlyAndLogsScriptErr
     EXPECT_TRUE(log.Contains("inside Fails"));
 }
 
+TEST_F(LuaBehaviourTest, MessagesByNameReachTheScriptFunctions) {
+    Panel();
+    player.Step(1.0 / 30);
+    platform::log::CaptureSink log;
+    const struct {
+        const char* call;
+        const char* seen;
+    } cases[] = {
+        {"ShopPanel.gameObject:SendMessage('Record')", "nil"},
+        {"ShopPanel.gameObject:SendMessage('Record', 'x')", "array 1 nil"},
+        {"ShopPanel.buy.transform.parent.gameObject:BroadcastMessage('Record', nil)", "nil"},
+        {"ShopPanel.buy:SendMessageUpwards('Record')", "nil"},
+        {"ShopPanel.gameObject:SendMessage('Nobody')", "none"},
+    };
+    for (const auto& c : cases) {
+        manager->lua->DoString("last = 'none'");
+        manager->lua->DoString(c.call);
+        EXPECT_EQ(Global("last"), c.seen) << c.call;
+    }
+    EXPECT_TRUE(log.entries().empty()) << "no receiver is no error unless one is required";
+    manager->lua->DoString(
+        "ShopPanel.gameObject:SendMessage('Nobody', nil, "
+        "platform.scene.GameObject.SendMessageOptions.RequireReceiver)");
+    EXPECT_TRUE(log.Contains(platform::log::Level::Error, "SendMessage Nobody has no receiver"));
+}
+
 TEST_F(LuaBehaviourTest, ClicksReachTheLuaFunctionInEachArgumentForm) {
     GameObject* panel = Panel();
     player.Step(1.0 / 30);
