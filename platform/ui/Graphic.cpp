@@ -118,7 +118,9 @@ void Graphic::OnEnable() {
 
 void Graphic::OnDisable() {
     CanvasUpdateRegistry::Instance().Unregister(*this);
-    SetLayoutDirty();
+    // Already not active and enabled here, so SetLayoutDirty would skip the mark: the
+    // group above must close the gap the graphic leaves.
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void Graphic::OnRectTransformDimensionsChange() {

@@ -6,36 +6,16 @@
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/math/Mathf.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Axis.h"
-#include "platform/ui/PointerSpace.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/Scrollbar.h"
 
 namespace platform::ui {
 
 namespace {
-
-// Critically damped spring towards target (as the engine's SmoothDamp): a step of dt
-// seconds taking about smoothTime to arrive, never overshooting.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    if (dt <= 0) {
-        return current;
-    }
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2 / smoothTime;
-    const float x = omega * dt;
-    const float exp = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * exp;
-    float output = target + (change + temp) * exp;
-    if ((target - current > 0) == (output > target)) {
-        output = target;
-        velocity = (output - target) / dt;
-    }
-    return output;
-}
 
 float UnscaledDelta() {
     const auto* player = loop::Player::CurrentOrNull();
@@ -153,8 +133,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
         return;
     }
     pointerStartLocalCursor_ = {};
-    if (const auto local = ScreenToLocalInRect(*viewRect(), eventData.position,
-                                               eventData.pressEventCamera.get())) {
+    if (const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            *viewRect(), eventData.position, eventData.pressEventCamera.get())) {
         pointerStartLocalCursor_ = *local;
     }
     contentStartPosition_ = content->anchoredPosition();
@@ -166,8 +146,8 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
         content.get() == nullptr) {
         return;
     }
-    const auto local =
-        ScreenToLocalInRect(*viewRect(), eventData.position, eventData.pressEventCamera.get());
+    const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        *viewRect(), eventData.position, eventData.pressEventCamera.get());
     if (!local) {
         return;
     }
@@ -229,7 +209,8 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && AxisOf(offset, a) != 0) {
                 const float from = AxisOf(position, a);
                 AxisRef(position, a) =
-                    SmoothDamp(from, from + AxisOf(offset, a), speed, elasticity, dt);
+                    math::mathf::SmoothDamp(from, from + AxisOf(offset, a), speed, elasticity,
+                                            std::numeric_limits<float>::infinity(), dt);
                 if (std::fabs(speed) < 1) {
                     speed = 0;
                 }

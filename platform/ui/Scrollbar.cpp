@@ -7,7 +7,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Axis.h"
-#include "platform/ui/PointerSpace.h"
+#include "platform/ui/RectTransformUtility.h"
 
 namespace platform::ui {
 
@@ -86,8 +86,8 @@ void Scrollbar::UpdateDrag(const PointerEventData& eventData) {
         return;
     }
     const int a = axis();
-    const auto local =
-        ScreenToLocalInRect(*container, eventData.position, eventData.pressEventCamera.get());
+    const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        *container, eventData.position, eventData.pressEventCamera.get());
     if (!local) {
         return;
     }
@@ -112,11 +112,12 @@ void Scrollbar::OnPointerDown(PointerEventData& eventData) {
     scene::RectTransform* container = track();
     const render::Camera* cam = eventData.pressEventCamera.get();
     if (handle == nullptr || container == nullptr ||
-        RectContainsScreenPoint(*handle, eventData.position, cam)) {
+        RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.position, cam)) {
         return;
     }
     // A press on the track beside the handle moves it a page towards the press.
-    const auto inHandle = ScreenToLocalInRect(*handle, eventData.position, cam);
+    const auto inHandle =
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, eventData.position, cam);
     if (!inHandle) {
         return;
     }
@@ -133,8 +134,9 @@ void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
         return;
     }
     const render::Camera* cam = eventData.pressEventCamera.get();
-    if (RectContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
-        if (const auto local = ScreenToLocalInRect(*handle, eventData.pressPosition, cam)) {
+    if (RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
+        if (const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                *handle, eventData.pressPosition, cam)) {
             offset_ = *local - handle->rect().center();
         }
     }

@@ -8,7 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Axis.h"
-#include "platform/ui/PointerSpace.h"
+#include "platform/ui/RectTransformUtility.h"
 
 namespace platform::ui {
 
@@ -113,8 +113,8 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
     if (length <= 0) {
         return;
     }
-    const auto local =
-        ScreenToLocalInRect(*track, eventData.position, eventData.pressEventCamera.get());
+    const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        *track, eventData.position, eventData.pressEventCamera.get());
     if (!local) {
         return;
     }
@@ -131,9 +131,11 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
     offset_ = {};
     const render::Camera* cam = eventData.pressEventCamera.get();
     auto* handle = handleRect.get();
-    if (handle != nullptr && RectContainsScreenPoint(*handle, eventData.position, cam)) {
+    if (handle != nullptr &&
+        RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.position, cam)) {
         // Held where it was grabbed: the handle does not jump under the finger.
-        if (const auto local = ScreenToLocalInRect(*handle, eventData.position, cam)) {
+        if (const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                *handle, eventData.position, cam)) {
             offset_ = *local - handle->rect().center();
         }
         return;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/Graphic.h"
 #include "platform/ui/layout/VerticalLayoutGroup.h"
 #include "support/LayoutFixture.h"
 
@@ -113,6 +114,29 @@ TEST_F(LayoutRebuilderTest, ChangingAGroupOrAnElementQueuesThePass) {
         EXPECT_EQ(Box(b), c.boxOfB);
         GameObject::DestroyImmediate(root);
     }
+}
+
+// A graphic that asks its layout for a fixed height, as an image asks for its sprite's.
+class TallGraphic : public platform::ui::Graphic, public platform::ui::ILayoutElement {
+  public:
+    float preferredHeight() const override { return 30; }
+};
+
+TEST_F(LayoutRebuilderTest, ADisabledGraphicLeavesItsSpace) {
+    GameObject* root = Root(100, 300);
+    root->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+    GameObject* a = Child(root, "a");
+    auto* graphic = a->AddComponent<TallGraphic>();
+    GameObject* b = Item(root, "b", 10, 40);
+    Layout();
+    ASSERT_EQ(Box(b), "0 30 100 40");
+    graphic->set_enabled(false);
+    Layout();
+    EXPECT_EQ(Box(b), "0 0 100 40");
+    graphic->set_enabled(true);
+    Layout();
+    EXPECT_EQ(Box(b), "0 30 100 40");
+    GameObject::DestroyImmediate(root);
 }
 
 TEST_F(LayoutRebuilderTest, AHeightFollowsTheWidthSetInTheSamePass) {
