@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev libboost-dev nlohmann-json3-dev libtinyxml2-dev
     libpng-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth xdotool
     python3 curl
 )
 

@@ -102,5 +102,20 @@ WL_DECLARE_CLASS(Camera, "platform.render.Camera") {
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("rect", &Camera::rect)
         .Field("depth", &Camera::depth)
-        .Field("cullingMask", &Camera::cullingMask);
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+namespace platform::render {
+// Carries the table of the clear flags, which have no class of their own.
+struct CameraClearFlagsNames {};
+}  // namespace platform::render
+
+WL_DECLARE_CLASS(platform::render::CameraClearFlagsNames, "platform.render.CameraClearFlags") {
+    using platform::render::CameraClearFlags;
+    c.Enum("", {{"Skybox", static_cast<int>(CameraClearFlags::Skybox)},
+                {"SolidColor", static_cast<int>(CameraClearFlags::SolidColor)},
+                {"Depth", static_cast<int>(CameraClearFlags::Depth)},
+                {"Nothing", static_cast<int>(CameraClearFlags::Nothing)}});
 }

@@ -7,11 +7,15 @@
 
 namespace platform::render {
 
-// Draws a sprite, tinted by a color.
+// Draws a sprite, tinted by a color, centred on its object at 100 pixels a world unit,
+// optionally mirrored across its vertical (flipX) or horizontal (flipY) axis.
 class SpriteRenderer : public Renderer {
   public:
+    static constexpr float kPixelsPerUnit = 100;
     scene::Ref<assets::Sprite> sprite;
     math::Color color = math::Color::white();
+    bool flipX = false;
+    bool flipY = false;
 };
 
 }  // namespace platform::render
