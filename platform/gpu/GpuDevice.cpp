@@ -93,6 +93,7 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
         }
     }
     if (indices_.empty()) {
+        stats_.batches += static_cast<int>(batches.size());
         return;
     }
     glBindVertexArray(vao_);
