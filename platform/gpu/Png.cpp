@@ -39,6 +39,30 @@ std::optional<RgbaImage> ReadPng(const std::string& path, std::string& error) {
     return image;
 }
 
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0) {
+        return {};
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return {};
+    }
+    std::vector<std::uint8_t> out(size);
+    if (png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr) ==
+        0) {
+        png_image_free(&png);
+        return {};
+    }
+    out.resize(size);
+    return out;
+}
+
 void WritePng(const std::string& path, const RgbaImage& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
