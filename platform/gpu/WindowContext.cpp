@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gpu/Gles.h"
 #include "platform/gpu/GpuError.h"
@@ -33,6 +34,15 @@ WindowContext::WindowContext(const std::string& title, int width, int height)
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw GpuError(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window nobody
+    // sees is not what was asked for, unless the driver was chosen on purpose.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw GpuError("cannot open a window: no display (DISPLAY is " +
+                       std::string(std::getenv("DISPLAY") != nullptr ? "unreachable" : "not set") +
+                       ")");
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -66,6 +76,11 @@ WindowContext::~WindowContext() {
     SDL_DestroyWindow(AsWindow(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+}
+
+std::string WindowContext::driver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name != nullptr ? name : "";
 }
 
 void WindowContext::BeginFrame() {

@@ -34,6 +34,8 @@ class WindowContext : public GpuContext {
     void EndFrame() override;
     void Resize(int width, int height) override;
 
+    // The video driver in use ("x11", ...).
+    std::string driver() const;
     // Hands every event waiting since the last call to handle, in order.
     void PollEvents(const std::function<void(const WindowEvent&)>& handle);
 
