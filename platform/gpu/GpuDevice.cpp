@@ -20,6 +20,9 @@ GpuDevice::GpuDevice(const std::string& shaderFolder)
           shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
       white_(GpuTexture::Solid(255, 255, 255, 255)) {
     viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
+    glUseProgram(program_.id());
+    glUniform1i(program_.UniformLocation("uTexture"), 0);
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -114,7 +117,6 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
 
     glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(program_.UniformLocation("uTexture"), 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
