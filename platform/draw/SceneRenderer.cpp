@@ -142,6 +142,12 @@ void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
     textures_.Sweep();
 }
 
+void SceneRenderer::RenderCamera(gpu::GpuDevice& device, const Camera& camera,
+                                 gpu::RenderTarget& target) {
+    const gpu::RenderTarget::Binding bound(target);
+    DrawCamera(device, camera, target.width(), target.height());
+}
+
 void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int width,
                                int height) {
     const CameraView view = ViewOf(camera, width, height);

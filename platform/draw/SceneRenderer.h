@@ -6,6 +6,7 @@
 #include "platform/draw/TextureCache.h"
 #include "platform/gpu/DrawBatch.h"
 #include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/RenderTarget.h"
 #include "platform/math/Rect.h"
 
 namespace platform::render {
@@ -32,6 +33,11 @@ class SceneRenderer {
     void set_uiPass(UiPass pass) { uiPass_ = std::move(pass); }
     // Draws into the device's current target of this size.
     void Render(gpu::GpuDevice& device, int width, int height);
+    // Draws one camera's view into an off-screen target (its rect taken within the
+    // target), whose texture the UI can then show. The camera need not be enabled: one
+    // kept disabled draws only here, not in Render. The bound target comes back after.
+    void RenderCamera(gpu::GpuDevice& device, const render::Camera& camera,
+                      gpu::RenderTarget& target);
     TextureCache& textures() { return textures_; }
 
   private:

@@ -225,4 +225,29 @@ TEST_F(SceneRendererTest, UiBatchesDrawOverEveryCamera) {
     EXPECT_EQ(Pixel(image, 36, 32), (std::vector<int>{255, 0, 0, 255}));
 }
 
+TEST_F(SceneRendererTest, ACameraDrawnIntoATargetBecomesATextureTheUiCanShow) {
+    Camera* eye = AddCamera({0, 0, 1, 1}, 1, {0, 0, 1, 1}, 0);
+    eye->set_enabled(false);  // drawn only into the target
+    Place("red", SolidSprite(255, 0, 0), {0, 0, 0}, 0);
+    platform::gpu::RenderTarget target(32, 32);
+    gpu.device->SetViewport({0, 0, kW, kH});
+    gpu.device->Clear(true, {0, 1, 0, 1}, true, true);
+    renderer.RenderCamera(*gpu.device, *eye, target);
+
+    // A unit is 16 pixels of the target: red in the middle, the camera's blue around.
+    const RgbaImage picture = target.ReadPixels();
+    EXPECT_EQ(Pixel(picture, 16, 16), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(picture, 2, 2), (std::vector<int>{0, 0, 255, 255}));
+    // The screen was left alone, and shows the picture where a quad puts it.
+    platform::gpu::DrawBatch quad = wltest::PixelBatch(kW, kH);
+    wltest::AddQuad(quad, {0, 0, 32, 32}, {255, 255, 255, 255});
+    quad.texture = &target.texture();
+    gpu.device->SetViewport({0, 0, kW, kH});
+    gpu.device->Draw(std::vector<platform::gpu::DrawBatch>{quad});
+    const RgbaImage screen = gpu.context->ReadPixels();
+    EXPECT_EQ(Pixel(screen, 16, 16), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(screen, 2, 2), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(screen, 60, 60), (std::vector<int>{0, 255, 0, 255}));
+}
+
 }  // namespace
