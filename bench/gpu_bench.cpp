@@ -104,7 +104,8 @@ void Baseline(benchmark::State& state) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(20));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(20));
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "m"), 1, GL_FALSE,
                        gpu.batch.viewProjection.m.data());

@@ -74,8 +74,15 @@ bool SpriteQuad(const SpriteRenderer& r, gpu::GpuVertex (&quad)[4]) {
     const scene::Transform* t = r.transform();
     for (int i = 0; i < 4; ++i) {
         const math::Vector3 w = t->TransformPoint(local[i]);
-        quad[i] = {w.x, w.y, w.z, uv[i][0], uv[i][1],
-                   Byte(r.color.r), Byte(r.color.g), Byte(r.color.b), Byte(r.color.a)};
+        quad[i] = {w.x,
+                   w.y,
+                   w.z,
+                   uv[i][0],
+                   uv[i][1],
+                   Byte(r.color.r),
+                   Byte(r.color.g),
+                   Byte(r.color.b),
+                   Byte(r.color.a)};
     }
     return true;
 }
@@ -172,8 +179,7 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
     std::vector<SpriteItem> items;
     ForEachActive<SpriteRenderer>([&](SpriteRenderer* r) {
         const int layer = r->gameObject()->layer();
-        if (!r->enabled || layer < 0 || layer >= 32 ||
-            (camera.cullingMask & (1 << layer)) == 0) {
+        if (!r->enabled || layer < 0 || layer >= 32 || (camera.cullingMask & (1 << layer)) == 0) {
             return;
         }
         const float distance = (toView * (r->transform()->position() - eye->position())).z;

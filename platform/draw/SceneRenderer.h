@@ -24,7 +24,7 @@ class SceneRenderer {
     using UiPass = std::function<void(std::vector<gpu::DrawBatch>& out, int width, int height)>;
 
     struct CameraView {
-        math::Rect pixels;       // the viewport, from the target's lower-left corner
+        math::Rect pixels;  // the viewport, from the target's lower-left corner
         gpu::Mat4 viewProjection;
     };
     // The viewport and matrices of a camera on a target of this size.

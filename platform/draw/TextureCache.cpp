@@ -17,8 +17,7 @@ const gpu::GpuTexture& TextureCache::Get(assets::Texture& texture) {
             log::Error("texture " + texture.name() + " does not decode; drawn as the placeholder");
             made = std::make_unique<gpu::GpuTexture>(gpu::GpuTexture::Placeholder());
         }
-        Entry entry{scene::Ref<assets::Texture>(&texture),
-                    std::move(made)};
+        Entry entry{scene::Ref<assets::Texture>(&texture), std::move(made)};
         it = entries_.insert_or_assign(texture.GetInstanceID(), std::move(entry)).first;
     }
     return *it->second.texture;

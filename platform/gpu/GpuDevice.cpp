@@ -105,7 +105,8 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vbytes > vboCapacity_) {
         vboCapacity_ = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
     if (ibytes > iboCapacity_) {
@@ -173,8 +174,7 @@ void GpuDevice::Apply(const DrawBatch& batch) {
             glEnable(GL_STENCIL_TEST);
             glStencilMask(0xFF);
             glStencilFunc(GL_EQUAL, s.ref, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP,
-                        s.op == StencilState::Op::Increment ? GL_INCR : GL_DECR);
+            glStencilOp(GL_KEEP, GL_KEEP, s.op == StencilState::Op::Increment ? GL_INCR : GL_DECR);
             break;
         case StencilState::Op::Test:
             glEnable(GL_STENCIL_TEST);

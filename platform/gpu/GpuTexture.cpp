@@ -45,7 +45,8 @@ GpuTexture::GpuTexture(int width, int height, TextureFormat format,
         flipped = FlipRows(pixels, width_, height_, BytesPerPixel(format));
     }
     glTexImage2D(GL_TEXTURE_2D, 0, format == TextureFormat::R8 ? GL_R8 : GL_RGBA8, width_, height_,
-                 0, PixelFormat(format), GL_UNSIGNED_BYTE, flipped.empty() ? nullptr : flipped.data());
+                 0, PixelFormat(format), GL_UNSIGNED_BYTE,
+                 flipped.empty() ? nullptr : flipped.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (format == TextureFormat::R8) {
@@ -67,7 +68,7 @@ GpuTexture GpuTexture::FromPng(const std::string& assetName, std::span<const std
         return GpuTexture(*image);
     }
     log::Error("texture " + assetName + " does not decode (" + error +
-                                "); drawn as the placeholder");
+               "); drawn as the placeholder");
     GpuTexture placeholder = Placeholder();
     placeholder.placeholder_ = true;
     return placeholder;
@@ -109,8 +110,7 @@ GpuTexture& GpuTexture::operator=(GpuTexture&& other) noexcept {
 
 bool GpuTexture::Update(int x, int y, int width, int height, std::span<const std::uint8_t> pixels) {
     const int bpp = BytesPerPixel(format_);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ ||
-        y + height > height_ ||
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_ ||
         pixels.size() < static_cast<std::size_t>(width) * height * bpp) {
         return false;
     }

@@ -34,13 +34,12 @@ HeadlessContext::HeadlessContext(int width, int height)
         throw GpuError(EglReason("opening the surfaceless display"));
     }
     display_ = display;
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                       0, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, 0,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglBindAPI(EGL_OPENGL_ES_API) == EGL_FALSE ||
-        eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_FALSE ||
-        count == 0) {
+        eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_FALSE || count == 0) {
         const std::string reason = EglReason("choosing a GLES 3 configuration");
         eglTerminate(display);
         throw GpuError(reason);

@@ -12,8 +12,7 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;
 
     RgbaImage() = default;
-    RgbaImage(int w, int h)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+    RgbaImage(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
 
     std::uint8_t* at(int x, int y) {
         return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;

@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-
 #include "platform/gpu/GpuError.h"
 #include "platform/io/ReadFileBytes.h"
 

@@ -37,7 +37,8 @@ WindowContext::WindowContext(const std::string& title, int width, int height)
     }
     // Without a display SDL falls back to drivers that show nothing; a window nobody
     // sees is not what was asked for, unless the driver was chosen on purpose.
-    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw GpuError("cannot open a window: no display (DISPLAY is " +
@@ -149,8 +150,8 @@ void WindowContext::PollEvents(const std::function<void(const WindowEvent&)>& ha
                 if (e.key.repeat != 0) {
                     continue;
                 }
-                out.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown
-                                                 : WindowEvent::Kind::KeyUp;
+                out.kind =
+                    e.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
                 out.text = SDL_GetKeyName(e.key.keysym.sym);
                 break;
             case SDL_TEXTINPUT:

@@ -9,12 +9,22 @@ namespace platform::gpu {
 
 // What the window reports, in screen pixels from the lower-left corner.
 struct WindowEvent {
-    enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, Resize, Close };
+    enum class Kind {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        Text,
+        Resize,
+        Close
+    };
     Kind kind = Kind::Close;
     float x = 0, y = 0;
-    int button = 0;    // 0 left, 1 right, 2 middle
-    float dx = 0, dy = 0;  // wheel steps
-    std::string text;  // the key name or the typed text
+    int button = 0;             // 0 left, 1 right, 2 middle
+    float dx = 0, dy = 0;       // wheel steps
+    std::string text;           // the key name or the typed text
     int width = 0, height = 0;  // of a resize
 };
 

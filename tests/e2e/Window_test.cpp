@@ -69,10 +69,10 @@ TEST(WindowTest, AClickInTheWindowArrivesAsPointerEvents) {
     const wltest::TempDir dir;
     const std::string log = (dir.path() / "client.log").string();
     // Its own frame limit ends it even if this test stops watching.
-    wltest::ChildProcess client({ClientBinary(), "--data", (dir.path() / "data").string(),
-                                 "--window", "--size", "320x240", "--log", "debug", "--frames",
-                                 "900"},
-                                log, {"DISPLAY=" + display.name(), "WL_NET_DAY_URL=http://127.0.0.1:9/"});
+    wltest::ChildProcess client(
+        {ClientBinary(), "--data", (dir.path() / "data").string(), "--window", "--size", "320x240",
+         "--log", "debug", "--frames", "900"},
+        log, {"DISPLAY=" + display.name(), "WL_NET_DAY_URL=http://127.0.0.1:9/"});
     ASSERT_TRUE(WaitForText(log, "window open", client)) << ReadAll(log);
     const std::string xdo = "DISPLAY=" + display.name() + " timeout 20 xdotool ";
     const std::string window = FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
@@ -89,10 +89,10 @@ TEST(WindowTest, AClickInTheWindowArrivesAsPointerEvents) {
 
 TEST(WindowTest, WithoutADisplayTheClientSaysSoAndGoesOnHeadless) {
     const wltest::TempDir dir;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                "WL_NET_DAY_URL=http://127.0.0.1:9/ " +
-                                ClientBinary() + " --data " + (dir.path() / "data").string() +
-                                " --window --frames 3 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+        "WL_NET_DAY_URL=http://127.0.0.1:9/ " +
+        ClientBinary() + " --data " + (dir.path() / "data").string() + " --window --frames 3 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -111,8 +111,7 @@ TEST(WindowTest, ScreenshotWritesTheChosenFrameAtTheChosenSizeAndStops) {
     const std::string shot = (dir.path() / "shot.png").string();
     const std::string command = "WL_NET_DAY_URL=http://127.0.0.1:9/ " + ClientBinary() +
                                 " --data " + (dir.path() / "data").string() +
-                                " --size 64x48 --screenshot " + shot +
-                                " --screenshot-frame 2 2>&1";
+                                " --size 64x48 --screenshot " + shot + " --screenshot-frame 2 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -89,8 +89,8 @@ RgbaImage DiffImage(const RgbaImage& actual, const RgbaImage& golden, int perCha
     platform::gpu::WritePng(diffPath.string(), diff);
     return ::testing::AssertionFailure()
            << differing << " pixels differ from " << golden << " by more than "
-           << tolerance.perChannel << " (at most " << tolerance.maxPixels
-           << " may); actual image " << actualPath << ", diff image " << diffPath;
+           << tolerance.perChannel << " (at most " << tolerance.maxPixels << " may); actual image "
+           << actualPath << ", diff image " << diffPath;
 }
 
 }  // namespace wltest

@@ -68,8 +68,8 @@ GpuView::GpuView(platform::loop::Player& player, Options options)
     }
     if (!context_) {
         try {
-            context_ = std::make_unique<platform::gpu::HeadlessContext>(app.screenWidth,
-                                                                         app.screenHeight);
+            context_ =
+                std::make_unique<platform::gpu::HeadlessContext>(app.screenWidth, app.screenHeight);
         } catch (const platform::gpu::GpuError& e) {
             std::printf("wl-client: %s; drawing nothing\n", e.what());
             return;
@@ -164,8 +164,8 @@ void GpuView::Render() {
     if (!options_.screenshot.empty() && frame_ == options_.screenshotFrame) {
         try {
             platform::gpu::WritePng(options_.screenshot, context_->ReadPixels());
-            std::printf("wl-client: frame %ld (%dx%d, %d draw calls) written to %s\n", frame_, w,
-                        h, device_->stats().drawCalls, options_.screenshot.c_str());
+            std::printf("wl-client: frame %ld (%dx%d, %d draw calls) written to %s\n", frame_, w, h,
+                        device_->stats().drawCalls, options_.screenshot.c_str());
         } catch (const platform::gpu::GpuError& e) {
             std::printf("wl-client: %s\n", e.what());
         }

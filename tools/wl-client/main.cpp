@@ -153,7 +153,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             char* end = nullptr;
             o.screenshotFrame = std::strtol(v.c_str(), &end, 10);
             if (end == v.c_str() || *end != '\0' || o.screenshotFrame < 1) {
-                std::fprintf(stderr, "wl-client: --screenshot-frame needs a frame from 1, got \"%s\"\n",
+                std::fprintf(stderr,
+                             "wl-client: --screenshot-frame needs a frame from 1, got \"%s\"\n",
                              v.c_str());
                 return false;
             }
@@ -315,10 +316,10 @@ int main(int argc, char** argv) {
     if (options.window || !options.screenshot.empty()) {
         gpuView.emplace(player, GpuView::Options{options.window, options.screenshot,
                                                  options.screenshotFrame, options.frames < 0});
-        gpuInput = player.OnStage(platform::loop::FrameStage::Input,
-                                  [&gpuView] { gpuView->PollInput(); });
-        gpuRender = player.OnStage(platform::loop::FrameStage::Render,
-                                   [&gpuView] { gpuView->Render(); });
+        gpuInput =
+            player.OnStage(platform::loop::FrameStage::Input, [&gpuView] { gpuView->PollInput(); });
+        gpuRender =
+            player.OnStage(platform::loop::FrameStage::Render, [&gpuView] { gpuView->Render(); });
     }
     const long frames = player.Run(options.frames);
     PrintSummary(frames, root);

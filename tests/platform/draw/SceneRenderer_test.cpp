@@ -63,10 +63,10 @@ class SceneRendererTest : public ::testing::Test {
     Sprite* AddSprite(const RgbaImage& image) {
         textures.push_back(std::make_unique<Texture>("tex", image.width, image.height,
                                                      platform::gpu::EncodePng(image)));
-        sprites.push_back(std::make_unique<Sprite>(
-            "sprite", textures.back().get(),
-            platform::math::Rect{0, 0, static_cast<float>(image.width),
-                                 static_cast<float>(image.height)}));
+        sprites.push_back(
+            std::make_unique<Sprite>("sprite", textures.back().get(),
+                                     platform::math::Rect{0, 0, static_cast<float>(image.width),
+                                                          static_cast<float>(image.height)}));
         return sprites.back().get();
     }
     SpriteRenderer* Place(const char* name, Sprite* sprite, Vector3 at, int order,
@@ -211,6 +211,23 @@ TEST_F(SceneRendererTest, FlipsMirrorTheSprite) {
             EXPECT_NEAR(actual[i], c.upperLeft[i], 2) << c.flipX << c.flipY << " channel " << i;
         }
     }
+}
+
+TEST_F(SceneRendererTest, AnimatedSpritesShowTheFrameOfNowAndGoneTexturesAreFreed) {
+    AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
+    Sprite* frames[] = {SolidSprite(255, 0, 0), SolidSprite(0, 255, 0), SolidSprite(0, 0, 255)};
+    SpriteRenderer* r = Place("actor", frames[0], {0, 0, 0}, 0);
+    const std::vector<int> colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) {
+        r->sprite = frames[i];
+        EXPECT_EQ(Pixel(Draw(), 48, 32), colours[i]) << "frame " << i;
+    }
+    EXPECT_EQ(renderer.textures().size(), 3u);
+    r->sprite = frames[0];
+    sprites.erase(sprites.begin() + 1, sprites.end());
+    textures.erase(textures.begin() + 1, textures.end());
+    Draw();
+    EXPECT_EQ(renderer.textures().size(), 1u);
 }
 
 TEST_F(SceneRendererTest, UiBatchesDrawOverEveryCamera) {

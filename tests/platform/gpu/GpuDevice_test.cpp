@@ -67,13 +67,13 @@ TEST_F(GpuDeviceTest, QuadsBlendStraightColoursAndClipToTheScissor) {
     gpu.device->Draw(batches);
 
     const RgbaImage image = Frame();
-    ExpectPixel(image, 2, 2, {64, 64, 64, 255});       // background
-    ExpectPixel(image, 10, 10, {255, 0, 0, 255});      // red alone
-    ExpectPixel(image, 44, 44, {32, 32, 160, 255});    // half blue over grey: 64*.5 + 255*.5
-    ExpectPixel(image, 28, 28, {127, 0, 128, 255});    // half blue over red
-    ExpectPixel(image, 4, 57, {0, 255, 0, 255});       // inside the clip band
-    ExpectPixel(image, 4, 55, {64, 64, 64, 255});      // just below it
-    ExpectPixel(image, 4, 60, {64, 64, 64, 255});      // just above it
+    ExpectPixel(image, 2, 2, {64, 64, 64, 255});     // background
+    ExpectPixel(image, 10, 10, {255, 0, 0, 255});    // red alone
+    ExpectPixel(image, 44, 44, {32, 32, 160, 255});  // half blue over grey: 64*.5 + 255*.5
+    ExpectPixel(image, 28, 28, {127, 0, 128, 255});  // half blue over red
+    ExpectPixel(image, 4, 57, {0, 255, 0, 255});     // inside the clip band
+    ExpectPixel(image, 4, 55, {64, 64, 64, 255});    // just below it
+    ExpectPixel(image, 4, 60, {64, 64, 64, 255});    // just above it
     EXPECT_EQ(gpu.device->stats().drawCalls, 3);
     EXPECT_TRUE(wltest::MatchesGolden(image, "gpu_quads_blend_scissor"));
 }
@@ -109,7 +109,8 @@ TEST_F(GpuDeviceTest, StencilMaskLimitsWhatIsDrawnInsideIt) {
 
 TEST_F(GpuDeviceTest, TexturedQuadShowsThePngTheRightWayUp) {
     std::string error;
-    const auto png = platform::gpu::ReadPng(WL_SOURCE_DIR "/tests/fixtures/images/tiles.png", error);
+    const auto png =
+        platform::gpu::ReadPng(WL_SOURCE_DIR "/tests/fixtures/images/tiles.png", error);
     ASSERT_TRUE(png) << error;
     const GpuTexture texture(*png, platform::gpu::TextureFilter::Point);
     DrawBatch batch = PixelBatch(kW, kH);
@@ -120,11 +121,11 @@ TEST_F(GpuDeviceTest, TexturedQuadShowsThePngTheRightWayUp) {
     gpu.device->Draw(std::vector<DrawBatch>{batch});
 
     const RgbaImage image = Frame();
-    ExpectPixel(image, 20, 44, {255, 0, 0, 255});   // the PNG's top-left is red
-    ExpectPixel(image, 44, 44, {0, 255, 0, 255});   // top-right green
-    ExpectPixel(image, 20, 20, {0, 0, 255, 255});   // bottom-left blue
+    ExpectPixel(image, 20, 44, {255, 0, 0, 255});      // the PNG's top-left is red
+    ExpectPixel(image, 44, 44, {0, 255, 0, 255});      // top-right green
+    ExpectPixel(image, 20, 20, {0, 0, 255, 255});      // bottom-left blue
     ExpectPixel(image, 44, 20, {159, 159, 159, 255});  // half white over grey
-    ExpectPixel(image, 52, 12, {32, 32, 32, 255});  // red tinted green: black at half alpha
+    ExpectPixel(image, 52, 12, {32, 32, 32, 255});     // red tinted green: black at half alpha
     EXPECT_EQ(gpu.device->stats().drawCalls, 1);
     EXPECT_TRUE(wltest::MatchesGolden(image, "gpu_textured_quad"));
 }
@@ -184,19 +185,20 @@ TEST_F(GpuDeviceTest, ReadBackGivesStraightAlphaRowsTopToBottom) {
 }
 
 TEST_F(GpuDeviceTest, GlyphAtlasGrowsBySubRectanglesAndDrawsCoverageAsAlpha) {
-    GpuTexture atlas(8, 8, platform::gpu::TextureFormat::R8, {}, platform::gpu::TextureFilter::Point);
+    GpuTexture atlas(8, 8, platform::gpu::TextureFormat::R8, {},
+                     platform::gpu::TextureFilter::Point);
     const std::vector<std::uint8_t> empty(64, 0);
     ASSERT_TRUE(atlas.Update(0, 0, 8, 8, empty));
     const std::vector<std::uint8_t> glyph(16, 255);  // a 4x4 block at the top-left
     ASSERT_TRUE(atlas.Update(0, 0, 4, 4, glyph));
-    EXPECT_FALSE(atlas.Update(6, 6, 4, 4, glyph));  // past the edge: refused
+    EXPECT_FALSE(atlas.Update(6, 6, 4, 4, glyph));                         // past the edge: refused
     EXPECT_FALSE(atlas.Update(0, 0, 4, 4, std::vector<std::uint8_t>(3)));  // too few bytes
     DrawBatch batch = PixelBatch(kW, kH);
     AddQuad(batch, {0, 0, 64, 64}, {255, 0, 0, 255});
     batch.texture = &atlas;
     gpu.device->Draw(std::vector<DrawBatch>{batch});
     const RgbaImage image = Frame();
-    ExpectPixel(image, 8, 56, {255, 0, 0, 255});   // the glyph, tinted red
+    ExpectPixel(image, 8, 56, {255, 0, 0, 255});    // the glyph, tinted red
     ExpectPixel(image, 48, 16, {64, 64, 64, 255});  // clear atlas: nothing
 }
 
@@ -205,7 +207,8 @@ TEST_F(GpuDeviceTest, BrokenImageBecomesTheMagentaPlaceholderNamedInTheLog) {
     const std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3};
     const GpuTexture texture = GpuTexture::FromPng("ui/broken_icon", junk);
     EXPECT_TRUE(texture.placeholder());
-    EXPECT_TRUE(log.Contains(platform::log::Level::Error, "texture ui/broken_icon does not decode"));
+    EXPECT_TRUE(
+        log.Contains(platform::log::Level::Error, "texture ui/broken_icon does not decode"));
     DrawBatch batch = PixelBatch(kW, kH);
     AddQuad(batch, {0, 0, 8, 8}, {255, 255, 255, 255});
     batch.texture = &texture;

@@ -27,18 +27,23 @@ TEST(ShaderProgramTest, FailuresNameTheFileAndCarryTheCompilersLog) {
     wltest::TempDir dir;
     struct Case {
         const char* name;
-        const char* vertex;    // null: no file
+        const char* vertex;  // null: no file
         const char* fragment;
         std::vector<std::string> inMessage;
     };
     const Case cases[] = {
         {"good", kVertex, kFragment, {}},
-        {"badvert", "#version 300 es\nvoid main() { gl_Position = nope; }\n", kFragment,
+        {"badvert",
+         "#version 300 es\nvoid main() { gl_Position = nope; }\n",
+         kFragment,
          {"badvert.vert does not compile", "nope"}},
-        {"badfrag", kVertex, "#version 300 es\nprecision mediump float;\nvoid main() { x; }\n",
+        {"badfrag",
+         kVertex,
+         "#version 300 es\nprecision mediump float;\nvoid main() { x; }\n",
          {"badfrag.frag does not compile", "x"}},
         // Compiles alone, but the stages disagree on what passes between them.
-        {"nolink", "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
+        {"nolink",
+         "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
          "#version 300 es\nprecision mediump float;\nin vec4 vMissing;\nout vec4 c;\n"
          "void main() { c = vMissing; }\n",
          {"nolink does not link"}},
