@@ -60,7 +60,7 @@ bool WaitForText(const std::string& path, const std::string& text, wltest::Child
     return false;
 }
 
-TEST(WindowTest, AClickInTheWindowArrivesAsPointerEvents) {
+TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
     if (!wltest::HaveProgram("Xvfb") || !wltest::HaveProgram("xdotool")) {
         GTEST_SKIP() << "Xvfb and xdotool are not installed (./wl deps installs them)";
     }
@@ -81,9 +81,15 @@ TEST(WindowTest, AClickInTheWindowArrivesAsPointerEvents) {
 
     // 50 pixels below the window's top edge is 190 above its bottom edge.
     EXPECT_TRUE(WaitForText(log, "window: pointer up at (100, 190)", client)) << ReadAll(log);
+    // Keys go to the window under the pointer; typing gives text as well.
+    ASSERT_EQ(std::system((xdo + "type q").c_str()), 0);
+    EXPECT_TRUE(WaitForText(log, "window: text \"q\"", client)) << ReadAll(log);
+    ASSERT_EQ(std::system((xdo + "windowsize " + window + " 400 300").c_str()), 0);
+    EXPECT_TRUE(WaitForText(log, "window: resized to 400x300", client)) << ReadAll(log);
     EXPECT_EQ(client.Stop(), 0);
     const std::string out = ReadAll(log);
     EXPECT_NE(out.find("window: pointer down at (100, 190)"), std::string::npos) << out;
+    EXPECT_NE(out.find("window: key down \"Q\""), std::string::npos) << out;
     EXPECT_EQ(out.find("no event system"), std::string::npos) << out;
 }
 

@@ -108,8 +108,12 @@ void GpuView::Handle(const WindowEvent& e) {
     platform::ui::EventSystem* events = platform::ui::EventSystem::current();
     if (e.kind != WindowEvent::Kind::PointerMove) {
         char line[160];
-        std::snprintf(line, sizeof line, "window: %s at (%.0f, %.0f)%s%s%s", KindName(e.kind), e.x,
-                      e.y, e.text.empty() ? "" : " \"", e.text.c_str(), e.text.empty() ? "" : "\"");
+        if (e.text.empty()) {
+            std::snprintf(line, sizeof line, "window: %s at (%.0f, %.0f)", KindName(e.kind), e.x,
+                          e.y);
+        } else {
+            std::snprintf(line, sizeof line, "window: %s \"%s\"", KindName(e.kind), e.text.c_str());
+        }
         platform::log::Debug(std::string(line) + (events != nullptr ? "" : ", no event system"));
     }
     if (events == nullptr) {
