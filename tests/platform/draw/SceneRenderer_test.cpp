@@ -10,6 +10,7 @@
 #include "platform/assets/Sprite.h"
 #include "platform/assets/Texture.h"
 #include "platform/gpu/Png.h"
+#include "platform/log/CaptureSink.h"
 #include "platform/loop/Player.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -228,6 +229,22 @@ TEST_F(SceneRendererTest, AnimatedSpritesShowTheFrameOfNowAndGoneTexturesAreFree
     textures.erase(textures.begin() + 1, textures.end());
     Draw();
     EXPECT_EQ(renderer.textures().size(), 1u);
+}
+
+TEST_F(SceneRendererTest, ATextureThatDoesNotDecodeIsDrawnMagentaAndNamed) {
+    AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
+    RgbaImage image(100, 100);
+    std::vector<std::uint8_t> png = platform::gpu::EncodePng(image);
+    png.resize(png.size() / 2);  // the header still reads; the pixels do not
+    textures.push_back(std::make_unique<Texture>("hero_atlas", 100, 100, std::move(png)));
+    sprites.push_back(std::make_unique<Sprite>("hero", textures.back().get(),
+                                               platform::math::Rect{0, 0, 100, 100}));
+    Place("hero", sprites.back().get(), {0, 0, 0}, 0);
+    const platform::log::CaptureSink log;
+    EXPECT_EQ(Pixel(Draw(), 48, 32), (std::vector<int>{255, 0, 255, 255}));
+    EXPECT_TRUE(log.Contains(platform::log::Level::Error, "texture hero_atlas does not decode"));
+    Draw();  // said once, not every frame
+    EXPECT_EQ(log.Count("hero_atlas"), 1u);
 }
 
 TEST_F(SceneRendererTest, UiBatchesDrawOverEveryCamera) {
