@@ -40,9 +40,7 @@ HeadlessContext::HeadlessContext(int width, int height)
     EGLint count = 0;
     if (eglBindAPI(EGL_OPENGL_ES_API) == EGL_FALSE ||
         eglChooseConfig(display, configAttributes, &config, 1, &count) == EGL_FALSE || count == 0) {
-        const std::string reason = EglReason("choosing a GLES 3 configuration");
-        eglTerminate(display);
-        throw GpuError(reason);
+        throw GpuError(EglReason("choosing a GLES 3 configuration"));
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
                                         EGL_NONE};
@@ -53,7 +51,6 @@ HeadlessContext::HeadlessContext(int width, int height)
         if (context != EGL_NO_CONTEXT) {
             eglDestroyContext(display, context);
         }
-        eglTerminate(display);
         throw GpuError(reason);
     }
     context_ = context;
@@ -64,8 +61,9 @@ HeadlessContext::~HeadlessContext() {
     FreeTargets();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    eglTerminate(display_);
-    eglReleaseThread();
+    // The display is the process's, shared with every other context made on it (EGL
+    // hands out one per platform): terminating it would pull it from under them, so it
+    // stays initialised until the process ends.
 }
 
 void HeadlessContext::MakeTargets() {

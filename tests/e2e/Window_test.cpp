@@ -47,8 +47,9 @@ std::string FirstLine(const std::string& command) {
 
 // Waits until the file holds the text or the client has ended; gives up after a while so
 // a broken client cannot hang the run.
-bool WaitForText(const std::string& path, const std::string& text, wltest::ChildProcess& client) {
-    for (int i = 0; i < 300; ++i) {
+bool WaitForText(const std::string& path, const std::string& text, wltest::ChildProcess& client,
+                 int tenthsOfASecond = 300) {
+    for (int i = 0; i < tenthsOfASecond; ++i) {
         if (ReadAll(path).find(text) != std::string::npos) {
             return true;
         }
@@ -72,21 +73,31 @@ TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
     wltest::ChildProcess client(
         {ClientBinary(), "--data", (dir.path() / "data").string(), "--window", "--size", "320x240",
          "--log", "debug", "--frames", "900"},
-        log, {"DISPLAY=" + display.name(), "WL_NET_DAY_URL=http://127.0.0.1:9/"});
+        log,
+        {"DISPLAY=" + display.name(), "WL_NET_DAY_URL=http://127.0.0.1:9/",
+         // Read only by sanitizer builds: full stacks, so the library frames are seen.
+         "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" WL_SOURCE_DIR
+         "/tests/e2e/window-lsan.supp"});
     ASSERT_TRUE(WaitForText(log, "window open", client)) << ReadAll(log);
     const std::string xdo = "DISPLAY=" + display.name() + " timeout 20 xdotool ";
     const std::string window = FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
     ASSERT_FALSE(window.empty()) << "no window on " << display.name();
-    ASSERT_EQ(std::system((xdo + "mousemove --window " + window + " 100 50 click 1").c_str()), 0);
-
-    // 50 pixels below the window's top edge is 190 above its bottom edge.
-    EXPECT_TRUE(WaitForText(log, "window: pointer up at (100, 190)", client)) << ReadAll(log);
+    // The window may still be moving into place when it first shows, so a click that
+    // missed is tried again.
+    bool clicked = false;
+    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+        ASSERT_EQ(std::system((xdo + "mousemove --window " + window + " 100 50 click 1").c_str()),
+                  0);
+        // 50 pixels below the window's top edge is 190 above its bottom edge.
+        clicked = WaitForText(log, "window: pointer up at (100, 190)", client, 30);
+    }
+    EXPECT_TRUE(clicked) << ReadAll(log);
     // Keys go to the window under the pointer; typing gives text as well.
     ASSERT_EQ(std::system((xdo + "type q").c_str()), 0);
     EXPECT_TRUE(WaitForText(log, "window: text \"q\"", client)) << ReadAll(log);
     ASSERT_EQ(std::system((xdo + "windowsize " + window + " 400 300").c_str()), 0);
     EXPECT_TRUE(WaitForText(log, "window: resized to 400x300", client)) << ReadAll(log);
-    EXPECT_EQ(client.Stop(), 0);
+    EXPECT_EQ(client.Stop(), 0) << ReadAll(log);
     const std::string out = ReadAll(log);
     EXPECT_NE(out.find("window: pointer down at (100, 190)"), std::string::npos) << out;
     EXPECT_NE(out.find("window: key down \"Q\""), std::string::npos) << out;
