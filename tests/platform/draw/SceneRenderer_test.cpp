@@ -247,6 +247,29 @@ TEST_F(SceneRendererTest, ATextureThatDoesNotDecodeIsDrawnMagentaAndNamed) {
     EXPECT_EQ(log.Count("hero_atlas"), 1u);
 }
 
+TEST_F(SceneRendererTest, PerspectiveSpritesShrinkWithDistance) {
+    Camera* camera = AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
+    camera->orthographic = false;
+    camera->fieldOfView = 90;  // 10 units in front, the half height is 10 units: 32 pixels
+    SpriteRenderer* r = Place("red", SolidSprite(255, 0, 0), {0, 0, 0}, 0);
+    struct Case {
+        float z;
+        float scale;
+        int halfWidth;  // in pixels, from the centre column
+    };
+    const Case cases[] = {{0, 10, 16}, {10, 10, 8}, {-5, 5, 16}};
+    for (const auto& c : cases) {
+        r->transform()->set_position({0, 0, c.z});
+        r->transform()->set_localScale({c.scale, c.scale, 1});
+        const RgbaImage image = Draw();
+        int covered = 0;
+        for (int x = 48; x < kW; ++x) {
+            covered += Pixel(image, x, 32)[0] > 128;
+        }
+        EXPECT_NEAR(covered, c.halfWidth, 1) << "z " << c.z;
+    }
+}
+
 TEST_F(SceneRendererTest, UiBatchesDrawOverEveryCamera) {
     AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
     Place("red", SolidSprite(255, 0, 0), {0, 0, 0}, 100);

@@ -184,6 +184,21 @@ TEST_F(GpuDeviceTest, ReadBackGivesStraightAlphaRowsTopToBottom) {
     EXPECT_NEAR(bottom[3], 128, 1);
 }
 
+TEST_F(GpuDeviceTest, AResizedTargetReadsBackAtItsNewSize) {
+    const struct { int w, h; } sizes[] = {{32, 16}, {1, 1}, {0, -4}, {100, 60}};
+    for (const auto& s : sizes) {
+        gpu.context->Resize(s.w, s.h);
+        gpu.context->BeginFrame();
+        gpu.device->SetViewport({0, 0, static_cast<float>(gpu.context->width()),
+                                 static_cast<float>(gpu.context->height())});
+        gpu.device->Clear(true, {1, 1, 0, 1}, true, true);
+        const RgbaImage image = Frame();
+        EXPECT_EQ(image.width, std::max(1, s.w));
+        EXPECT_EQ(image.height, std::max(1, s.h));
+        ExpectPixel(image, image.width - 1, image.height - 1, {255, 255, 0, 255});
+    }
+}
+
 TEST_F(GpuDeviceTest, GlyphAtlasGrowsBySubRectanglesAndDrawsCoverageAsAlpha) {
     GpuTexture atlas(8, 8, platform::gpu::TextureFormat::R8, {},
                      platform::gpu::TextureFilter::Point);
