@@ -8,4 +8,8 @@ RgbaImage GpuContext::ReadPixels() const {
     return ReadBoundPixels(width(), height());
 }
 
+RgbaImage GpuContext::ReadShownPixels() const {
+    return ReadBoundPixels(width(), height(), Readback::AsShown);
+}
+
 }  // namespace platform::gpu

@@ -20,6 +20,8 @@ class GpuContext {
     virtual void Resize(int width, int height) = 0;
     // What the surface holds now, rows top to bottom, straight alpha.
     RgbaImage ReadPixels() const;
+    // What a screen shows of it: the stored colour, opaque (a screenshot).
+    RgbaImage ReadShownPixels() const;
 };
 
 }  // namespace platform::gpu

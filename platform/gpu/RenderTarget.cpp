@@ -52,7 +52,7 @@ RenderTarget::Binding::~Binding() {
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
 }
 
-RgbaImage ReadBoundPixels(int width, int height) {
+RgbaImage ReadBoundPixels(int width, int height, Readback mode) {
     RgbaImage image(width, height);
     if (image.pixels.empty()) {
         return image;
@@ -65,6 +65,15 @@ RgbaImage ReadBoundPixels(int width, int height) {
         // GL rows run bottom to top; the target holds premultiplied colour.
         const std::uint8_t* src = raw.data() + static_cast<std::size_t>(image.height - 1 - y) * row;
         std::uint8_t* dst = image.at(0, y);
+        if (mode == Readback::AsShown) {
+            for (std::size_t i = 0; i < row; i += 4) {
+                dst[i] = src[i];
+                dst[i + 1] = src[i + 1];
+                dst[i + 2] = src[i + 2];
+                dst[i + 3] = 255;
+            }
+            continue;
+        }
         for (std::size_t i = 0; i < row; i += 4) {
             const unsigned a = src[i + 3];
             for (int c = 0; c < 3; ++c) {

@@ -41,8 +41,11 @@ class RenderTarget {
     unsigned depthStencil_ = 0;
 };
 
-// The bound framebuffer's pixels from its lower-left corner, rows top to bottom, with
-// premultiplied colour turned back to straight alpha.
-RgbaImage ReadBoundPixels(int width, int height);
+enum class Readback {
+    Straight,  // premultiplied colour turned back to straight alpha
+    AsShown,   // the colour as stored, opaque: what a screen, which ignores alpha, shows
+};
+// The bound framebuffer's pixels from its lower-left corner, rows top to bottom.
+RgbaImage ReadBoundPixels(int width, int height, Readback mode = Readback::Straight);
 
 }  // namespace platform::gpu

@@ -167,7 +167,7 @@ void GpuView::Render() {
     renderer_.Render(*device_, w, h);
     if (!options_.screenshot.empty() && frame_ == options_.screenshotFrame) {
         try {
-            platform::gpu::WritePng(options_.screenshot, context_->ReadPixels());
+            platform::gpu::WritePng(options_.screenshot, context_->ReadShownPixels());
             std::printf("wl-client: frame %ld (%dx%d, %d draw calls) written to %s\n", frame_, w, h,
                         device_->stats().drawCalls, options_.screenshot.c_str());
         } catch (const platform::gpu::GpuError& e) {

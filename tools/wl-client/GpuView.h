@@ -30,6 +30,8 @@ class GpuView {
     // In the Render stage.
     void Render();
     bool drawing() const { return device_ != nullptr; }
+    // Where the UI's draw list plugs in (set_uiPass).
+    platform::draw::SceneRenderer& renderer() { return renderer_; }
 
   private:
     void Handle(const platform::gpu::WindowEvent& event);

@@ -182,6 +182,13 @@ TEST_F(GpuDeviceTest, ReadBackGivesStraightAlphaRowsTopToBottom) {
     EXPECT_EQ(std::vector<int>(top, top + 4), (std::vector<int>{0, 0, 255, 255}));
     EXPECT_NEAR(bottom[0], 255, 1);
     EXPECT_NEAR(bottom[3], 128, 1);
+    // As a screen shows it: the stored (premultiplied) colour, opaque.
+    const RgbaImage shown = gpu.context->ReadShownPixels();
+    const std::uint8_t* shownBottom = shown.at(0, kH - 1);
+    EXPECT_NEAR(shownBottom[0], 128, 1);
+    EXPECT_EQ(shownBottom[3], 255);
+    EXPECT_EQ(std::vector<int>(shown.at(0, 0), shown.at(0, 0) + 4),
+              (std::vector<int>{0, 0, 255, 255}));
 }
 
 TEST_F(GpuDeviceTest, AResizedTargetReadsBackAtItsNewSize) {
