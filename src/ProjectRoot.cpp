@@ -14,9 +14,11 @@
 #include "platform/log/Log.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
 
 using core::gameutil::DebuggerUtil;
 using platform::scene::GameObject;
@@ -52,7 +54,21 @@ void ProjectRoot::Start() {
         const auto* player = platform::loop::Player::CurrentOrNull();
         return player != nullptr ? player->time().unscaledTime : 0.0;
     });
+    ConnectUiCanvas();
     LoadUpdatePanel();
+}
+
+void ProjectRoot::ConnectUiCanvas() {
+    GameObject* go = GameObject::Find("Canvas");
+    auto* canvas = go != nullptr ? go->GetComponent<platform::ui::Canvas>() : nullptr;
+    if (canvas == nullptr ||
+        canvas->renderMode != platform::ui::Canvas::RenderMode::ScreenSpaceCamera) {
+        return;
+    }
+    if (!canvas->worldCamera) {
+        canvas->worldCamera = core::gameutil::Util::GetUiCamera();
+    }
+    canvas->FitToScreen();
 }
 
 GameObject* ProjectRoot::PlaceUnderPanelRoot(GameObject* panel) {

@@ -46,6 +46,11 @@ class ProjectRoot : public platform::scene::Behaviour {
     // 20240116; none for a header that is not an RFC 1123 date.
     static std::optional<int> NetDayFromDateHeader(std::string_view header);
 
+    // The first scene's canvas draws through the UI camera: a camera canvas on "Canvas"
+    // without its camera gets the camera of "UiCamera" and fits the screen at once, so
+    // the canvas and the camera agree on the screen's size from the first frame.
+    static void ConnectUiCanvas();
+
     // Places a panel under "Canvas/panelRoot" the way the root places its own panels.
     static platform::scene::GameObject* PlaceUnderPanelRoot(platform::scene::GameObject* panel);
 

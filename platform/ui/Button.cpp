@@ -6,18 +6,10 @@
 namespace platform::ui {
 
 void Button::Press() {
-    if (!interactable || !isActiveAndEnabled()) {
+    if (!IsInteractable() || !isActiveAndEnabled()) {
         return;
     }
-    // A listener may add listeners or destroy the button; run the ones present now.
-    const auto listeners = listeners_;
-    const scene::Ref<Button> self(this);
-    for (const auto& listener : listeners) {
-        if (!self) {
-            return;
-        }
-        listener();
-    }
+    onClick.Invoke();
 }
 
 void Button::OnPointerClick(PointerEventData& eventData) {
@@ -28,9 +20,15 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 
 }  // namespace platform::ui
 
+namespace {
+platform::ui::UIEvent<> OnClickOf(const platform::ui::Button& b) {
+    return b.onClick;
+}
+}  // namespace
+
 using platform::ui::Button;
 WL_DECLARE_CLASS(Button, "platform.ui.Button") {
-    c.Base<platform::scene::Behaviour>()
-        .Field("interactable", &Button::interactable)
-        .Field("transition", &Button::transition);
+    c.Base<platform::ui::Selectable>()
+        .Property("onClick", &OnClickOf)
+        .Method("Press", &Button::Press);
 }

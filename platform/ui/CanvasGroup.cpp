@@ -30,6 +30,15 @@ bool CanvasGroup::AllowsRaycasts(const scene::GameObject* go) {
     return allowed;
 }
 
+bool CanvasGroup::AllowsInteraction(const scene::GameObject* go) {
+    bool allowed = true;
+    ForEachGroup(go, [&](const CanvasGroup& g) {
+        allowed = g.interactable;
+        return allowed;
+    });
+    return allowed;
+}
+
 float CanvasGroup::EffectiveAlpha(const scene::GameObject* go) {
     float alpha = 1;
     ForEachGroup(go, [&](const CanvasGroup& g) {
@@ -47,5 +56,8 @@ WL_DECLARE_CLASS(CanvasGroup, "platform.ui.CanvasGroup") {
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .StaticMethod("AllowsRaycasts", &CanvasGroup::AllowsRaycasts, {"go"})
+        .StaticMethod("AllowsInteraction", &CanvasGroup::AllowsInteraction, {"go"})
+        .StaticMethod("EffectiveAlpha", &CanvasGroup::EffectiveAlpha, {"go"});
 }

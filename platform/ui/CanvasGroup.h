@@ -15,6 +15,9 @@ class CanvasGroup : public scene::Behaviour {
     // Whether the graphics below go (and go itself) may be hit: no enabled group on the
     // way up (to a group that ignores its parents) blocks ray casts.
     static bool AllowsRaycasts(const scene::GameObject* go);
+    // Whether the controls on go may be used: no enabled group on the way up (to a group
+    // that ignores its parents) is non-interactable. Selectables ask it.
+    static bool AllowsInteraction(const scene::GameObject* go);
     // The alpha of go's groups multiplied together.
     static float EffectiveAlpha(const scene::GameObject* go);
 };

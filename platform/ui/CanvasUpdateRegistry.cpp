@@ -52,6 +52,17 @@ void CanvasUpdateRegistry::Unregister(CanvasElement& element) {
     Remove(inPass_, &element);
 }
 
+void CanvasUpdateRegistry::RegisterClipper(IClipper& clipper) {
+    if (std::find(clippers_.begin(), clippers_.end(), &clipper) == clippers_.end()) {
+        clippers_.push_back(&clipper);
+    }
+    HookIntoPlayer();
+}
+
+void CanvasUpdateRegistry::UnregisterClipper(IClipper& clipper) {
+    std::erase(clippers_, &clipper);
+}
+
 bool CanvasUpdateRegistry::IsQueuedForLayout(const CanvasElement& element) const {
     return Contains(layoutQueue_, &element);
 }
@@ -100,6 +111,15 @@ void CanvasUpdateRegistry::PerformUpdate() {
         }
     });
     rebuildingLayout_ = false;
+
+    // A clipper may leave (disable itself) while others run: go over a copy, skipping
+    // those gone.
+    const std::vector<IClipper*> clippers = clippers_;
+    for (IClipper* c : clippers) {
+        if (std::find(clippers_.begin(), clippers_.end(), c) != clippers_.end()) {
+            c->PerformClipping();
+        }
+    }
 
     rebuildingGraphics_ = true;
     run(graphicQueue_, [&](const std::vector<CanvasElement*>& order) {

@@ -28,10 +28,21 @@ class CanvasElement {
     virtual ~CanvasElement();
 };
 
+// Something that recomputes the clipping of the graphics below it once a pass, after the
+// layouts and before the graphics rebuild (a rectangular mask).
+class IClipper {
+  public:
+    virtual void PerformClipping() = 0;
+
+  protected:
+    ~IClipper() = default;
+};
+
 // The dirty UI of the process, rebuilt in the frame's Canvas stage: first every queued
 // layout (parents first), then every queued graphic. Queuing the same element twice
 // queues it once. An element queued during its own pass waits for the next pass; one
 // queued for graphics while layouts rebuild is rebuilt in this pass's graphic step.
+// Between the two steps the clippers run, so what they cull or uncover rebuilds at once.
 class CanvasUpdateRegistry {
   public:
     static CanvasUpdateRegistry& Instance();
@@ -40,6 +51,9 @@ class CanvasUpdateRegistry {
     bool RegisterForLayoutRebuild(CanvasElement& element);
     bool RegisterForGraphicRebuild(CanvasElement& element);
     void Unregister(CanvasElement& element);
+    // Clippers run in every pass while registered.
+    void RegisterClipper(IClipper& clipper);
+    void UnregisterClipper(IClipper& clipper);
     bool IsRebuildingLayout() const { return rebuildingLayout_; }
     bool IsRebuildingGraphics() const { return rebuildingGraphics_; }
     bool IsQueuedForLayout(const CanvasElement& element) const;
@@ -54,6 +68,7 @@ class CanvasUpdateRegistry {
     std::vector<CanvasElement*> layoutQueue_;
     std::vector<CanvasElement*> graphicQueue_;
     std::vector<CanvasElement*> inPass_;
+    std::vector<IClipper*> clippers_;
     bool rebuildingLayout_ = false;
     bool rebuildingGraphics_ = false;
     loop::StageHook canvasStage_;

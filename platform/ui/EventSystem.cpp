@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/loop/Player.h"
 #include "platform/lua/ClassBuilder.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScreenPoint.h"
@@ -18,17 +20,6 @@
 namespace platform::ui {
 
 namespace {
-
-struct Walk {
-    math::Vector2 point;
-    std::vector<RaycastResult>& hits;
-    int drawIndex = 0;
-};
-
-bool Contains(const scene::RectTransform& rect, const render::Camera* camera, math::Vector2 p) {
-    const auto [lo, hi] = ScreenBounds(rect, camera);
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
-}
 
 template <class F>
 void Guarded(const scene::GameObject* go, F&& f) {
@@ -57,36 +48,6 @@ void SendTo(scene::GameObject* go, F&& f) {
     }
 }
 
-// Depth first in child order, which is draw order: a later graphic draws over an earlier.
-void Visit(scene::GameObject* go, Canvas* canvas, bool blocked, Walk& walk) {
-    if (!go->activeInHierarchy()) {
-        return;
-    }
-    if (auto* own = go->GetComponent<Canvas>(); own != nullptr && own->isActiveAndEnabled()) {
-        canvas = own;
-    }
-    if (auto* group = go->GetComponent<CanvasGroup>(); group != nullptr && group->enabled()) {
-        blocked = group->ignoreParentGroups ? !group->blocksRaycasts
-                                            : (blocked || !group->blocksRaycasts);
-    }
-    if (canvas != nullptr && !blocked) {
-        auto* graphic = go->GetComponent<Graphic>();
-        auto* rect = go->rectTransform();
-        if (graphic != nullptr && rect != nullptr && graphic->raycastTarget &&
-            graphic->isActiveAndEnabled()) {
-            render::Camera* cam = canvas->eventCamera();
-            if (Contains(*rect, cam, walk.point)) {
-                walk.hits.push_back({go, graphic, cam, canvas->sortingOrder, walk.drawIndex});
-            }
-        }
-    }
-    ++walk.drawIndex;
-    scene::Transform* t = go->transform();
-    for (int i = 0; i < t->childCount(); ++i) {
-        Visit(t->GetChild(i)->gameObject(), canvas, blocked, walk);
-    }
-}
-
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -96,7 +57,10 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() {
     current_ = this;
     if (auto* player = loop::Player::CurrentOrNull()) {
-        inputStage_ = player->OnStage(loop::FrameStage::Input, [this] { Process(); });
+        inputStage_ = player->OnStage(loop::FrameStage::Input, [this] {
+            input_.BeginFrame();
+            Process();
+        });
     }
 }
 
@@ -120,20 +84,50 @@ void EventSystem::SetSelectedGameObject(scene::GameObject* go) {
     }
 }
 
+namespace {
+// The first active and enabled canvas on each path down from go: the root canvases.
+void CollectRootCanvases(scene::GameObject* go, std::vector<Canvas*>& out) {
+    if (!go->activeInHierarchy()) {
+        return;
+    }
+    if (auto* own = go->GetComponent<Canvas>(); own != nullptr && own->isActiveAndEnabled()) {
+        out.push_back(own);
+        return;
+    }
+    const scene::Transform* t = go->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        CollectRootCanvases(t->GetChild(i)->gameObject(), out);
+    }
+}
+}  // namespace
+
 std::vector<RaycastResult> EventSystem::RaycastAll(math::Vector2 screenPosition) const {
     std::vector<RaycastResult> hits;
     auto* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
         return hits;
     }
-    Walk walk{screenPosition, hits};
+    std::vector<Canvas*> canvases;
     for (scene::GameObject* root : world->AllRoots()) {
-        Visit(root, nullptr, false, walk);
+        CollectRootCanvases(root, canvases);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        return a.sortingOrder != b.sortingOrder ? a.sortingOrder > b.sortingOrder
-                                                : a.drawIndex > b.drawIndex;
-    });
+    PointerEventData data;
+    data.position = screenPosition;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        const std::size_t first = hits.size();
+        auto* caster = canvases[i]->gameObject()->GetComponent<GraphicRaycaster>();
+        if (caster != nullptr && caster->isActiveAndEnabled()) {
+            caster->Raycast(data, hits);
+        } else if (caster == nullptr) {
+            // A canvas without a ray caster is hit with the default settings; a disabled
+            // ray caster takes its canvas out of input.
+            GraphicRaycaster::RaycastCanvas(*canvases[i], screenPosition, true, hits);
+        }
+        for (std::size_t h = first; h < hits.size(); ++h) {
+            hits[h].canvasIndex = static_cast<int>(i);
+        }
+    }
+    GraphicRaycaster::SortResults(hits);
     return hits;
 }
 
@@ -143,18 +137,47 @@ scene::GameObject* EventSystem::HitAt(math::Vector2 position, render::Camera** c
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
+EventSystem::PointerState& EventSystem::StateOf(int pointerId) {
+    auto [it, added] = pointers_.try_emplace(pointerId);
+    if (added) {
+        it->second.data.pointerId = pointerId;
+    }
+    return it->second;
+}
+
+const PointerEventData* EventSystem::pointerData(int pointerId) const {
+    const auto it = pointers_.find(pointerId);
+    return it != pointers_.end() ? &it->second.data : nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    const PointerEventData* data = pointerData(pointerId);
+    return data != nullptr && data->pointerEnter;
+}
+
 void EventSystem::Process() {
     while (!input_.empty()) {
         const InputSource::Event e = input_.Take();
+        const bool touch = e.pointerId != InputSource::kMousePointer;
         switch (e.kind) {
             case InputSource::Event::Kind::Down:
-                Press(e.position, e.button);
+                Press(StateOf(e.pointerId), e.position, e.button);
                 break;
             case InputSource::Event::Kind::Move:
-                Move(e.position);
+                // A finger that is not down is not anywhere.
+                if (!touch || pointers_.contains(e.pointerId)) {
+                    Move(StateOf(e.pointerId), e.position);
+                }
                 break;
             case InputSource::Event::Kind::Up:
-                Release(e.position);
+                if (!touch || pointers_.contains(e.pointerId)) {
+                    Release(StateOf(e.pointerId), e.position);
+                }
+                if (touch && pointers_.contains(e.pointerId)) {
+                    // A lifted finger leaves what it was over.
+                    UpdateHover(StateOf(e.pointerId).data, nullptr);
+                    pointers_.erase(e.pointerId);
+                }
                 break;
             case InputSource::Event::Kind::Scroll:
                 Scroll(e.position, e.delta);
@@ -172,8 +195,8 @@ void EventSystem::Process() {
     }
 }
 
-void EventSystem::UpdateHover(scene::GameObject* hit) {
-    scene::GameObject* old = pointer_.pointerEnter.get();
+void EventSystem::UpdateHover(PointerEventData& pointer, scene::GameObject* hit) {
+    scene::GameObject* old = pointer.pointerEnter.get();
     if (old == hit) {
         return;
     }
@@ -194,12 +217,12 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
             break;
         }
         const scene::Ref<scene::GameObject> keep(go);
-        SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+        SendTo<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(pointer); });
         if (!keep) {
             break;
         }
     }
-    pointer_.pointerEnter = hit;
+    pointer.pointerEnter = hit;
     std::vector<scene::GameObject*> chain;
     for (scene::Transform* t = hit != nullptr ? hit->transform() : nullptr; t != nullptr;
          t = t->parent()) {
@@ -212,120 +235,130 @@ void EventSystem::UpdateHover(scene::GameObject* hit) {
     for (const auto& ref : entered) {
         if (auto* go = ref.get()) {
             SendTo<IPointerEnterHandler>(
-                go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
+                go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(pointer); });
         }
     }
 }
 
-void EventSystem::Press(math::Vector2 position, InputButton button) {
+void EventSystem::Press(PointerState& p, math::Vector2 position, InputButton button) {
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.delta = {};
-    pointer_.pressPosition = position;
-    pointer_.button = button;
-    pointer_.eligibleForClick = true;
-    pointer_.dragging = false;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.enterEventCamera = camera;
-    pointer_.pressEventCamera = camera;
-    UpdateHover(hit);
-    pressed_ = true;
+    pointer.position = position;
+    pointer.delta = {};
+    pointer.pressPosition = position;
+    pointer.button = button;
+    pointer.eligibleForClick = true;
+    pointer.dragging = false;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.enterEventCamera = camera;
+    pointer.pressEventCamera = camera;
+    UpdateHover(pointer, hit);
+    p.pressed = true;
 
     // Selection follows the press: the selectable under it, or nothing.
     SetSelectedGameObject(GetEventHandler<ISelectHandler>(hit));
-    pointer_.selectedObject = selected_.get();
+    pointer.selectedObject = selected_.get();
 
     scene::GameObject* press = ExecuteHierarchy<IPointerDownHandler>(
-        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer); });
     if (press == nullptr) {
         press = GetEventHandler<IPointerClickHandler>(hit);
     }
-    pointer_.pointerPress = press;
-    pointer_.rawPointerPress = hit;
-    pointer_.pointerDrag = GetEventHandler<IDragHandler>(hit);
+    pointer.pointerPress = press;
+    pointer.rawPointerPress = hit;
+    pointer.pointerDrag = GetEventHandler<IDragHandler>(hit);
+    if (auto* drag = pointer.pointerDrag.get()) {
+        ExecuteHierarchy<IInitializePotentialDragHandler>(
+            drag,
+            [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
+    }
 }
 
-void EventSystem::Move(math::Vector2 position) {
+void EventSystem::Move(PointerState& p, math::Vector2 position) {
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.delta = {position.x - pointer_.position.x, position.y - pointer_.position.y};
-    pointer_.position = position;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.enterEventCamera = camera;
-    UpdateHover(hit);
-    if (!pressed_) {
+    pointer.delta = {position.x - pointer.position.x, position.y - pointer.position.y};
+    pointer.position = position;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.enterEventCamera = camera;
+    UpdateHover(pointer, hit);
+    if (!p.pressed) {
         return;
     }
-    scene::GameObject* drag = pointer_.pointerDrag.get();
-    if (drag != nullptr && !pointer_.dragging) {
-        const float dx = position.x - pointer_.pressPosition.x;
-        const float dy = position.y - pointer_.pressPosition.y;
+    scene::GameObject* drag = pointer.pointerDrag.get();
+    if (drag != nullptr && !pointer.dragging) {
+        const float dx = position.x - pointer.pressPosition.x;
+        const float dy = position.y - pointer.pressPosition.y;
         if (dx * dx + dy * dy >= static_cast<float>(pixelDragThreshold * pixelDragThreshold)) {
-            pointer_.dragging = true;
+            pointer.dragging = true;
             ExecuteHierarchy<IBeginDragHandler>(
-                drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer_); });
+                drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
             // A drag that leaves the pressed object lets go of its press.
-            if (pointer_.pointerPress.get() != drag && pointer_.pointerPress) {
+            if (pointer.pointerPress.get() != drag && pointer.pointerPress) {
                 ExecuteHierarchy<IPointerUpHandler>(
-                    pointer_.pointerPress.get(),
-                    [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
-                pointer_.eligibleForClick = false;
-                pointer_.pointerPress = nullptr;
-                pointer_.rawPointerPress = nullptr;
+                    pointer.pointerPress.get(),
+                    [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+                pointer.eligibleForClick = false;
+                pointer.pointerPress = nullptr;
+                pointer.rawPointerPress = nullptr;
             }
         }
     }
-    if (pointer_.dragging && (drag = pointer_.pointerDrag.get()) != nullptr) {
-        ExecuteHierarchy<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(pointer_); });
+    if (pointer.dragging && (drag = pointer.pointerDrag.get()) != nullptr) {
+        ExecuteHierarchy<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(pointer); });
     }
 }
 
-void EventSystem::Release(math::Vector2 position) {
-    if (!pressed_) {
+void EventSystem::Release(PointerState& p, math::Vector2 position) {
+    if (!p.pressed) {
         return;
     }
+    PointerEventData& pointer = p.data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.pointerCurrentRaycast = hit;
-    pointer_.selectedObject = selected_.get();
-    pressed_ = false;
+    pointer.position = position;
+    pointer.pointerCurrentRaycast = hit;
+    pointer.selectedObject = selected_.get();
+    p.pressed = false;
 
-    if (auto* press = pointer_.pointerPress.get()) {
+    if (auto* press = pointer.pointerPress.get()) {
         ExecuteHierarchy<IPointerUpHandler>(press,
-                                            [&](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+                                            [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
     }
     scene::GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
-    if (pointer_.pointerPress && pointer_.pointerPress.get() == clickHandler &&
-        pointer_.eligibleForClick) {
-        ++pointer_.clickCount;
+    if (pointer.pointerPress && pointer.pointerPress.get() == clickHandler &&
+        pointer.eligibleForClick) {
+        ++pointer.clickCount;
         ExecuteHierarchy<IPointerClickHandler>(
-            clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+            clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
     }
-    if (pointer_.dragging && pointer_.pointerDrag) {
-        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer_); });
-        if (auto* drag = pointer_.pointerDrag.get()) {
+    if (pointer.dragging && pointer.pointerDrag) {
+        ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(pointer); });
+        if (auto* drag = pointer.pointerDrag.get()) {
             ExecuteHierarchy<IEndDragHandler>(drag,
-                                              [&](IEndDragHandler& h) { h.OnEndDrag(pointer_); });
+                                              [&](IEndDragHandler& h) { h.OnEndDrag(pointer); });
         }
     }
-    pointer_.eligibleForClick = false;
-    pointer_.pointerPress = nullptr;
-    pointer_.rawPointerPress = nullptr;
-    pointer_.pointerDrag = nullptr;
-    pointer_.dragging = false;
-    UpdateHover(hit);
+    pointer.eligibleForClick = false;
+    pointer.pointerPress = nullptr;
+    pointer.rawPointerPress = nullptr;
+    pointer.pointerDrag = nullptr;
+    pointer.dragging = false;
+    UpdateHover(pointer, hit);
 }
 
 void EventSystem::Scroll(math::Vector2 position, math::Vector2 delta) {
+    PointerEventData& pointer = StateOf(InputSource::kMousePointer).data;
     render::Camera* camera = nullptr;
     scene::GameObject* hit = HitAt(position, &camera);
-    pointer_.position = position;
-    pointer_.scrollDelta = delta;
-    UpdateHover(hit);
-    ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer_); });
-    pointer_.scrollDelta = {};
+    pointer.position = position;
+    pointer.scrollDelta = delta;
+    pointer.enterEventCamera = camera;
+    UpdateHover(pointer, hit);
+    ExecuteHierarchy<IScrollHandler>(hit, [&](IScrollHandler& h) { h.OnScroll(pointer); });
+    pointer.scrollDelta = {};
 }
 
 }  // namespace platform::ui
@@ -333,6 +366,14 @@ void EventSystem::Scroll(math::Vector2 position, math::Vector2 delta) {
 namespace {
 void ClickAt(platform::ui::EventSystem* es, float x, float y) {
     es->input().Click({x, y});
+}
+std::optional<platform::ui::PointerEventData> PointerDataOf(platform::ui::EventSystem* es,
+                                                            int pointerId) {
+    const auto* data = es->pointerData(pointerId);
+    return data != nullptr ? std::optional(*data) : std::nullopt;
+}
+bool OverObject(platform::ui::EventSystem* es, int pointerId) {
+    return es->IsPointerOverGameObject(pointerId);
 }
 }  // namespace
 
@@ -343,5 +384,7 @@ WL_DECLARE_CLASS(EventSystem, "platform.ui.EventSystem") {
         .StaticProperty("current", &EventSystem::current)
         .Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         .Method("SetSelectedGameObject", &EventSystem::SetSelectedGameObject, {"go"})
-        .Method("Click", &ClickAt, {"x", "y"});
+        .Method("Click", &ClickAt, {"x", "y"})
+        .Method("GetPointerData", &PointerDataOf, {"pointerId"})
+        .Method("IsPointerOverGameObject", &OverObject, {"pointerId"});
 }

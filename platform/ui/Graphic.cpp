@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/assets/Material.h"
 #include "platform/lua/ClassBuilder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
@@ -125,6 +126,11 @@ void Graphic::OnRectTransformDimensionsChange() {
 }
 
 void Graphic::OnTransformParentChanged() {
+    // Clipping belongs to the masks of the old place; those of the new one set it again
+    // in the next canvas pass.
+    SetClipRect({}, false);
+    SetClipSoftness({});
+    set_cull(false);
     SetAllDirty();
 }
 
@@ -135,10 +141,15 @@ WL_DECLARE_CLASS(Graphic, "platform.ui.Graphic") {
     c.Base<platform::scene::Behaviour>()
         .Property("color", &Graphic::color, &Graphic::set_color)
         .Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("material", &Graphic::material)
         .Method("SetVerticesDirty", &Graphic::SetVerticesDirty)
         .Method("SetLayoutDirty", &Graphic::SetLayoutDirty)
         .Method("SetMaterialDirty", &Graphic::SetMaterialDirty)
         .Method("SetAllDirty", &Graphic::SetAllDirty)
+        .Property("meshBuildCount", &Graphic::meshBuildCount)
         .Property("canvas", &Graphic::canvas)
-        .Property("rectTransform", &Graphic::rectTransform);
+        .Property("rectTransform", &Graphic::rectTransform)
+        .Property("culled", &Graphic::culled)
+        .Property("clipEnabled", &Graphic::clipEnabled)
+        .Property("clipRect", &Graphic::clipRect);
 }

@@ -5,12 +5,14 @@
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/Ref.h"
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace platform::assets {
+class Material;
 class Texture;
-}
+}  // namespace platform::assets
 
 namespace platform::render {
 class Camera;
@@ -38,6 +40,9 @@ class Graphic : public scene::Behaviour, public CanvasElement {
 
     // The texture the mesh samples; none draws in plain colour.
     virtual assets::Texture* mainTexture() const { return nullptr; }
+    // The material drawn with; none is the renderer's default UI material.
+    scene::Ref<assets::Material> material;
+    virtual assets::Material* materialForRendering() const { return material.get(); }
     scene::RectTransform* rectTransform() const;
     // The nearest enabled canvas above (or on) the object.
     Canvas* canvas() const;
@@ -62,6 +67,9 @@ class Graphic : public scene::Behaviour, public CanvasElement {
     void SetClipRect(math::Rect rect, bool enabled);
     bool clipEnabled() const { return clipEnabled_; }
     math::Rect clipRect() const { return clipRect_; }
+    // How far in from the clip rectangle's edges the graphic fades out (0: a hard edge).
+    void SetClipSoftness(math::Vector2 softness) { clipSoftness_ = softness; }
+    math::Vector2 clipSoftness() const { return clipSoftness_; }
     void set_cull(bool cull);
     bool culled() const { return culled_; }
 
@@ -93,6 +101,7 @@ class Graphic : public scene::Behaviour, public CanvasElement {
     bool materialDirty_ = true;
     bool clipEnabled_ = false;
     math::Rect clipRect_;
+    math::Vector2 clipSoftness_;
     bool culled_ = false;
 };
 

@@ -1,20 +1,75 @@
 #include "platform/ui/InputSource.h"
 
+#include <algorithm>
+
 namespace platform::ui {
+
+Touch InputSource::GetTouch(int index) const {
+    if (index < 0 || index >= touchCount()) {
+        return {};
+    }
+    return touches_[static_cast<std::size_t>(index)];
+}
+
+void InputSource::BeginFrame() {
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+}
+
+void InputSource::TrackTouch(const Event& e) {
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == e.pointerId; });
+    switch (e.kind) {
+        case Event::Kind::Down:
+            if (it == touches_.end()) {
+                touches_.push_back({e.pointerId, e.position, {}, TouchPhase::Began});
+            } else {
+                *it = {e.pointerId, e.position, {}, TouchPhase::Began};
+            }
+            break;
+        case Event::Kind::Move:
+            if (it != touches_.end()) {
+                it->deltaPosition = it->deltaPosition + (e.position - it->position);
+                it->position = e.position;
+                if (it->phase != TouchPhase::Began) {
+                    it->phase = TouchPhase::Moved;
+                }
+            }
+            break;
+        case Event::Kind::Up:
+            if (it != touches_.end()) {
+                it->deltaPosition = it->deltaPosition + (e.position - it->position);
+                it->position = e.position;
+                it->phase = TouchPhase::Ended;
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 InputSource::Event InputSource::Take() {
     Event e = std::move(events_.front());
     events_.pop_front();
+    if (e.pointerId != kMousePointer) {
+        TrackTouch(e);
+        return e;
+    }
     switch (e.kind) {
         case Event::Kind::Down:
-            pointerHeld_ = true;
+            mouseButtons_.insert(static_cast<int>(e.button));
             pointerPosition_ = e.position;
             break;
         case Event::Kind::Move:
             pointerPosition_ = e.position;
             break;
         case Event::Kind::Up:
-            pointerHeld_ = false;
+            mouseButtons_.erase(static_cast<int>(e.button));
             pointerPosition_ = e.position;
             break;
         case Event::Kind::KeyDown:

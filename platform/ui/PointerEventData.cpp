@@ -5,7 +5,8 @@
 
 using platform::ui::PointerEventData;
 WL_DECLARE_CLASS(PointerEventData, "platform.ui.PointerEventData") {
-    c.Field("position", &PointerEventData::position)
+    c.Field("pointerId", &PointerEventData::pointerId)
+        .Field("position", &PointerEventData::position)
         .Field("delta", &PointerEventData::delta)
         .Field("pressPosition", &PointerEventData::pressPosition)
         .Field("scrollDelta", &PointerEventData::scrollDelta)

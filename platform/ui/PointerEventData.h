@@ -14,6 +14,8 @@ enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 
 // What the event system knows about one pointer while it delivers an event.
 struct PointerEventData {
+    // -1 the mouse, 0 and up a finger's touch id.
+    int pointerId = -1;
     math::Vector2 position;
     math::Vector2 delta;
     math::Vector2 pressPosition;

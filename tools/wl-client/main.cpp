@@ -38,23 +38,23 @@ struct Options {
     std::string logLevel;
     std::string stubsDir;
     bool yes = false;
-    int width = 0;  // 0: the application's default screen
-    int height = 0;
+    int screenWidth = 0;  // 0: the setting's, else the application's default
+    int screenHeight = 0;
     bool window = false;
     std::string screenshot;
     long screenshotFrame = 1;
 };
 
-// "WxH" with both sides from 1 to 16384.
-bool ParseSize(const std::string& text, int& width, int& height) {
+// "WIDTHxHEIGHT" with both positive.
+bool ParseScreen(const std::string& text, int& width, int& height) {
     char* end = nullptr;
     const long w = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || (*end != 'x' && *end != 'X')) {
+    if (end == text.c_str() || *end != 'x') {
         return false;
     }
     const char* rest = end + 1;
     const long h = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384) {
+    if (end == rest || *end != '\0' || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
         return false;
     }
     width = static_cast<int>(w);
@@ -66,7 +66,8 @@ void Usage() {
     std::fputs(
         "usage: wl-client [--frames N] [--settings FILE] [--data DIR] [--package DIR]\n"
         "                 [--builtin DIR] [--log debug|info|warning|error] [--yes]\n"
-        "                 [--size WxH] [--window] [--screenshot FILE.png [--screenshot-frame N]]\n"
+        "                 [--screen WIDTHxHEIGHT] [--window]\n"
+        "                 [--screenshot FILE.png [--screenshot-frame N]]\n"
         "  --frames N       run N frames, then stop (default: until the game quits)\n"
         "  --settings FILE  JSON settings; each key may be overridden by WL_<KEY>\n"
         "  --data DIR       writable data root (setting dataRoot)\n"
@@ -75,7 +76,8 @@ void Usage() {
         "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
         "                   and show the debug log\n"
         "  --yes            confirm the update panel's tips without asking\n"
-        "  --size WxH       the screen size in pixels (default 1920x1080)\n"
+        "  --screen WxH     the screen's size in pixels (setting screen; default 1920x1080);\n"
+        "                   --size is the same\n"
         "  --window         draw into a desktop window that takes mouse and keys; without\n"
         "                   a display the client says so and goes on headless\n"
         "  --screenshot FILE.png\n"
@@ -130,18 +132,19 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.logLevel)) {
                 return false;
             }
+        } else if (arg == "--screen" || arg == "--size") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
+                std::fprintf(stderr, "wl-client: %s needs WIDTHxHEIGHT, got \"%s\"\n", arg.c_str(),
+                             v.c_str());
+                return false;
+            }
         } else if (arg == "--yes") {
             o.yes = true;
         } else if (arg == "--window") {
             o.window = true;
-        } else if (arg == "--size") {
-            if (!value(v)) {
-                return false;
-            }
-            if (!ParseSize(v, o.width, o.height)) {
-                std::fprintf(stderr, "wl-client: --size needs WxH, got \"%s\"\n", v.c_str());
-                return false;
-            }
         } else if (arg == "--screenshot") {
             if (!value(o.screenshot)) {
                 return false;
@@ -246,15 +249,22 @@ int main(int argc, char** argv) {
     platform::loop::Player player(std::make_unique<platform::loop::SteadyClock>());
     runningPlayer = &player;
     auto& app = player.application();
-    if (options.width > 0) {
-        app.screenWidth = options.width;
-        app.screenHeight = options.height;
-    }
     app.dataPath = settings.Get("appDataRoot", ".");
     app.streamingAssetsPath =
         options.packageDir.empty() ? settings.Get("packageRoot", "package") : options.packageDir;
     app.persistentDataPath =
         options.dataDir.empty() ? settings.Get("dataRoot", "data") : options.dataDir;
+    if (options.screenWidth == 0) {
+        if (const auto screen = settings.Find("screen");
+            screen && !ParseScreen(*screen, options.screenWidth, options.screenHeight)) {
+            std::fprintf(stderr, "wl-client: the setting screen needs WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
+    if (options.screenWidth > 0) {
+        app.screenWidth = options.screenWidth;
+        app.screenHeight = options.screenHeight;
+    }
     if (const auto reach = settings.Find("reachability")) {
         const auto parsed = platform::io::ParseReachability(*reach);
         if (!parsed) {

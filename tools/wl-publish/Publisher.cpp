@@ -27,7 +27,7 @@ struct Asset {
     std::string name;
     std::string type;
     std::string file;
-    json rect;  // sprites only
+    json extra;  // what the entry carries beyond name, type and file (a sprite's rect)
 };
 
 struct BundleSource {
@@ -90,6 +90,57 @@ json ParseJson(const std::vector<std::uint8_t>& bytes, const std::string& where)
     return doc;
 }
 
+bool Numbers(const json& v, std::size_t count, bool nonNegative) {
+    return v.is_array() && v.size() == count &&
+           std::all_of(v.begin(), v.end(), [nonNegative](const json& n) {
+               return n.is_number() && (!nonNegative || n.get<double>() >= 0);
+           });
+}
+
+// A sprite of an atlas sidecar: [x, y, w, h] (from the image's top-left), or
+// {"rect": [x, y, w, h], "border": [left, bottom, right, top], "pivot": [x, y],
+// "pixelsPerUnit": n} with all but the rect optional.
+json SpriteEntry(const json& value, const platform::assets::DecodedImage& image,
+                 const std::string& where, const std::string& name) {
+    const std::string what = where + ": sprite \"" + name + "\"";
+    json entry = json::object();
+    const json& rect = value.is_object() && value.contains("rect") ? value["rect"] : value;
+    if (!Numbers(rect, 4, true)) {
+        throw std::runtime_error(what + " needs [x, y, width, height]");
+    }
+    if (rect[0].get<double>() + rect[2].get<double>() > image.width ||
+        rect[1].get<double>() + rect[3].get<double>() > image.height) {
+        throw std::runtime_error(what + " lies outside the image");
+    }
+    entry["rect"] = rect;
+    if (!value.is_object()) {
+        return entry;
+    }
+    if (value.contains("border")) {
+        const json& border = value["border"];
+        if (!Numbers(border, 4, true) ||
+            border[0].get<double>() + border[2].get<double>() > rect[2].get<double>() ||
+            border[1].get<double>() + border[3].get<double>() > rect[3].get<double>()) {
+            throw std::runtime_error(what + " needs a border [left, bottom, right, top] within it");
+        }
+        entry["border"] = border;
+    }
+    if (value.contains("pivot")) {
+        if (!Numbers(value["pivot"], 2, false)) {
+            throw std::runtime_error(what + " needs a pivot [x, y]");
+        }
+        entry["pivot"] = value["pivot"];
+    }
+    if (value.contains("pixelsPerUnit")) {
+        const json& ppu = value["pixelsPerUnit"];
+        if (!ppu.is_number() || !(ppu.get<double>() > 0)) {
+            throw std::runtime_error(what + " needs a positive pixelsPerUnit");
+        }
+        entry["pixelsPerUnit"] = ppu;
+    }
+    return entry;
+}
+
 void AddPng(BundleSource& b, const fs::path& dir, const std::string& file,
             std::vector<std::uint8_t> bytes) {
     const std::string where = b.folder + "/" + file;
@@ -102,26 +153,18 @@ void AddPng(BundleSource& b, const fs::path& dir, const std::string& file,
     b.assets.push_back({stem, "texture", file, nullptr});
     const fs::path sidecar = dir / (stem + ".atlas");
     if (!fs::exists(sidecar)) {
-        b.assets.push_back({stem, "sprite", file, json{0, 0, image->width, image->height}});
+        b.assets.push_back(
+            {stem, "sprite", file, json{{"rect", json{0, 0, image->width, image->height}}}});
     } else {
         const json doc = ParseJson(ReadFile(sidecar), b.folder + "/" + stem + ".atlas");
         if (!doc.contains("sprites") || !doc["sprites"].is_object()) {
             throw std::runtime_error(b.folder + "/" + stem + ".atlas needs a \"sprites\" object");
         }
-        for (const auto& [name, rect] : doc["sprites"].items()) {
-            if (!rect.is_array() || rect.size() != 4 ||
-                !std::all_of(rect.begin(), rect.end(),
-                             [](const json& v) { return v.is_number() && v.get<double>() >= 0; })) {
-                throw std::runtime_error(where + ": sprite \"" + name +
-                                         "\" needs [x, y, width, height]");
-            }
-            if (rect[0].get<double>() + rect[2].get<double>() > image->width ||
-                rect[1].get<double>() + rect[3].get<double>() > image->height) {
-                throw std::runtime_error(where + ": sprite \"" + name +
-                                         "\" lies outside the image");
-            }
-            b.assets.push_back({name, "sprite", file, rect});
+        for (const auto& [name, value] : doc["sprites"].items()) {
+            b.assets.push_back({name, "sprite", file, SpriteEntry(value, *image, where, name)});
         }
+        // The page's sprites found by name through one asset.
+        b.assets.push_back({stem, "spriteatlas", file, nullptr});
     }
     b.files.emplace_back(file, std::move(bytes));
 }
@@ -168,8 +211,8 @@ std::vector<std::uint8_t> BundleJson(const BundleSource& b) {
     json assets = json::array();
     for (const auto& a : b.assets) {
         json entry{{"name", a.name}, {"type", a.type}, {"file", a.file}};
-        if (!a.rect.is_null()) {
-            entry["rect"] = a.rect;
+        if (a.extra.is_object()) {
+            entry.update(a.extra);
         }
         assets.push_back(std::move(entry));
     }

@@ -17,8 +17,11 @@ namespace wlpublish {
 // Asset kinds by file suffix; the asset name is the file name before its first ".":
 //   .prefab            template (JSON tree)
 //   .png               texture; with a sidecar <stem>.atlas ({"sprites": {"name":
-//                      [x, y, w, h], ...}}) the sprites listed there, else one sprite
-//                      covering the whole image under the stem
+//                      [x, y, w, h], ...}}) the sprites listed there and the sprite
+//                      atlas <stem> over them, else one sprite covering the whole image
+//                      under the stem. A sprite may also be {"rect": [x, y, w, h],
+//                      "border": [left, bottom, right, top], "pivot": [x, y],
+//                      "pixelsPerUnit": n}; rects count from the image's top-left
 //   .wav .ogg          audio clip
 //   .txt .json .bytes  text
 //   .ttf .otf          font

@@ -14,7 +14,7 @@ void ImageExtensions::Enable(platform::ui::Image* image) {
 
 void ImageExtensions::Disable(platform::ui::Image* image) {
     if (image != nullptr) {
-        image->sprite.reset();
+        image->set_sprite(nullptr);
         auto c = image->color();
         c.a = 0;
         image->set_color(c);

@@ -135,7 +135,7 @@ void Util::UnloadAsset(platform::scene::GameObject* gameObj) {
     gameObj->GetComponentsInChildren<platform::ui::Image>(true, images);
     std::unordered_set<platform::assets::Texture*> textures;
     for (const auto* image : images) {
-        const platform::assets::Sprite* sprite = image->sprite.get();
+        const platform::assets::Sprite* sprite = image->sprite();
         auto* texture = sprite != nullptr ? sprite->texture.get() : nullptr;
         if (texture != nullptr && textures.insert(texture).second) {
             texture->Unload();

@@ -26,7 +26,7 @@ platform::tween::Tween Util::ImageDOFloatToFloat(float fromVal, float toVal, flo
     return platform::tween::Tweening::To(
                [target](float v) {
                    if (auto* image = target.get()) {
-                       image->fillAmount = v;
+                       image->set_fillAmount(v);
                    }
                },
                fromVal, toVal, duration)

@@ -179,7 +179,7 @@ void ResourceManager::SetSprite(platform::ui::Image* img, const std::string& sNa
         LogModeError("img or sName is null");
         return;
     }
-    img->sprite = saMgr ? saMgr->LoadSprite(sName) : nullptr;
+    img->set_sprite(saMgr ? saMgr->LoadSprite(sName) : nullptr);
     if (func) {
         func();
     }

@@ -23,7 +23,7 @@ void PointerUpDownListener::ApplyScaleRule() {
     if (image == nullptr) {
         return;
     }
-    if (image->sprite) {
+    if (image->sprite() != nullptr) {
         _customedScale = true;
         _clickScale = true;
     } else if (AppConst::LogMode) {

@@ -270,6 +270,7 @@ TEST_F(EventSystemTest, AFingerAtAnObjectsScreenPointHitsItOnEveryKindOfCanvas) 
     }
     // Overlay units are pixels: the centre is the rect's own.
     ui->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceOverlay;
+    player.Step(1.0 / 30);  // the canvas leaves its camera for the screen in its update
     const auto overlay = platform::ui::ScreenPointOf(*target);
     ASSERT_TRUE(overlay);
     EXPECT_FLOAT_EQ(overlay->x, 200);

@@ -400,7 +400,7 @@ TEST_F(UtilSceneScriptTest, Resources) {
             {"Util.DestroyGameObj(knight, false) return Util.CheckNull(knight)", "false"},
             {"Util.ClearMemory() return 'asked'", "asked"},
         });
-    EXPECT_EQ(ComponentOf<platform::ui::Image>("icon")->sprite->name(), "star");
+    EXPECT_EQ(ComponentOf<platform::ui::Image>("icon")->sprite()->name(), "star");
     EXPECT_EQ(ComponentOf<platform::render::SpriteRenderer>("world")->sprite->name(), "coin");
     EXPECT_EQ(ComponentOf<platform::render::SpriteRenderer>("big")->sprite->name(), "hall");
     EXPECT_FALSE(unused) << "nothing referred to it";
@@ -428,7 +428,8 @@ TEST_F(UtilSceneScriptTest, UnloadAssetFreesFontsAndTexturesBelowTheObject) {
                                              ->Find("pic")
                                              ->gameObject()
                                              ->GetComponent<platform::ui::Image>()
-                                             ->sprite->texture.get();
+                                             ->sprite()
+                                             ->texture.get();
     const std::size_t size = texture->pixels().size();
     ASSERT_GT(size, 0u);
 

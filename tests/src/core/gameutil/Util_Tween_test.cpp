@@ -55,10 +55,10 @@ TEST_F(UtilTweenTest, ImageFillAmountFollowsTheTween) {
     bool done = false;
     Util::ImageDOFloatToFloat(1, 0, 0.5, image, [&] { done = true; });
     Seconds(0.2);
-    EXPECT_GT(image->fillAmount, 0);
-    EXPECT_LT(image->fillAmount, 1);
+    EXPECT_GT(image->fillAmount(), 0);
+    EXPECT_LT(image->fillAmount(), 1);
     Seconds(0.4);
-    EXPECT_EQ(image->fillAmount, 0);
+    EXPECT_EQ(image->fillAmount(), 0);
     EXPECT_TRUE(done);
 }
 

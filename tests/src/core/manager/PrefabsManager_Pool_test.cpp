@@ -50,8 +50,8 @@ TEST_F(PrefabsManagerTest, LoadUiTwiceGivesTwoInstancesOfOneTemplate) {
     // The image's sprite came from the atlas the template depends on.
     auto* image = a->GetComponent<platform::ui::Image>();
     ASSERT_NE(image, nullptr);
-    ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->name(), "star");
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->name(), "star");
     EXPECT_NE(a->transform()->Find("ok"), nullptr);
 }
 
@@ -59,10 +59,10 @@ TEST_F(PrefabsManagerTest, InstancesSeeAnEmptySpriteOnceItsAtlasIsUnloaded) {
     GameObject* panel = res.LoadUi("login/LoginPanel");
     ASSERT_NE(panel, nullptr);
     auto* image = panel->GetComponent<platform::ui::Image>();
-    ASSERT_TRUE(image->sprite);
+    ASSERT_NE(image->sprite(), nullptr);
     res.mABMgr->UnloadAssetBundleInternal("atlas/icons/common", false);
     res.OnUpdate(1.0f / 30);
-    EXPECT_FALSE(image->sprite);
+    EXPECT_EQ(image->sprite(), nullptr);
     EXPECT_TRUE(res.prefabsMgr->prefabPool.at("login/LoginPanel").prefab) << "its own bundle stays";
 }
 

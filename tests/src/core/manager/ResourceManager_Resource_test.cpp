@@ -87,16 +87,16 @@ TEST_F(ResourceManagerTest, SetSpritePutsTheSpriteOnOrClearsTheImageAndAlwaysCal
     for (const auto& c : cases) {
         GameObject* go = GameObject::Create("img");
         auto* image = go->AddComponent<platform::ui::Image>();
-        image->sprite = res.saMgr->LoadSprite("coin");
+        image->set_sprite(res.saMgr->LoadSprite("coin"));
         int called = 0;
         const CaptureSink log;
         res.SetSprite(image, c.name, [&] { ++called; });
         EXPECT_EQ(called, 1) << c.name;
         if (c.found) {
-            ASSERT_TRUE(image->sprite) << c.name;
-            EXPECT_EQ(image->sprite->name(), c.name);
+            ASSERT_NE(image->sprite(), nullptr) << c.name;
+            EXPECT_EQ(image->sprite()->name(), c.name);
         } else {
-            EXPECT_FALSE(image->sprite) << c.name;
+            EXPECT_EQ(image->sprite(), nullptr) << c.name;
             EXPECT_TRUE(log.Contains(Level::Error, "nosuch 资源找不到图集 "));
         }
     }
@@ -134,9 +134,9 @@ TEST_F(ResourceManagerTest, DelAssetOfTheLastSpriteEmptiesReferencesToIt) {
     GameObject* go = GameObject::Create("img");
     auto* image = go->AddComponent<platform::ui::Image>();
     res.SetSprite(image, "gem");
-    ASSERT_TRUE(image->sprite);
+    ASSERT_NE(image->sprite(), nullptr);
     res.saMgr->DelAsset("gem");
-    EXPECT_FALSE(image->sprite);
+    EXPECT_EQ(image->sprite(), nullptr);
     EXPECT_FALSE(res.saMgr->pools.contains("extra"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(ResourceManagerTest, ClearMemoryDropsOnlyWhatNothingRefersTo) {
     platform::scene::Ref<platform::assets::Sprite> shown =
         res.LoadAsset<platform::assets::Sprite>("atlas/icons/extra", "gem");
     GameObject* go = GameObject::Create("img");
-    go->AddComponent<platform::ui::Image>()->sprite = shown.get();
+    go->AddComponent<platform::ui::Image>()->set_sprite(shown.get());
     ASSERT_TRUE(pooled && text && shown);
     EXPECT_GE(res.DropUnusedAssets(), 1u);
     EXPECT_TRUE(pooled);

@@ -96,7 +96,7 @@ TEST_F(PointerListenersTest, AnImageWithASpriteScalesOnPressUnlessAScriptChoseBe
     float x = 100;
     for (const auto& c : cases) {
         GameObject* go = Element(c.name, x, 100);
-        go->GetComponent<platform::ui::Image>()->sprite = &sprite;
+        go->GetComponent<platform::ui::Image>()->set_sprite(&sprite);
         auto* l = Listener(go);
         if (c.scriptTurnsOff) {
             lua.DoString("l.clickScale = false");
@@ -116,7 +116,7 @@ TEST_F(PointerListenersTest, AnImageWithASpriteScalesOnPressUnlessAScriptChoseBe
 TEST_F(PointerListenersTest, PointerUpWithoutASelectedObjectCallsNoUpFunctions) {
     platform::assets::Sprite sprite("s", nullptr, {0, 0, 1, 1});
     GameObject* plain = Element("plain", 100, 100);
-    plain->GetComponent<platform::ui::Image>()->sprite = &sprite;
+    plain->GetComponent<platform::ui::Image>()->set_sprite(&sprite);
     Listener(plain);
     Frame();
     events->input().PointerDown({100, 100});

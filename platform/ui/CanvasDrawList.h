@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+#include "platform/math/Vector.h"
+#include "platform/ui/DrawMatrix.h"
+#include "platform/ui/VertexHelper.h"
+
+namespace platform::assets {
+class Material;
+class Texture;
+}  // namespace platform::assets
+namespace platform::render {
+class Camera;
+}
+
+namespace platform::ui {
+
+class Canvas;
+class Graphic;
+
+// What a draw does to the stencil buffer and whether it writes colour.
+struct StencilState {
+    enum class Compare : std::uint8_t { Always = 0, Equal = 1 };
+    enum class Op : std::uint8_t { Keep = 0, Replace = 1, Zero = 2 };
+    // The stencil holds this many nested masks; deeper masks mask nothing more.
+    static constexpr int kMaxDepth = 8;
+
+    bool enabled = false;
+    std::uint8_t ref = 0;
+    std::uint8_t readMask = 255;
+    std::uint8_t writeMask = 255;
+    Compare compare = Compare::Always;
+    Op pass = Op::Keep;
+    std::uint8_t colorWriteMask = 15;  // RGBA bits; 0 writes the stencil alone
+
+    // A mask graphic at depth (1 for the outermost) writes its bit where the masks above
+    // passed.
+    static StencilState WriteMask(int depth, bool showGraphic);
+    // A graphic inside depth masks draws where all of them wrote.
+    static StencilState TestMasks(int depth);
+    // After a mask's children: its bit is taken back where it wrote it, no colour.
+    static StencilState ClearMask(int depth);
+    bool operator==(const StencilState&) const = default;
+};
+
+// One draw of the UI, in drawing order.
+struct CanvasDrawItem {
+    enum class Kind : std::uint8_t { Graphic = 0, MaskClear = 1 };
+    Kind kind = Kind::Graphic;
+    Graphic* graphic = nullptr;
+    const UIMesh* mesh = nullptr;  // the graphic's mesh as last built, in its rect's space
+    DrawMatrix localToWorld;
+    assets::Texture* texture = nullptr;    // none: plain colour
+    assets::Material* material = nullptr;  // none: the default UI material
+    // Multiplies the vertex colours: the canvas groups' alpha, without rebuilding meshes.
+    math::Color colorMultiplier = math::Color::white();
+    bool clipEnabled = false;
+    math::Rect clipRect;  // in the root canvas's space
+    math::Vector2 clipSoftness;
+    StencilState stencil;
+    Canvas* canvas = nullptr;          // the canvas whose sorting it draws in
+    Canvas* rootCanvas = nullptr;      // the root canvas, whose space the clip rect is in
+    render::Camera* camera = nullptr;  // none: overlay or pixels
+    bool overlay = false;
+    int sortingLayer = 0;  // position of the sorting layer in drawing order
+    int sortingOrder = 0;
+    int renderOrder = 0;  // the canvas's sorting group among those drawn
+};
+
+// What a renderer needs equal to draw items in one call.
+struct BatchKey {
+    assets::Texture* texture = nullptr;
+    assets::Material* material = nullptr;
+    bool clipEnabled = false;
+    math::Rect clipRect;
+    math::Vector2 clipSoftness;
+    StencilState stencil;
+    render::Camera* camera = nullptr;
+    bool overlay = false;
+
+    static BatchKey Of(const CanvasDrawItem& item);
+    bool operator==(const BatchKey&) const = default;
+};
+
+// Consecutive items of one key.
+struct CanvasBatch {
+    BatchKey key;
+    int firstItem = 0;
+    int itemCount = 0;
+    int vertexCount = 0;
+    int indexCount = 0;
+};
+
+// The UI of the current world as the renderer draws it: the active canvases' sorting
+// groups in drawing order (see SortedCanvasGroups), each group's graphics in hierarchy
+// order, masks bracketing what they mask. Built from the meshes the canvas stage
+// rebuilt; graphics culled by a mask, disabled or with an empty mesh draw nothing.
+class CanvasDrawList {
+  public:
+    // The renderer calls it in the Render stage.
+    static CanvasDrawList Build();
+
+    const std::vector<CanvasDrawItem>& items() const { return items_; }
+    // Merges consecutive items with equal keys.
+    std::vector<CanvasBatch> BuildBatches() const;
+
+  private:
+    std::vector<CanvasDrawItem> items_;
+    friend class DrawListBuilder;
+};
+
+}  // namespace platform::ui

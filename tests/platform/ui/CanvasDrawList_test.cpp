@@ -1,0 +1,182 @@
+// The UI as the renderer gets it: items with their matrix, alpha and keys, and batches.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Material.h"
+#include "platform/assets/Texture.h"
+#include "platform/loop/Player.h"
+#include "platform/ui/CanvasDrawList.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "support/UiScene.h"
+
+namespace {
+
+using platform::scene::GameObject;
+using platform::ui::CanvasDrawList;
+using platform::ui::CanvasGroup;
+
+// A graphic that samples a texture given by the test (an atlas page, a font page).
+class Textured : public platform::ui::Graphic {
+  public:
+    platform::assets::Texture* texture = nullptr;
+    platform::assets::Texture* mainTexture() const override { return texture; }
+};
+
+class CanvasDrawListTest : public ::testing::Test {
+  protected:
+    CanvasDrawListTest() : canvas(wltest::MakeCanvas("Canvas", 0)) {}
+    platform::loop::Player player;
+    platform::ui::Canvas* canvas;
+};
+
+TEST_F(CanvasDrawListTest, ConsecutiveItemsOfOneTextureMaterialClipAndStencilShareABatch) {
+    platform::assets::Texture atlas("atlas", 4, 4, {});
+    platform::assets::Texture font("font", 4, 4, {});
+    auto material = std::make_unique<platform::assets::Material>();
+    struct Element {
+        char texture;  // 'A' atlas, 'F' font
+        bool material = false;
+        bool clipped = false;
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> elements;
+        std::vector<int> batchSizes;
+    } cases[] = {
+        {"three of an atlas, a text, one of the atlas",
+         {{'A'}, {'A'}, {'A'}, {'F'}, {'A'}},
+         {3, 1, 1}},
+        {"a material of its own", {{'A'}, {'A', true}, {'A'}}, {1, 1, 1}},
+        {"clipped ones", {{'A'}, {'A', false, true}, {'A', false, true}}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        GameObject* panel = GameObject::Create("panel", GameObject::TransformKind::Rect);
+        panel->transform()->SetParent(canvas->transform(), false);
+        for (std::size_t i = 0; i < c.elements.size(); ++i) {
+            const Element& e = c.elements[i];
+            auto* g = wltest::MakeGraphic<Textured>("g" + std::to_string(i), panel, 50.0f + 10 * i);
+            g->texture = e.texture == 'A' ? &atlas : &font;
+            if (e.material) {
+                g->material = material.get();
+            }
+            if (e.clipped) {
+                g->SetClipRect({0, 0, 500, 500}, true);
+            }
+        }
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        ASSERT_EQ(list.items().size(), c.elements.size()) << c.name;
+        std::vector<int> sizes;
+        int first = 0;
+        for (const auto& b : list.BuildBatches()) {
+            EXPECT_EQ(b.firstItem, first) << c.name;
+            EXPECT_EQ(b.vertexCount, 4 * b.itemCount) << c.name;
+            EXPECT_EQ(b.indexCount, 6 * b.itemCount) << c.name;
+            first += b.itemCount;
+            sizes.push_back(b.itemCount);
+        }
+        EXPECT_EQ(sizes, c.batchSizes) << c.name;
+        GameObject::DestroyImmediate(panel);
+    }
+}
+
+TEST_F(CanvasDrawListTest, CanvasGroupAlphaMultipliesIntoTheItemWithoutRebuildingTheMesh) {
+    const struct {
+        const char* name;
+        float outer, inner;
+        bool innerIgnoresParents;
+        bool innerEnabled;
+        float alpha;
+    } cases[] = {
+        {"both", 0.5f, 0.5f, false, true, 0.25f},
+        {"inner ignores the outer", 0.5f, 0.8f, true, true, 0.8f},
+        {"inner disabled", 0.5f, 0.1f, false, false, 0.5f},
+        {"opaque", 1, 1, false, true, 1},
+    };
+    GameObject* outer = wltest::MakeGraphic("outer", canvas->gameObject())->gameObject();
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    auto* graphic = wltest::MakeGraphic("inner", outer);
+    auto* innerGroup = graphic->gameObject()->AddComponent<CanvasGroup>();
+    player.Step(1.0 / 30);
+    const auto builds = graphic->meshBuildCount();
+    for (const auto& c : cases) {
+        outerGroup->alpha = c.outer;
+        innerGroup->alpha = c.inner;
+        innerGroup->ignoreParentGroups = c.innerIgnoresParents;
+        innerGroup->set_enabled(c.innerEnabled);
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        ASSERT_EQ(list.items().size(), 2u) << c.name;
+        EXPECT_FLOAT_EQ(list.items()[0].colorMultiplier.a, c.outer) << c.name;
+        EXPECT_FLOAT_EQ(list.items()[1].colorMultiplier.a, c.alpha) << c.name;
+        EXPECT_FLOAT_EQ(list.items()[1].colorMultiplier.a,
+                        CanvasGroup::EffectiveAlpha(graphic->gameObject()))
+            << c.name;
+        EXPECT_FLOAT_EQ(graphic->mesh().vertices[0].color.a, 1) << c.name;
+    }
+    EXPECT_EQ(graphic->meshBuildCount(), builds);
+}
+
+TEST_F(CanvasDrawListTest, AnItemCarriesItsRectsWorldMatrixAndItsCanvas) {
+    GameObject* panel =
+        wltest::MakeGraphic("panel", canvas->gameObject(), 300, 200, 200, 100)->gameObject();
+    panel->transform()->set_localEulerAngles({0, 0, 30});
+    panel->transform()->set_localScale({2, 0.5f, 1});
+    auto* inner = wltest::MakeGraphic("inner", panel, 20, 10, 40, 20);
+    inner->transform()->set_localEulerAngles({10, 0, -45});
+    player.Step(1.0 / 30);
+    const CanvasDrawList list = CanvasDrawList::Build();
+    ASSERT_EQ(list.items().size(), 2u);
+    const auto& item = list.items()[1];
+    EXPECT_EQ(item.graphic, inner);
+    EXPECT_EQ(item.mesh, &inner->mesh());
+    EXPECT_EQ(item.canvas, canvas);
+    EXPECT_EQ(item.rootCanvas, canvas);
+    EXPECT_TRUE(item.overlay);
+    EXPECT_EQ(item.camera, nullptr);
+    EXPECT_FALSE(item.stencil.enabled);
+    for (const auto& v : inner->mesh().vertices) {
+        const auto want = inner->transform()->TransformPoint(v.position);
+        const auto got = item.localToWorld.MultiplyPoint(v.position);
+        EXPECT_NEAR(got.x, want.x, 1e-3);
+        EXPECT_NEAR(got.y, want.y, 1e-3);
+        EXPECT_NEAR(got.z, want.z, 1e-3);
+    }
+}
+
+TEST_F(CanvasDrawListTest, GroupsDecideRaycastsAndInteractionDownTheirTree) {
+    const struct {
+        const char* name;
+        bool outerBlocks, outerInteractable;
+        bool innerIgnoresParents;
+        bool hit, interactable;
+    } cases[] = {
+        {"open", true, true, false, true, true},
+        {"outer lets rays through", false, true, false, false, true},
+        {"outer not interactable", true, false, false, true, false},
+        {"inner ignores the outer", false, false, true, true, true},
+    };
+    auto* events = GameObject::Create("events")->AddComponent<platform::ui::EventSystem>();
+    GameObject* outer = wltest::MakeGraphic("outer", canvas->gameObject(), 500, 500)->gameObject();
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    GameObject* inner = wltest::MakeGraphic("inner", outer, 50, 50)->gameObject();
+    auto* innerGroup = inner->AddComponent<CanvasGroup>();
+    for (const auto& c : cases) {
+        outerGroup->blocksRaycasts = c.outerBlocks;
+        outerGroup->interactable = c.outerInteractable;
+        innerGroup->ignoreParentGroups = c.innerIgnoresParents;
+        player.Step(1.0 / 30);
+        // The inner graphic covers the outer and draws after it.
+        const auto hits = events->RaycastAll({460, 460});
+        const bool innerHit = !hits.empty() && hits.front().gameObject == inner;
+        EXPECT_EQ(innerHit, c.hit) << c.name;
+        EXPECT_EQ(CanvasGroup::AllowsInteraction(inner), c.interactable) << c.name;
+        EXPECT_EQ(CanvasGroup::AllowsRaycasts(inner), c.hit) << c.name;
+    }
+}
+
+}  // namespace
