@@ -21,6 +21,7 @@ struct GpuVertex {
 // What a batch does with the stencil buffer. Masks nest by depth: a mask at depth d
 // draws with Increment and ref d-1, what it masks draws with Test and ref d, and the
 // mask is taken off again with Decrement and ref d.
+// Custom states say it as the stencil unit takes it, for masks kept as bits.
 struct StencilState {
     enum class Op {
         Off,        // no test, no write
@@ -28,9 +29,16 @@ struct StencilState {
         Increment,  // where the stencil equals ref, adds one
         Decrement,  // where the stencil equals ref, takes one
         Test,       // draws only where the stencil equals ref
+        Custom,     // the fields below
     };
+    enum class Compare { Always, Equal };  // (stencil & readMask) against (ref & readMask)
+    enum class Pass { Keep, Replace, Zero, Increment, Decrement };  // where the test passes
     Op op = Op::Off;
     std::uint8_t ref = 0;
+    Compare compare = Compare::Always;
+    Pass pass = Pass::Keep;
+    std::uint8_t readMask = 0xFF;
+    std::uint8_t writeMask = 0xFF;
 };
 
 // One draw call's worth: triangles of one texture (none = white) under one clip rect,

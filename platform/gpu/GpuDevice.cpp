@@ -182,6 +182,32 @@ void GpuDevice::Apply(const DrawBatch& batch) {
             glStencilFunc(GL_EQUAL, s.ref, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             break;
+        case StencilState::Op::Custom: {
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(s.writeMask);
+            glStencilFunc(s.compare == StencilState::Compare::Equal ? GL_EQUAL : GL_ALWAYS, s.ref,
+                          s.readMask);
+            GLenum pass = GL_KEEP;
+            switch (s.pass) {
+                case StencilState::Pass::Keep:
+                    pass = GL_KEEP;
+                    break;
+                case StencilState::Pass::Replace:
+                    pass = GL_REPLACE;
+                    break;
+                case StencilState::Pass::Zero:
+                    pass = GL_ZERO;
+                    break;
+                case StencilState::Pass::Increment:
+                    pass = GL_INCR;
+                    break;
+                case StencilState::Pass::Decrement:
+                    pass = GL_DECR;
+                    break;
+            }
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+            break;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/draw/CanvasPass.h"
 #include "platform/gpu/GpuError.h"
 #include "platform/gpu/HeadlessContext.h"
 #include "platform/gpu/Png.h"
@@ -75,6 +76,10 @@ GpuView::GpuView(platform::loop::Player& player, Options options)
             return;
         }
     }
+    // The canvases draw over every camera.
+    renderer_.set_uiPass([this](std::vector<platform::gpu::DrawBatch>& out, int w, int h) {
+        platform::draw::DrawCurrentCanvases(renderer_.textures(), out, w, h);
+    });
     try {
         device_ = std::make_unique<platform::gpu::GpuDevice>();
     } catch (const platform::gpu::GpuError& e) {
