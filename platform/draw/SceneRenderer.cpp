@@ -48,7 +48,7 @@ void ForEachActive(F&& visit) {
 }
 
 // The sprite's corners in world space, lower-left, upper-left, upper-right, lower-right,
-// with their texture coordinates.
+// around its pivot, with their texture coordinates.
 bool SpriteQuad(const SpriteRenderer& r, gpu::GpuVertex (&quad)[4]) {
     const assets::Sprite* sprite = r.sprite.get();
     const assets::Texture* texture = sprite != nullptr ? sprite->texture.get() : nullptr;
@@ -56,20 +56,24 @@ bool SpriteQuad(const SpriteRenderer& r, gpu::GpuVertex (&quad)[4]) {
         return false;
     }
     const math::Rect px = sprite->rect;
-    const float hw = px.width / SpriteRenderer::kPixelsPerUnit * 0.5f;
-    const float hh = px.height / SpriteRenderer::kPixelsPerUnit * 0.5f;
-    // The sprite's rect runs from the texture's top-left corner; uv from its lower-left.
-    float u0 = px.x / static_cast<float>(texture->width);
-    float u1 = px.xMax() / static_cast<float>(texture->width);
-    float v1 = 1.0f - px.y / static_cast<float>(texture->height);
-    float v0 = 1.0f - px.yMax() / static_cast<float>(texture->height);
+    const float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100.0f;
+    const math::Vector2 pivot = sprite->pivot();
+    const float x0 = -pivot.x / ppu;
+    const float x1 = (px.width - pivot.x) / ppu;
+    const float y0 = -pivot.y / ppu;
+    const float y1 = (px.height - pivot.y) / ppu;
+    const math::Vector4 outer = sprite->outerUV();  // uMin, vMin, uMax, vMax
+    float u0 = outer.x;
+    float u1 = outer.z;
+    float v0 = outer.y;
+    float v1 = outer.w;
     if (r.flipX) {
         std::swap(u0, u1);
     }
     if (r.flipY) {
         std::swap(v0, v1);
     }
-    const math::Vector3 local[4] = {{-hw, -hh, 0}, {-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}};
+    const math::Vector3 local[4] = {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
     const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
     const scene::Transform* t = r.transform();
     for (int i = 0; i < 4; ++i) {

@@ -7,11 +7,10 @@
 
 namespace platform::render {
 
-// Draws a sprite, tinted by a color, centred on its object at 100 pixels a world unit,
-// optionally mirrored across its vertical (flipX) or horizontal (flipY) axis.
+// Draws a sprite, tinted by a color, its pivot on its object at the sprite's pixels per
+// unit, optionally mirrored across its vertical (flipX) or horizontal (flipY) axis.
 class SpriteRenderer : public Renderer {
   public:
-    static constexpr float kPixelsPerUnit = 100;
     scene::Ref<assets::Sprite> sprite;
     math::Color color = math::Color::white();
     bool flipX = false;

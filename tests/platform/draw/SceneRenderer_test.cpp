@@ -214,6 +214,34 @@ TEST_F(SceneRendererTest, FlipsMirrorTheSprite) {
     }
 }
 
+TEST_F(SceneRendererTest, AnAtlasSpriteDrawsItsOwnRectAroundItsPivot) {
+    std::string error;
+    const auto tiles =
+        platform::gpu::ReadPng(WL_SOURCE_DIR "/tests/fixtures/images/tiles.png", error);
+    ASSERT_TRUE(tiles) << error;
+    AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
+    textures.push_back(std::make_unique<Texture>("tiles", 4, 4, platform::gpu::EncodePng(*tiles)));
+    // The lower-left quarter (blue), its pivot at its lower-left corner, 2 pixels a unit:
+    // from the object's place (48, 32) one unit (32 pixels) right and up.
+    sprites.push_back(std::make_unique<Sprite>("corner", textures.back().get(),
+                                               platform::math::Rect{0, 0, 2, 2},
+                                               Sprite::Shape{{0, 0}, {}, 2}));
+    Place("corner", sprites.back().get(), {0, 0, 0}, 0);
+    const RgbaImage image = Draw();
+    const struct {
+        int x, y;
+        std::vector<int> rgba;
+    } cases[] = {
+        {60, 44, {0, 0, 255, 255}},  // inside: blue only, no other quarter
+        {64, 48, {0, 0, 255, 255}},
+        {44, 44, {0, 0, 0, 255}},  // left of the pivot: a centred sprite would cover it
+        {60, 28, {0, 0, 0, 255}},  // below it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(SceneRendererTest, AnimatedSpritesShowTheFrameOfNowAndGoneTexturesAreFreed) {
     AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 0);
     Sprite* frames[] = {SolidSprite(255, 0, 0), SolidSprite(0, 255, 0), SolidSprite(0, 0, 255)};
