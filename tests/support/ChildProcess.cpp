@@ -69,7 +69,15 @@ bool ChildProcess::running() {
 int ChildProcess::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
-        waitpid(pid_, &status_, 0);
+        // One that does not end within a while is killed, so a hung child cannot hang
+        // the test run; it then reads as ended by a signal.
+        for (int i = 0; i < 300 && waitpid(pid_, &status_, WNOHANG) == 0; ++i) {
+            usleep(100 * 1000);
+        }
+        if (waitpid(pid_, &status_, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+        }
         pid_ = -1;
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;

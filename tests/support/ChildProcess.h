@@ -18,7 +18,8 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Asks it to stop (SIGTERM) and waits; its exit code, or -1 when a signal ended it.
+    // Asks it to stop (SIGTERM) and waits, at most about 30 seconds before killing it;
+    // its exit code, or -1 when a signal ended it.
     int Stop();
     bool running();
 
