@@ -12,6 +12,7 @@ packages=(
     libpng-dev libfreetype-dev fonts-dejavu-core
     libharfbuzz-dev libunibreak-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
+    libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth xdotool
     python3 curl
 )
 

@@ -130,6 +130,8 @@ WL_DECLARE_CLASS(Camera, "platform.render.Camera") {
         .Field("rect", &Camera::rect)
         .Field("depth", &Camera::depth)
         .Field("cullingMask", &Camera::cullingMask)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
         .Property("aspect", &Camera::aspect)
         .Property("pixelRect", &Camera::pixelRect)
         .Property("pixelWidth", &Camera::pixelWidth)
@@ -143,4 +145,17 @@ WL_DECLARE_CLASS(Camera, "platform.render.Camera") {
         .Method("ScreenPointToRay", &Camera::ScreenPointToRay, {"position"})
         .Method("ViewportPointToRay", &Camera::ViewportPointToRay, {"position"})
         .StaticProperty("main", &Camera::main);
+}
+
+namespace platform::render {
+// Carries the table of the clear flags, which have no class of their own.
+struct CameraClearFlagsNames {};
+}  // namespace platform::render
+
+WL_DECLARE_CLASS(platform::render::CameraClearFlagsNames, "platform.render.CameraClearFlags") {
+    using platform::render::CameraClearFlags;
+    c.Enum("", {{"Skybox", static_cast<int>(CameraClearFlags::Skybox)},
+                {"SolidColor", static_cast<int>(CameraClearFlags::SolidColor)},
+                {"Depth", static_cast<int>(CameraClearFlags::Depth)},
+                {"Nothing", static_cast<int>(CameraClearFlags::Nothing)}});
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/math/Color.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Behaviour.h"
 
 namespace platform::render {
+
+// What a camera clears before it draws. Without a sky, Skybox clears to the background
+// colour as SolidColor does.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 using math::Rect;
 using math::Vector3;
@@ -27,6 +32,8 @@ class Camera : public scene::Behaviour {
     Rect rect{0, 0, 1, 1};  // the part of the screen drawn to, in viewport units
     float depth = 0;        // cameras with a higher depth draw later
     int cullingMask = -1;   // the layers drawn
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    math::Color backgroundColor{49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f};
 
     // Width over height of the camera's part of the screen.
     float aspect() const;

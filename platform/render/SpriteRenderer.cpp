@@ -7,5 +7,7 @@ using platform::render::SpriteRenderer;
 WL_DECLARE_CLASS(SpriteRenderer, "platform.render.SpriteRenderer") {
     c.Base<platform::render::Renderer>()
         .Field("sprite", &SpriteRenderer::sprite)
-        .Field("color", &SpriteRenderer::color);
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY);
 }

@@ -76,6 +76,9 @@ TEST(RunnerTest, RejectsBadOptionsWithAReason) {
     } cases[] = {{"--frames many", "--frames needs a count"},
                  {"--log loud", "unknown log level"},
                  {"--bogus", "unknown option"},
+                 {"--size 640", "--size needs WIDTHxHEIGHT"},
+                 {"--size 0x480", "--size needs WIDTHxHEIGHT"},
+                 {"--screenshot-frame 0", "--screenshot-frame needs a frame from 1"},
                  {"--settings /nonexistent/settings.json", "cannot read the settings file"},
                  {"--builtin /nonexistent", "first scene is missing"}};
     for (const auto& c : cases) {

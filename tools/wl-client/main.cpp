@@ -1,14 +1,17 @@
-// wl-client: runs the client headless. It loads the first scene and runs frames at
-// the target frame rate until the game quits or the frame limit is reached.
+// wl-client: runs the client, headless or in a window. It loads the first scene and
+// runs frames at the target frame rate until the game quits or the frame limit is
+// reached.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppConst.h"
 #include "CheckUpdate.h"
+#include "GpuView.h"
 #include "LuaConst.h"
 #include "ProjectRoot.h"
 #include "UpdateView.h"
@@ -38,6 +41,9 @@ struct Options {
     bool yes = false;
     int screenWidth = 0;  // 0: the setting's, else the application's default
     int screenHeight = 0;
+    bool window = false;
+    std::string screenshot;
+    long screenshotFrame = 1;
 };
 
 // "WIDTHxHEIGHT" with both positive.
@@ -61,7 +67,8 @@ void Usage() {
     std::fputs(
         "usage: wl-client [--frames N] [--settings FILE] [--data DIR] [--package DIR]\n"
         "                 [--builtin DIR] [--log debug|info|warning|error] [--yes]\n"
-        "                 [--screen WIDTHxHEIGHT]\n"
+        "                 [--screen WIDTHxHEIGHT] [--window]\n"
+        "                 [--screenshot FILE.png [--screenshot-frame N]]\n"
         "  --frames N       run N frames, then stop (default: until the game quits)\n"
         "  --settings FILE  JSON settings; each key may be overridden by WL_<KEY>\n"
         "  --data DIR       writable data root (setting dataRoot)\n"
@@ -70,7 +77,15 @@ void Usage() {
         "  --log LEVEL      keep the engine log on at this level, also after start-up,\n"
         "                   and show the debug log\n"
         "  --yes            confirm the update panel's tips without asking\n"
-        "  --screen WxH     the screen's size in pixels (setting screen; default 1920x1080)\n"
+        "  --screen WxH     the screen's size in pixels (setting screen; default 1920x1080);\n"
+        "                   --size is the same\n"
+        "  --window         draw into a desktop window that takes mouse and keys; without\n"
+        "                   a display the client says so and goes on headless\n"
+        "  --screenshot FILE.png\n"
+        "                   draw off-screen and write what frame N drew (default the first);\n"
+        "                   without --frames the client stops after that frame\n"
+        "  --screenshot-frame N\n"
+        "                   the frame to write, counted from 1\n"
         "  --emit-lua-stubs DIR\n"
         "                   write Lua annotation files of the framework API into DIR, then exit\n",
         stderr);
@@ -118,17 +133,35 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.logLevel)) {
                 return false;
             }
-        } else if (arg == "--screen") {
+        } else if (arg == "--screen" || arg == "--size") {
             if (!value(v)) {
                 return false;
             }
             if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
-                std::fprintf(stderr, "wl-client: --screen needs WIDTHxHEIGHT, got \"%s\"\n",
+                std::fprintf(stderr, "wl-client: %s needs WIDTHxHEIGHT, got \"%s\"\n", arg.c_str(),
                              v.c_str());
                 return false;
             }
         } else if (arg == "--yes") {
             o.yes = true;
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) {
+                return false;
+            }
+        } else if (arg == "--screenshot-frame") {
+            if (!value(v)) {
+                return false;
+            }
+            char* end = nullptr;
+            o.screenshotFrame = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end != '\0' || o.screenshotFrame < 1) {
+                std::fprintf(stderr,
+                             "wl-client: --screenshot-frame needs a frame from 1, got \"%s\"\n",
+                             v.c_str());
+                return false;
+            }
         } else if (arg == "--emit-lua-stubs") {
             if (!value(o.stubsDir)) {
                 return false;
@@ -291,6 +324,17 @@ int main(int argc, char** argv) {
     });
     const auto view =
         player.OnStage(platform::loop::FrameStage::Render, [&updateView] { updateView.Show(); });
+    std::optional<GpuView> gpuView;
+    platform::loop::StageHook gpuInput;
+    platform::loop::StageHook gpuRender;
+    if (options.window || !options.screenshot.empty()) {
+        gpuView.emplace(player, GpuView::Options{options.window, options.screenshot,
+                                                 options.screenshotFrame, options.frames < 0});
+        gpuInput =
+            player.OnStage(platform::loop::FrameStage::Input, [&gpuView] { gpuView->PollInput(); });
+        gpuRender =
+            player.OnStage(platform::loop::FrameStage::Render, [&gpuView] { gpuView->Render(); });
+    }
     const long frames = player.Run(options.frames);
     PrintSummary(frames, root);
     return 0;

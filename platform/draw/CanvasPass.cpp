@@ -1,0 +1,141 @@
+#include "platform/draw/CanvasPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/draw/SceneRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DrawMatrix.h"
+
+namespace platform::draw {
+namespace {
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Clip space of a viewport onto clip space of the whole target, since the UI pass draws
+// with the target's full viewport.
+gpu::Mat4 ViewportInTarget(const math::Rect& px, int width, int height) {
+    gpu::Mat4 r;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    r.at(0, 0) = px.width / w;
+    r.at(1, 1) = px.height / h;
+    r.at(0, 3) = (2 * px.x + px.width) / w - 1;
+    r.at(1, 3) = (2 * px.y + px.height) / h - 1;
+    return r;
+}
+
+gpu::StencilState Stencil(const ui::StencilState& s) {
+    gpu::StencilState out;
+    if (!s.enabled) {
+        return out;
+    }
+    out.op = gpu::StencilState::Op::Custom;
+    out.ref = s.ref;
+    out.readMask = s.readMask;
+    out.writeMask = s.writeMask;
+    out.compare = s.compare == ui::StencilState::Compare::Equal
+                      ? gpu::StencilState::Compare::Equal
+                      : gpu::StencilState::Compare::Always;
+    switch (s.pass) {
+        case ui::StencilState::Op::Keep:
+            out.pass = gpu::StencilState::Pass::Keep;
+            break;
+        case ui::StencilState::Op::Replace:
+            out.pass = gpu::StencilState::Pass::Replace;
+            break;
+        case ui::StencilState::Op::Zero:
+            out.pass = gpu::StencilState::Pass::Zero;
+            break;
+    }
+    return out;
+}
+
+// The clip rect (in the root canvas's space) as the target's pixels it covers.
+math::Rect ClipPixels(const ui::CanvasDrawItem& item, const gpu::Mat4& viewProjection, int width,
+                      int height) {
+    const math::Rect r = item.clipRect;
+    const ui::DrawMatrix toWorld = item.rootCanvas != nullptr
+                                       ? ui::DrawMatrix::LocalToWorld(*item.rootCanvas->transform())
+                                       : ui::DrawMatrix{};
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = x0;
+    float x1 = std::numeric_limits<float>::lowest();
+    float y1 = x1;
+    for (const math::Vector2 c :
+         {math::Vector2{r.xMin(), r.yMin()}, math::Vector2{r.xMin(), r.yMax()},
+          math::Vector2{r.xMax(), r.yMax()}, math::Vector2{r.xMax(), r.yMin()}}) {
+        const math::Vector3 ndc =
+            viewProjection.TransformPoint(toWorld.MultiplyPoint({c.x, c.y, 0}));
+        const float px = (ndc.x + 1) * 0.5f * static_cast<float>(width);
+        const float py = (ndc.y + 1) * 0.5f * static_cast<float>(height);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures, int width,
+                         int height, std::vector<gpu::DrawBatch>& out) {
+    const auto& items = list.items();
+    const gpu::Mat4 pixels =
+        gpu::Mat4::PixelSpace(static_cast<float>(width), static_cast<float>(height));
+    for (const ui::CanvasBatch& b : list.BuildBatches()) {
+        gpu::DrawBatch batch;
+        const ui::BatchKey& key = b.key;
+        if (key.camera != nullptr && !key.overlay) {
+            const auto view = SceneRenderer::ViewOf(*key.camera, width, height);
+            batch.viewProjection =
+                ViewportInTarget(view.pixels, width, height) * view.viewProjection;
+        } else {
+            batch.viewProjection = pixels;  // screen-space canvases: world units are pixels
+        }
+        batch.texture = key.texture != nullptr ? &textures.Get(*key.texture) : nullptr;
+        batch.stencil = Stencil(key.stencil);
+        batch.colorWrite = key.stencil.colorWriteMask != 0;
+        for (int i = b.firstItem;
+             i < b.firstItem + b.itemCount && i < static_cast<int>(items.size()); ++i) {
+            const ui::CanvasDrawItem& item = items[static_cast<std::size_t>(i)];
+            if (item.mesh == nullptr) {
+                continue;
+            }
+            if (key.clipEnabled && !batch.clip) {
+                batch.clip = true;
+                batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
+            }
+            const std::size_t count = item.mesh->vertices.size();
+            const auto base = static_cast<std::uint32_t>(batch.vertices.size());
+            const math::Color& tint = item.colorMultiplier;
+            for (const ui::UIVertex& v : item.mesh->vertices) {
+                const math::Vector3 p = item.localToWorld.MultiplyPoint(v.position);
+                batch.vertices.push_back({p.x, p.y, p.z, v.uv0.x, v.uv0.y, Byte(v.color.r * tint.r),
+                                          Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
+                                          Byte(v.color.a * tint.a)});
+            }
+            const auto& idx = item.mesh->indices;
+            for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+                if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {
+                    batch.indices.insert(batch.indices.end(),
+                                         {base + idx[t], base + idx[t + 1], base + idx[t + 2]});
+                }
+            }
+        }
+        out.push_back(std::move(batch));
+    }
+}
+
+void DrawCurrentCanvases(TextureCache& textures, std::vector<gpu::DrawBatch>& out, int width,
+                         int height) {
+    AppendCanvasBatches(ui::CanvasDrawList::Build(), textures, width, height, out);
+}
+
+}  // namespace platform::draw

@@ -1,0 +1,214 @@
+#include "platform/gpu/GpuDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/gpu/Gles.h"
+
+namespace platform::gpu {
+namespace {
+
+GLint Px(float v) {
+    return static_cast<GLint>(std::lround(v));
+}
+
+}  // namespace
+
+GpuDevice::GpuDevice(const std::string& shaderFolder)
+    : program_(ShaderProgram::FromFiles(
+          shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
+      white_(GpuTexture::Solid(255, 255, 255, 255)) {
+    viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
+    glUseProgram(program_.id());
+    glUniform1i(program_.UniformLocation("uTexture"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+    glBindVertexArray(0);
+}
+
+GpuDevice::~GpuDevice() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+}
+
+void GpuDevice::BeginFrame() {
+    stats_ = {};
+}
+
+void GpuDevice::SetViewport(const math::Rect& pixels) {
+    viewport_ = pixels;
+    glViewport(Px(pixels.x), Px(pixels.y), Px(pixels.width), Px(pixels.height));
+}
+
+void GpuDevice::Clear(bool colour, math::Color value, bool depth, bool stencil) {
+    GLbitfield mask = 0;
+    if (colour) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(value.r * value.a, value.g * value.a, value.b * value.a, value.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (stencil) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask == 0) {
+        return;
+    }
+    // Only the viewport's part, as a camera with a smaller rect clears only its own.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Px(viewport_.x), Px(viewport_.y), Px(viewport_.width), Px(viewport_.height));
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GpuDevice::Draw(std::span<const DrawBatch> batches) {
+    vertices_.clear();
+    indices_.clear();
+    for (const DrawBatch& batch : batches) {
+        // GLES 3.0 has no base vertex, so indices are rebased into the shared buffer.
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        vertices_.insert(vertices_.end(), batch.vertices.begin(), batch.vertices.end());
+        for (const std::uint32_t i : batch.indices) {
+            indices_.push_back(i < batch.vertices.size() ? base + i : base);
+        }
+    }
+    if (indices_.empty()) {
+        stats_.batches += static_cast<int>(batches.size());
+        return;
+    }
+    glBindVertexArray(vao_);
+    const std::size_t vbytes = vertices_.size() * sizeof(GpuVertex);
+    const std::size_t ibytes = indices_.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (vbytes > vboCapacity_) {
+        vboCapacity_ = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+    if (ibytes > iboCapacity_) {
+        iboCapacity_ = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+
+    glUseProgram(program_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    std::size_t first = 0;
+    for (const DrawBatch& batch : batches) {
+        const std::size_t count = batch.indices.size();
+        stats_.batches += 1;
+        stats_.vertices += static_cast<int>(batch.vertices.size());
+        if (count == 0) {
+            continue;
+        }
+        Apply(batch);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        stats_.drawCalls += 1;
+        first += count;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GpuDevice::Apply(const DrawBatch& batch) {
+    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, batch.viewProjection.m.data());
+    glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->id() : white_.id());
+    if (batch.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        const float x0 = std::floor(batch.clipRect.x);
+        const float y0 = std::floor(batch.clipRect.y);
+        const GLint w = std::max(0, Px(std::ceil(batch.clipRect.xMax()) - x0));
+        const GLint h = std::max(0, Px(std::ceil(batch.clipRect.yMax()) - y0));
+        glScissor(Px(x0), Px(y0), w, h);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const GLboolean write = batch.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(write, write, write, write);
+    const StencilState& s = batch.stencil;
+    switch (s.op) {
+        case StencilState::Op::Off:
+            glDisable(GL_STENCIL_TEST);
+            break;
+        case StencilState::Op::Replace:
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            glStencilFunc(GL_ALWAYS, s.ref, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            break;
+        case StencilState::Op::Increment:
+        case StencilState::Op::Decrement:
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            glStencilFunc(GL_EQUAL, s.ref, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, s.op == StencilState::Op::Increment ? GL_INCR : GL_DECR);
+            break;
+        case StencilState::Op::Test:
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(0x00);
+            glStencilFunc(GL_EQUAL, s.ref, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+        case StencilState::Op::Custom: {
+            glEnable(GL_STENCIL_TEST);
+            glStencilMask(s.writeMask);
+            glStencilFunc(s.compare == StencilState::Compare::Equal ? GL_EQUAL : GL_ALWAYS, s.ref,
+                          s.readMask);
+            GLenum pass = GL_KEEP;
+            switch (s.pass) {
+                case StencilState::Pass::Keep:
+                    pass = GL_KEEP;
+                    break;
+                case StencilState::Pass::Replace:
+                    pass = GL_REPLACE;
+                    break;
+                case StencilState::Pass::Zero:
+                    pass = GL_ZERO;
+                    break;
+                case StencilState::Pass::Increment:
+                    pass = GL_INCR;
+                    break;
+                case StencilState::Pass::Decrement:
+                    pass = GL_DECR;
+                    break;
+            }
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+            break;
+        }
+    }
+}
+
+}  // namespace platform::gpu

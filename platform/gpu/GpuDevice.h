@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/DrawBatch.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/ShaderProgram.h"
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+
+namespace platform::gpu {
+
+// Drawing on the current context. One alpha convention everywhere: vertex colours and
+// textures hold straight alpha; the shader premultiplies; the blend is ONE,
+// ONE_MINUS_SRC_ALPHA, so the target holds premultiplied colour (ReadPixels gives it
+// back straight).
+class GpuDevice {
+  public:
+    struct Stats {
+        int drawCalls = 0;
+        int batches = 0;
+        int vertices = 0;
+    };
+
+    // Builds the batch shader from the folder (ShaderProgram::DefaultFolder() when
+    // empty); throws GpuError naming the file when it does not build.
+    explicit GpuDevice(const std::string& shaderFolder = {});
+    ~GpuDevice();
+    GpuDevice(const GpuDevice&) = delete;
+    GpuDevice& operator=(const GpuDevice&) = delete;
+
+    // Starts a frame's counts.
+    void BeginFrame();
+    // The part of the target drawn to, in pixels from its lower-left corner.
+    void SetViewport(const math::Rect& pixels);
+    // Clears colour (to the colour, straight alpha), depth and/or stencil inside the
+    // viewport.
+    void Clear(bool colour, math::Color value, bool depth, bool stencil);
+    // Streams every batch into one vertex and one index buffer and issues one draw call
+    // per batch that has triangles, in order.
+    void Draw(std::span<const DrawBatch> batches);
+
+    const Stats& stats() const { return stats_; }
+    const GpuTexture& white() const { return white_; }
+
+  private:
+    void Apply(const DrawBatch& batch);
+
+    ShaderProgram program_;
+    int viewProjectionLocation_ = -1;
+    GpuTexture white_;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned ibo_ = 0;
+    std::size_t vboCapacity_ = 0;
+    std::size_t iboCapacity_ = 0;
+    std::vector<GpuVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    math::Rect viewport_;
+    Stats stats_;
+};
+
+}  // namespace platform::gpu

@@ -1,0 +1,80 @@
+// The UI's draw list drawn headless: colours and alpha, a rect mask's scissor and a
+// stencil mask, checked as pixels and against a golden image.
+#include "platform/draw/CanvasPass.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/loop/Player.h"
+#include "platform/ui/CanvasDrawList.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectMask2D.h"
+#include "support/GoldenImage.h"
+#include "support/HeadlessGpu.h"
+#include "support/UiScene.h"
+
+namespace {
+
+using platform::gpu::RgbaImage;
+
+std::vector<int> Pixel(const RgbaImage& image, int x, int y) {
+    const std::uint8_t* p = image.at(x, image.height - 1 - y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(CanvasPassTest, TheCanvasDrawsWithAlphaScissorAndStencilMasks) {
+    constexpr int kSize = 64;
+    wltest::HeadlessGpu gpu(kSize, kSize);
+    if (!gpu.context) {
+        GTEST_SKIP() << gpu.error;
+    }
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    auto* canvas = wltest::MakeCanvas("Canvas", 0);
+    auto* root = canvas->gameObject();
+    wltest::MakeGraphic("back", root, 32, 32, 64, 64)->set_color({1, 0, 0, 1});
+    wltest::MakeGraphic("glass", root, 20, 20, 24, 24)->set_color({0, 0, 1, 0.5f});  // 8..32
+    // A rect mask over 40..56 clips a child that would reach 28..68.
+    auto* panel = wltest::MakeGraphic("panel", root, 48, 48, 16, 16);
+    panel->set_color({0, 0, 0, 0});
+    panel->gameObject()->AddComponent<platform::ui::RectMask2D>();
+    wltest::MakeGraphic("clipped", panel->gameObject(), 8, 8, 40, 40)->set_color({0, 1, 0, 1});
+    // A hidden stencil mask over x 8..24, y 40..56 masks a child that would reach -4..36.
+    auto* window = wltest::MakeGraphic("window", root, 16, 48, 16, 16);
+    window->gameObject()->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    wltest::MakeGraphic("masked", window->gameObject(), 8, 8, 40, 40)->set_color({1, 1, 0, 1});
+    player.Step(1.0 / 30);  // the canvas stage builds the meshes
+
+    platform::draw::TextureCache textures;
+    std::vector<platform::gpu::DrawBatch> batches;
+    platform::draw::AppendCanvasBatches(platform::ui::CanvasDrawList::Build(), textures, kSize,
+                                        kSize, batches);
+    gpu.device->Clear(true, {0, 0, 0, 1}, true, true);
+    gpu.device->Draw(batches);
+    const RgbaImage image = gpu.context->ReadPixels();
+
+    const struct {
+        const char* what;
+        int x, y;
+        std::vector<int> rgba;
+    } cases[] = {
+        {"the back", 4, 4, {255, 0, 0, 255}},
+        {"half blue over red", 20, 20, {127, 0, 128, 255}},
+        {"the clipped child inside its mask", 48, 48, {0, 255, 0, 255}},
+        {"the clipped child cut off", 36, 48, {255, 0, 0, 255}},
+        {"the masked child inside the stencil", 16, 48, {255, 255, 0, 255}},
+        {"the masked child cut off", 4, 48, {255, 0, 0, 255}},
+        {"between the masks", 30, 48, {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        const auto actual = Pixel(image, c.x, c.y);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(actual[i], c.rgba[i], 2) << c.what << " channel " << i;
+        }
+    }
+    EXPECT_TRUE(wltest::MatchesGolden(image, "ui_canvas_masks"));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "support/HeadlessGpu.h"
+
+#include "platform/gpu/GpuError.h"
+
+namespace wltest {
+
+HeadlessGpu::HeadlessGpu(int width, int height) {
+    try {
+        context = std::make_unique<platform::gpu::HeadlessContext>(width, height);
+        context->BeginFrame();
+        device = std::make_unique<platform::gpu::GpuDevice>();
+        device->SetViewport({0, 0, static_cast<float>(width), static_cast<float>(height)});
+    } catch (const platform::gpu::GpuError& e) {
+        device.reset();
+        context.reset();
+        error = e.what();
+    }
+}
+
+HeadlessGpu::~HeadlessGpu() {
+    device.reset();  // its GL objects go while the context is current
+}
+
+void AddQuad(platform::gpu::DrawBatch& batch, platform::math::Rect px, Rgba c) {
+    const auto base = static_cast<std::uint32_t>(batch.vertices.size());
+    const float xs[4] = {px.xMin(), px.xMin(), px.xMax(), px.xMax()};
+    const float ys[4] = {px.yMin(), px.yMax(), px.yMax(), px.yMin()};
+    const float us[4] = {0, 0, 1, 1};
+    const float vs[4] = {0, 1, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        batch.vertices.push_back({xs[i], ys[i], 0, us[i], vs[i], c.r, c.g, c.b, c.a});
+    }
+    for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
+        batch.indices.push_back(base + i);
+    }
+}
+
+platform::gpu::DrawBatch PixelBatch(int width, int height) {
+    platform::gpu::DrawBatch batch;
+    batch.viewProjection =
+        platform::gpu::Mat4::PixelSpace(static_cast<float>(width), static_cast<float>(height));
+    return batch;
+}
+
+}  // namespace wltest
