@@ -7,6 +7,10 @@
 #include "platform/gpu/GpuTexture.h"
 #include "platform/scene/Ref.h"
 
+namespace platform::text {
+class GlyphAtlasTexture;
+}
+
 namespace platform::draw {
 
 // The GPU copies of texture assets, made on first use and dropped once their asset is
@@ -19,6 +23,8 @@ class TextureCache {
     std::size_t size() const { return entries_.size(); }
 
   private:
+    const gpu::GpuTexture& GetGlyphAtlas(text::GlyphAtlasTexture& atlas);
+
     struct Entry {
         scene::Ref<assets::Texture> asset;
         std::unique_ptr<gpu::GpuTexture> texture;

@@ -312,11 +312,22 @@ scene::ScriptOverload MakeOverload() {
 
 namespace detail {
 
+// Aggregates are made with braces: not every compiler we build with takes them in
+// parentheses yet.
+template <class T, class... V>
+T MakeValue(V&&... v) {
+    if constexpr (std::is_aggregate_v<T>) {
+        return T{std::forward<V>(v)...};
+    } else {
+        return T(std::forward<V>(v)...);
+    }
+}
+
 template <class T, class... A, std::size_t... I>
 int ConstructWith(lua_State* L, Runtime& rt, std::index_sequence<I...>) {
     const ClassBinding* cls = BindingOf<T>(rt);
     // The value is made first so a bad argument raises before the userdata exists.
-    T value(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
+    T value = MakeValue<T>(StackOf<A>::Get(rt, L, static_cast<int>(I) + 1)...);
     rt.PushValue(L, &value, cls);
     return 1;
 }

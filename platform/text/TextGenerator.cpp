@@ -389,8 +389,10 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
                 q.corners[3] = {x1, y0};
                 const float u0 = static_cast<float>(g.rect.x) / texW;
                 const float u1 = static_cast<float>(g.rect.x + g.rect.width) / texW;
-                const float v0 = static_cast<float>(g.rect.y) / texH;
-                const float v1 = static_cast<float>(g.rect.y + g.rect.height) / texH;
+                // The atlas is stored top row first and uploaded bottom row first, like
+                // every texture: v runs up from its bottom row.
+                const float v0 = 1 - static_cast<float>(g.rect.y) / texH;
+                const float v1 = 1 - static_cast<float>(g.rect.y + g.rect.height) / texH;
                 q.uv[0] = {u0, v1};
                 q.uv[1] = {u0, v0};
                 q.uv[2] = {u1, v0};

@@ -49,11 +49,11 @@ struct TextSettings {
 };
 
 // One UTF-16 code unit of the text as set, tags included. corners are lower-left,
-// upper-left, upper-right, lower-right; uv counts from the atlas's top-left texel (v
-// down). Markup, line breaks, spaces, the second half of a surrogate pair, the units
-// of a <quad/> after its first and characters cut off by truncation are a point: four
-// equal corners (at the pen on the baseline, or the square's lower-left corner for a
-// <quad/>), never hit by CharacterIndexAt.
+// upper-left, upper-right, lower-right; uv has v = 0 at the atlas's bottom
+// row, as for every texture (the atlas is stored top row first and uploaded flipped). Markup, line
+// breaks, spaces, the second half of a surrogate pair, the units of a <quad/> after its first and
+// characters cut off by truncation are a point: four equal corners (at the pen on the baseline, or
+// the square's lower-left corner for a <quad/>), never hit by CharacterIndexAt.
 struct CharacterQuad {
     math::Vector2 corners[4];
     math::Vector2 uv[4];
