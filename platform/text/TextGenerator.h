@@ -126,13 +126,25 @@ class TextGenerator {
         float ascent;
         float descent;
     };
+    // What a style's characters share at one layout size.
+    struct StyleMetrics {
+        float size;
+        float scale;  // pixels per design unit
+        float ascent;
+        float descent;
+        float boldExtra;
+        bool bold;
+        int pixelSize;
+        FontStyle style;
+    };
     void Prepare(std::string_view text, const TextSettings& s);
-    float CharSize(std::size_t i, int base) const;
+    void Metrics(const TextSettings& s, int size);
     void Advances(const TextSettings& s, int size);
     void BreakLines(const TextSettings& s, int size, bool wrap, float width);
     float TotalHeight(const TextSettings& s, std::size_t lineCount) const;
     bool Fits(const TextSettings& s, int size);
-    void Place(const TextSettings& s, int size, GlyphAtlas* atlas);
+    void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
+    void Place(const TextSettings& s, GlyphAtlas* atlas);
 
     // Kept between calls.
     std::string text_;
@@ -142,7 +154,10 @@ class TextGenerator {
     std::vector<ShapedChar> shaped_;
     std::vector<char> breaks_;
     // Per layout.
+    std::vector<StyleMetrics> metrics_;
     std::vector<float> advances_;
+    std::vector<AtlasGlyph> glyphs_;     // the distinct glyphs the layout draws
+    std::vector<std::int32_t> glyphOf_;  // code unit -> index into glyphs_, -1 for none
     std::vector<Line> layoutLines_;
     std::vector<CharacterQuad> chars_;
     std::vector<LineInfo> lines_;
