@@ -219,6 +219,9 @@ bool TextGenerator::Fits(const TextSettings& s, int size) {
 
 bool TextGenerator::Populate(std::string_view text, const TextSettings& s, GlyphAtlas* atlas) {
     chars_.clear();
+    count_ = 0;
+    shownEnd_ = 0;
+    pens_.clear();
     lines_.clear();
     links_.clear();
     extents_ = {};
@@ -324,25 +327,31 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             FetchGlyphs(s, shownEnd, *atlas);  // a new page dropped the glyphs fetched before it
         }
     }
-    auto glyphAt = [&](std::size_t u) -> const AtlasGlyph* {
+    const auto glyphAt = [&](std::size_t u) -> const AtlasGlyph* {
         if (glyphOf_.empty() || glyphOf_[u] < 0) {
             return nullptr;
         }
         return &glyphs_[static_cast<std::size_t>(glyphOf_[u])];
     };
 
-    // Each quad is written once, in order: the shown lines', then the cut-off ones'.
-    chars_.reserve(n);
-    auto colorOf = [&](const ParsedChar& c) {
-        const CharStyle& cs = parsed_.StyleOf(c);
-        return cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
-                           : s.color;
-    };
-    const float texW = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
-    const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    // The quads are left to ForEachQuad: here only where each shown line's pen starts.
+    styleColors_.resize(parsed_.styles.size());
+    for (std::size_t k = 0; k < styleColors_.size(); ++k) {
+        const CharStyle& cs = parsed_.styles[k];
+        styleColors_[k] =
+            cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
+                        : s.color;
+    }
+    texW_ = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
+    texH_ = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    shownEnd_ = shownEnd;
+    cutOff_ = {s.rect.xMin(), top};
+    count_ = n;
     float lineTop = top;
     float widest = 0;
     lines_.reserve(shownLines);
+    pens_.clear();
+    pens_.reserve(shownLines);
     for (std::size_t l = 0; l < shownLines; ++l) {
         Line& line = layoutLines_[l];
         // Ink extents against the line's own pen, for alignment by geometry.
@@ -379,83 +388,26 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
         }
         widest = std::max(widest, line.width);
         const float height = line.ascent + line.descent;
-        const float baseline = lineTop - line.ascent;
         lines_.push_back({line.start, height, lineTop});
-        int lastStyle = -1;
-        math::Color color;
-        for (int i = line.start; i < line.end; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            const ParsedChar& c = parsed_.chars[u];
-            if (c.style != lastStyle) {
-                color = colorOf(c);
-                lastStyle = c.style;
-            }
-            CharacterQuad q;
-            q.color = color;
-            q.cursorX = x;
-            q.advance = advances_[u];
-            const AtlasGlyph* g = glyphAt(u);
-            if (c.quad) {
-                const float side = advances_[u];
-                q.corners[0] = {x, baseline};
-                q.corners[1] = {x, baseline + side};
-                q.corners[2] = {x + side, baseline + side};
-                q.corners[3] = {x + side, baseline};
-                q.drawn = true;
-            } else if (g != nullptr) {
-                const float scale = metrics_[c.style].scale;
-                const float x0 = x + shaped_[u].xOffset * scale + static_cast<float>(g->left);
-                const float y1 =
-                    baseline + shaped_[u].yOffset * scale + static_cast<float>(g->top);
-                const float x1 = x0 + static_cast<float>(g->rect.width);
-                const float y0 = y1 - static_cast<float>(g->rect.height);
-                q.corners[0] = {x0, y0};
-                q.corners[1] = {x0, y1};
-                q.corners[2] = {x1, y1};
-                q.corners[3] = {x1, y0};
-                const float u0 = static_cast<float>(g->rect.x) / texW;
-                const float u1 = static_cast<float>(g->rect.x + g->rect.width) / texW;
-                const float v0 = static_cast<float>(g->rect.y) / texH;
-                const float v1 = static_cast<float>(g->rect.y + g->rect.height) / texH;
-                q.uv[0] = {u0, v1};
-                q.uv[1] = {u0, v0};
-                q.uv[2] = {u1, v0};
-                q.uv[3] = {u1, v1};
-                q.drawn = true;
-            } else {
-                for (auto& v : q.corners) {
-                    v = {x, baseline};
-                }
-            }
-            chars_.push_back(q);
-            x += advances_[u];
-        }
+        pens_.push_back({x, lineTop - line.ascent});
         lineTop -= height * s.lineSpacing;
-    }
-    for (std::size_t u = shownEnd; u < n; ++u) {
-        CharacterQuad q;
-        q.color = colorOf(parsed_.chars[u]);
-        q.shown = false;
-        for (auto& v : q.corners) {
-            v = {s.rect.xMin(), top};
-        }
-        chars_.push_back(q);
     }
     extents_ = {widest, total};
 
     for (const ParsedLink& pl : parsed_.links) {
         LinkInfo link{pl.name, pl.start, pl.end, {}};
         for (std::size_t l = 0; l < lines_.size(); ++l) {
-            const int a = std::max(pl.start, layoutLines_[l].start);
             const int b = std::min(pl.end, layoutLines_[l].end);
             float x0 = std::numeric_limits<float>::max();
             float x1 = std::numeric_limits<float>::lowest();
-            for (int i = a; i < b; ++i) {
-                const CharacterQuad& q = chars_[static_cast<std::size_t>(i)];
-                if (q.advance > 0) {
-                    x0 = std::min(x0, q.cursorX);
-                    x1 = std::max(x1, q.cursorX + q.advance);
+            float x = pens_[l].x;
+            for (int i = layoutLines_[l].start; i < b; ++i) {
+                const float adv = advances_[static_cast<std::size_t>(i)];
+                if (i >= pl.start && adv > 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x + adv);
                 }
+                x += adv;
             }
             if (x1 > x0) {
                 link.boxes.emplace_back(x0, lines_[l].topY - lines_[l].height, x1 - x0,
@@ -464,6 +416,81 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
         }
         links_.push_back(std::move(link));
     }
+}
+
+void TextGenerator::ForEachQuad(const std::function<void(const CharacterQuad&)>& f) const {
+    CharacterQuad q;
+    for (std::size_t l = 0; l < pens_.size(); ++l) {
+        float x = pens_[l].x;
+        const float baseline = pens_[l].y;
+        const auto end = static_cast<std::size_t>(layoutLines_[l].end);
+        for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
+            const ParsedChar& c = parsed_.chars[u];
+            q.color = styleColors_[c.style];
+            q.cursorX = x;
+            q.advance = advances_[u];
+            q.shown = true;
+            q.drawn = false;
+            const std::int32_t gi = glyphOf_.empty() ? -1 : glyphOf_[u];
+            if (c.quad) {
+                const float side = advances_[u];
+                q.corners[0] = {x, baseline};
+                q.corners[1] = {x, baseline + side};
+                q.corners[2] = {x + side, baseline + side};
+                q.corners[3] = {x + side, baseline};
+                q.drawn = true;
+            } else if (gi >= 0) {
+                const AtlasGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
+                const float scale = metrics_[c.style].scale;
+                const float x0 = x + shaped_[u].xOffset * scale + static_cast<float>(g.left);
+                const float y1 = baseline + shaped_[u].yOffset * scale + static_cast<float>(g.top);
+                const float x1 = x0 + static_cast<float>(g.rect.width);
+                const float y0 = y1 - static_cast<float>(g.rect.height);
+                q.corners[0] = {x0, y0};
+                q.corners[1] = {x0, y1};
+                q.corners[2] = {x1, y1};
+                q.corners[3] = {x1, y0};
+                const float u0 = static_cast<float>(g.rect.x) / texW_;
+                const float u1 = static_cast<float>(g.rect.x + g.rect.width) / texW_;
+                const float v0 = static_cast<float>(g.rect.y) / texH_;
+                const float v1 = static_cast<float>(g.rect.y + g.rect.height) / texH_;
+                q.uv[0] = {u0, v1};
+                q.uv[1] = {u0, v0};
+                q.uv[2] = {u1, v0};
+                q.uv[3] = {u1, v1};
+                q.drawn = true;
+            }
+            if (!q.drawn) {
+                for (auto& v : q.corners) {
+                    v = {x, baseline};
+                }
+            }
+            if (gi < 0) {
+                for (auto& v : q.uv) {
+                    v = {};
+                }
+            }
+            f(q);
+            x += advances_[u];
+        }
+    }
+    q = CharacterQuad{};
+    q.shown = false;
+    for (auto& v : q.corners) {
+        v = cutOff_;
+    }
+    for (std::size_t u = shownEnd_; u < count_; ++u) {
+        q.color = styleColors_[parsed_.chars[u].style];
+        f(q);
+    }
+}
+
+const std::vector<CharacterQuad>& TextGenerator::characters() const {
+    if (chars_.size() != count_) {
+        chars_.reserve(count_);
+        ForEachQuad([this](const CharacterQuad& q) { chars_.push_back(q); });
+    }
+    return chars_;
 }
 
 float TextGenerator::GetPreferredWidth(std::string_view text, const TextSettings& s) {
@@ -509,7 +536,7 @@ int TextGenerator::CharacterIndexAt(math::Vector2 p) const {
     const int end = l + 1 < lineCount() ? lines_[static_cast<std::size_t>(l) + 1].startCharIdx
                                         : characterCount();
     for (int i = lines_[static_cast<std::size_t>(l)].startCharIdx; i < end; ++i) {
-        const CharacterQuad& q = chars_[static_cast<std::size_t>(i)];
+        const CharacterQuad& q = characters()[static_cast<std::size_t>(i)];
         if (q.shown && q.advance > 0 && p.x >= q.cursorX && p.x < q.cursorX + q.advance) {
             return i;
         }

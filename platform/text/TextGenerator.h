@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,10 +96,14 @@ class TextGenerator {
     // False with nothing laid out when there is no font.
     bool Populate(std::string_view text, const TextSettings& settings, GlyphAtlas* atlas);
 
-    const std::vector<CharacterQuad>& characters() const { return chars_; }
+    // Built on first use after a layout; a mesh can take the quads from ForEachQuad
+    // instead and never hold them all.
+    const std::vector<CharacterQuad>& characters() const;
+    // The quads of characters() in order, made one at a time.
+    void ForEachQuad(const std::function<void(const CharacterQuad&)>& f) const;
     const std::vector<LineInfo>& lines() const { return lines_; }
     const std::vector<LinkInfo>& links() const { return links_; }
-    int characterCount() const { return static_cast<int>(chars_.size()); }
+    int characterCount() const { return static_cast<int>(count_); }
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // The size used after best fit (the font size without it).
     int fontSizeUsedForBestFit() const { return sizeUsed_; }
@@ -159,7 +164,14 @@ class TextGenerator {
     std::vector<AtlasGlyph> glyphs_;     // the distinct glyphs the layout draws
     std::vector<std::int32_t> glyphOf_;  // code unit -> index into glyphs_, -1 for none
     std::vector<Line> layoutLines_;
-    std::vector<CharacterQuad> chars_;
+    std::vector<math::Color> styleColors_;
+    std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
+    float texW_ = 1;
+    float texH_ = 1;
+    std::size_t shownEnd_ = 0;  // code units after this are on lines cut off
+    std::size_t count_ = 0;
+    math::Vector2 cutOff_;  // where the cut-off characters' points sit
+    mutable std::vector<CharacterQuad> chars_;
     std::vector<LineInfo> lines_;
     std::vector<LinkInfo> links_;
     int sizeUsed_ = 0;
