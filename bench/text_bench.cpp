@@ -18,11 +18,14 @@ namespace {
 
 using namespace platform::text;
 
-// Every quad made, as a mesh build takes them; the sum keeps them from being skipped.
-float TakeQuads(const TextGenerator& g) {
-    float sum = 0;
-    g.ForEachQuad([&sum](const CharacterQuad& q) { sum += q.corners[2].x + q.uv[2].y; });
-    return sum;
+// Every quad made whole, as a mesh build takes them.
+int TakeQuads(const TextGenerator& g) {
+    int count = 0;
+    g.ForEachQuad([&count](const CharacterQuad& q) {
+        benchmark::DoNotOptimize(q);
+        ++count;
+    });
+    return count;
 }
 
 // Characters from the common block of Han ideographs, a comma now and then.

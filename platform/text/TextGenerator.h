@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,8 +98,9 @@ class TextGenerator {
     // Built on first use after a layout; a mesh can take the quads from ForEachQuad
     // instead and never hold them all.
     const std::vector<CharacterQuad>& characters() const;
-    // The quads of characters() in order, made one at a time.
-    void ForEachQuad(const std::function<void(const CharacterQuad&)>& f) const;
+    // The quads of characters() in order, made one at a time: f(const CharacterQuad&).
+    template <class F>
+    void ForEachQuad(F&& f) const;
     const std::vector<LineInfo>& lines() const { return lines_; }
     const std::vector<LinkInfo>& links() const { return links_; }
     int characterCount() const { return static_cast<int>(count_); }
@@ -150,6 +150,7 @@ class TextGenerator {
     bool Fits(const TextSettings& s, int size);
     void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
     void Place(const TextSettings& s, GlyphAtlas* atlas);
+    void MakeQuad(std::size_t u, float x, float baseline, CharacterQuad& q) const;
 
     // Kept between calls.
     std::string text_;
@@ -177,5 +178,76 @@ class TextGenerator {
     int sizeUsed_ = 0;
     math::Vector2 extents_;
 };
+
+template <class F>
+void TextGenerator::ForEachQuad(F&& f) const {
+    CharacterQuad q;
+    for (std::size_t l = 0; l < pens_.size(); ++l) {
+        float x = pens_[l].x;
+        const float baseline = pens_[l].y;
+        const auto end = static_cast<std::size_t>(layoutLines_[l].end);
+        for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
+            MakeQuad(u, x, baseline, q);
+            f(static_cast<const CharacterQuad&>(q));
+            x += advances_[u];
+        }
+    }
+    q = CharacterQuad{};
+    q.shown = false;
+    for (auto& v : q.corners) {
+        v = cutOff_;
+    }
+    for (std::size_t u = shownEnd_; u < count_; ++u) {
+        q.color = styleColors_[parsed_.chars[u].style];
+        f(static_cast<const CharacterQuad&>(q));
+    }
+}
+
+inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
+                                    CharacterQuad& q) const {
+    const ParsedChar& c = parsed_.chars[u];
+    q.color = styleColors_[c.style];
+    q.cursorX = x;
+    q.advance = advances_[u];
+    q.shown = true;
+    const std::int32_t gi = glyphOf_.empty() ? -1 : glyphOf_[u];
+    if (c.quad) {
+        const float side = advances_[u];
+        q.corners[0] = {x, baseline};
+        q.corners[1] = {x, baseline + side};
+        q.corners[2] = {x + side, baseline + side};
+        q.corners[3] = {x + side, baseline};
+        q.drawn = true;
+    } else if (gi >= 0) {
+        const AtlasGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
+        const float scale = metrics_[c.style].scale;
+        const float x0 = x + shaped_[u].xOffset * scale + static_cast<float>(g.left);
+        const float y1 = baseline + shaped_[u].yOffset * scale + static_cast<float>(g.top);
+        const float x1 = x0 + static_cast<float>(g.rect.width);
+        const float y0 = y1 - static_cast<float>(g.rect.height);
+        q.corners[0] = {x0, y0};
+        q.corners[1] = {x0, y1};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x1, y0};
+        const float u0 = static_cast<float>(g.rect.x) / texW_;
+        const float u1 = static_cast<float>(g.rect.x + g.rect.width) / texW_;
+        const float v0 = static_cast<float>(g.rect.y) / texH_;
+        const float v1 = static_cast<float>(g.rect.y + g.rect.height) / texH_;
+        q.uv[0] = {u0, v1};
+        q.uv[1] = {u0, v0};
+        q.uv[2] = {u1, v0};
+        q.uv[3] = {u1, v1};
+        q.drawn = true;
+        return;
+    } else {
+        q.drawn = false;
+        for (auto& v : q.corners) {
+            v = {x, baseline};
+        }
+    }
+    for (auto& v : q.uv) {
+        v = {};
+    }
+}
 
 }  // namespace platform::text
