@@ -46,6 +46,8 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
     };
     std::vector<hb_codepoint_t> run;
     std::vector<std::uint32_t> unitOf;  // run index -> code unit
+    run.reserve(n);
+    unitOf.reserve(n);
     std::size_t i = 0;
     while (i < n) {
         if (!Shapeable(text.chars[i])) {
@@ -85,6 +87,7 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
         }
         hb_buffer_t* b = buffer.get();
         hb_buffer_clear_contents(b);
+        hb_buffer_pre_allocate(b, static_cast<unsigned>(run.size()));
         hb_buffer_add_codepoints(b, run.data(), static_cast<int>(run.size()), 0,
                                  static_cast<int>(run.size()));
         hb_buffer_set_cluster_level(b, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
