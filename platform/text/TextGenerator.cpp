@@ -254,14 +254,14 @@ bool TextGenerator::Populate(std::string_view text, const TextSettings& s, Glyph
 
 void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas) {
     // Each distinct glyph (with its size and style) is asked of the atlas once: a small
-    // direct-mapped table by glyph id in front of it, the answers kept in glyphs_.
+    // direct-mapped table by glyph id in front of it, the answers kept in atlasGlyphs_.
     struct Entry {
         std::uint64_t key;
         std::int32_t index;
     };
     constexpr std::size_t kEntries = 4096;
     std::vector<Entry> cache(kEntries, Entry{0, -1});
-    glyphs_.clear();
+    atlasGlyphs_.clear();
     glyphOf_.assign(parsed_.chars.size(), -1);
     for (std::size_t u = 0; u < end; ++u) {
         const ParsedChar& c = parsed_.chars[u];
@@ -281,8 +281,8 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
             e.key = key;
             e.index = -1;
             if (g != nullptr && !g->rect.empty()) {
-                e.index = static_cast<std::int32_t>(glyphs_.size());
-                glyphs_.push_back(*g);
+                e.index = static_cast<std::int32_t>(atlasGlyphs_.size());
+                atlasGlyphs_.push_back(*g);
             }
         }
         glyphOf_[u] = e.index;
@@ -318,7 +318,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
     }
 
     // The glyphs first, so the atlas has its final size when coordinates are taken.
-    glyphs_.clear();
+    atlasGlyphs_.clear();
     glyphOf_.clear();
     if (atlas != nullptr) {
         const std::uint64_t page = atlas->page();
@@ -331,7 +331,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
         if (glyphOf_.empty() || glyphOf_[u] < 0) {
             return nullptr;
         }
-        return &glyphs_[static_cast<std::size_t>(glyphOf_[u])];
+        return &atlasGlyphs_[static_cast<std::size_t>(glyphOf_[u])];
     };
 
     // The quads are left to ForEachQuad: here only where each shown line's pen starts.
@@ -342,8 +342,20 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
                         : s.color;
     }
-    texW_ = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
-    texH_ = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    const float texW = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
+    const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    glyphs_.resize(atlasGlyphs_.size());
+    for (std::size_t k = 0; k < glyphs_.size(); ++k) {
+        const AtlasGlyph& g = atlasGlyphs_[k];
+        glyphs_[k] = {static_cast<float>(g.left),
+                      static_cast<float>(g.top),
+                      static_cast<float>(g.rect.width),
+                      static_cast<float>(g.rect.height),
+                      static_cast<float>(g.rect.x) / texW,
+                      static_cast<float>(g.rect.y) / texH,
+                      static_cast<float>(g.rect.x + g.rect.width) / texW,
+                      static_cast<float>(g.rect.y + g.rect.height) / texH};
+    }
     shownEnd_ = shownEnd;
     cutOff_ = {s.rect.xMin(), top};
     count_ = n;

@@ -162,14 +162,18 @@ class TextGenerator {
     // Per layout.
     std::vector<StyleMetrics> metrics_;
     std::vector<float> advances_;
-    std::vector<AtlasGlyph> glyphs_;     // the distinct glyphs the layout draws
-    std::vector<std::int32_t> glyphOf_;  // code unit -> index into glyphs_, -1 for none
+    // A glyph with ink as its quads take it: bearings, size and texture coordinates.
+    struct QuadGlyph {
+        float left, top, width, height;
+        float u0, v0, u1, v1;
+    };
+    std::vector<AtlasGlyph> atlasGlyphs_;  // the distinct glyphs the layout draws
+    std::vector<QuadGlyph> glyphs_;        // the same, ready for the quads
+    std::vector<std::int32_t> glyphOf_;    // code unit -> index into glyphs_, -1 for none
     std::vector<Line> layoutLines_;
     std::vector<math::Color> styleColors_;
     std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
-    float texW_ = 1;
-    float texH_ = 1;
-    std::size_t shownEnd_ = 0;  // code units after this are on lines cut off
+    std::size_t shownEnd_ = 0;         // code units after this are on lines cut off
     std::size_t count_ = 0;
     math::Vector2 cutOff_;  // where the cut-off characters' points sit
     mutable std::vector<CharacterQuad> chars_;
@@ -219,24 +223,20 @@ inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
     } else if (gi >= 0) {
-        const AtlasGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
+        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
         const float scale = metrics_[c.style].scale;
-        const float x0 = x + shaped_[u].xOffset * scale + static_cast<float>(g.left);
-        const float y1 = baseline + shaped_[u].yOffset * scale + static_cast<float>(g.top);
-        const float x1 = x0 + static_cast<float>(g.rect.width);
-        const float y0 = y1 - static_cast<float>(g.rect.height);
+        const float x0 = x + shaped_[u].xOffset * scale + g.left;
+        const float y1 = baseline + shaped_[u].yOffset * scale + g.top;
+        const float x1 = x0 + g.width;
+        const float y0 = y1 - g.height;
         q.corners[0] = {x0, y0};
         q.corners[1] = {x0, y1};
         q.corners[2] = {x1, y1};
         q.corners[3] = {x1, y0};
-        const float u0 = static_cast<float>(g.rect.x) / texW_;
-        const float u1 = static_cast<float>(g.rect.x + g.rect.width) / texW_;
-        const float v0 = static_cast<float>(g.rect.y) / texH_;
-        const float v1 = static_cast<float>(g.rect.y + g.rect.height) / texH_;
-        q.uv[0] = {u0, v1};
-        q.uv[1] = {u0, v0};
-        q.uv[2] = {u1, v0};
-        q.uv[3] = {u1, v1};
+        q.uv[0] = {g.u0, g.v1};
+        q.uv[1] = {g.u0, g.v0};
+        q.uv[2] = {g.u1, g.v0};
+        q.uv[3] = {g.u1, g.v1};
         q.drawn = true;
         return;
     } else {
