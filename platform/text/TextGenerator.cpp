@@ -255,14 +255,25 @@ bool TextGenerator::Populate(std::string_view text, const TextSettings& s, Glyph
 void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas) {
     // Each distinct glyph (with its size and style) is asked of the atlas once: a small
     // direct-mapped table by glyph id in front of it, the answers kept in atlasGlyphs_.
+    // Glyph ids are 16-bit in a font; with the style's index that is one word, and a
+    // table this small stays in the fastest cache.
     struct Entry {
-        std::uint64_t key;
+        std::uint32_t key;
         std::int32_t index;
     };
     constexpr std::size_t kEntries = 4096;
-    std::vector<Entry> cache(kEntries, Entry{0, -1});
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // glyph 0xFFFF is never a font's
+    std::vector<Entry> cache(kEntries, Entry{kEmpty, -1});
     atlasGlyphs_.clear();
     glyphOf_.assign(parsed_.chars.size(), -1);
+    auto fetch = [&](std::uint32_t glyph, const StyleMetrics& m) {
+        const AtlasGlyph* g = atlas.Find(*s.font, glyph, m.pixelSize, m.style);
+        if (g == nullptr || g->rect.empty()) {
+            return -1;
+        }
+        atlasGlyphs_.push_back(*g);
+        return static_cast<std::int32_t>(atlasGlyphs_.size() - 1);
+    };
     for (std::size_t u = 0; u < end; ++u) {
         const ParsedChar& c = parsed_.chars[u];
         const std::uint32_t glyph = shaped_[u].glyph;
@@ -270,20 +281,15 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
             continue;
         }
         const StyleMetrics& m = metrics_[c.style];
-        const std::uint64_t key = (static_cast<std::uint64_t>(glyph) << 16) |
-                                  (static_cast<std::uint64_t>(m.pixelSize) << 2) |
-                                  static_cast<std::uint64_t>(m.style);
-        Entry& e = cache[(glyph + static_cast<std::uint32_t>(m.pixelSize) * 61u +
-                          static_cast<std::uint32_t>(m.style) * 7u) &
-                         (kEntries - 1)];
+        if (glyph >= 0xFFFF) {
+            glyphOf_[u] = fetch(glyph, m);
+            continue;
+        }
+        const std::uint32_t key = glyph | (static_cast<std::uint32_t>(c.style) << 16);
+        Entry& e = cache[(glyph + static_cast<std::uint32_t>(c.style) * 61u) & (kEntries - 1)];
         if (e.key != key) {
-            const AtlasGlyph* g = atlas.Find(*s.font, glyph, m.pixelSize, m.style);
             e.key = key;
-            e.index = -1;
-            if (g != nullptr && !g->rect.empty()) {
-                e.index = static_cast<std::int32_t>(atlasGlyphs_.size());
-                atlasGlyphs_.push_back(*g);
-            }
+            e.index = fetch(glyph, m);
         }
         glyphOf_[u] = e.index;
     }
