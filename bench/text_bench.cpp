@@ -1,5 +1,6 @@
 // Laying out 10,000 Chinese characters wrapped in a 500 px wide rect (parsing, shaping,
-// line breaking, placing and texture coordinates from a warm glyph atlas) against
+// line breaking, placing, and every quad with its texture coordinates from a warm glyph
+// atlas, as the mesh takes them one at a time) against
 // HarfBuzz shaping the same string alone, in the same run. Goal: ours <= 1.5 x baseline.
 // Each layout starts from a new generator, so it shapes as well: the ratio is the
 // whole layout's cost in units of the shaping inside it.
@@ -16,6 +17,16 @@
 namespace {
 
 using namespace platform::text;
+
+// Every quad made whole, as a mesh build takes them.
+int TakeQuads(const TextGenerator& g) {
+    int count = 0;
+    g.ForEachQuad([&count](const CharacterQuad& q) {
+        benchmark::DoNotOptimize(q);
+        ++count;
+    });
+    return count;
+}
 
 // Characters from the common block of Han ideographs, a comma now and then.
 const std::string& Chinese() {
@@ -58,7 +69,7 @@ void Layout(benchmark::State& state) {
     for (auto _ : state) {
         TextGenerator g;  // nothing kept from the last layout
         g.Populate(Chinese(), s, &atlas);
-        benchmark::DoNotOptimize(g.characters().data());
+        benchmark::DoNotOptimize(TakeQuads(g));
     }
 }
 
@@ -78,7 +89,7 @@ void Relayout(benchmark::State& state) {
         narrow = !narrow;
         s.rect.width = narrow ? 480 : 500;
         g.Populate(Chinese(), s, &atlas);
-        benchmark::DoNotOptimize(g.characters().data());
+        benchmark::DoNotOptimize(TakeQuads(g));
     }
 }
 

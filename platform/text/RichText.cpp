@@ -206,8 +206,52 @@ bool ParseColor(std::string_view text, math::Color& out) {
     return false;
 }
 
+namespace {
+
+// Plain text (no tags to read): the UTF-8 decoded straight into code units, the common
+// one-, two- and three-byte forms here and anything else by the strict reader.
+void ParsePlain(std::string_view utf8, ParsedText& out) {
+    std::vector<ParsedChar>& chars = out.chars;
+    chars.reserve(utf8.size());  // never more units than bytes
+    auto push = [&chars](char32_t c) {
+        ParsedChar pc;
+        pc.code = c;
+        chars.push_back(pc);
+    };
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t at = 0;
+    while (at < n) {
+        const unsigned c0 = b[at];
+        if (c0 < 0x80) {
+            push(c0);
+            ++at;
+        } else if (c0 >= 0xC2 && c0 <= 0xDF && at + 1 < n && (b[at + 1] & 0xC0) == 0x80) {
+            push(((c0 & 0x1F) << 6) | (b[at + 1] & 0x3F));
+            at += 2;
+        } else if (((c0 >= 0xE1 && c0 <= 0xEC) || c0 == 0xEE || c0 == 0xEF) && at + 2 < n &&
+                   (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80) {
+            // E1..EC and EE..EF: neither overlong nor a surrogate whatever follows.
+            push(((c0 & 0x0F) << 12) | ((b[at + 1] & 0x3Fu) << 6) | (b[at + 2] & 0x3F));
+            at += 3;
+        } else {
+            const char32_t c = strings::NextCodePoint(utf8, at).value;
+            push(c);
+            if (c >= 0x10000) {
+                push(0);  // the second half of the pair
+            }
+        }
+    }
+}
+
+}  // namespace
+
 ParsedText ParseRichText(std::string_view utf8, bool rich) {
     ParsedText out;
+    if (!rich || utf8.find('<') == std::string_view::npos) {
+        ParsePlain(utf8, out);
+        return out;
+    }
     out.chars.reserve(utf8.size() / 2 + 8);
     TagStacks tags;
     std::uint16_t style = 0;

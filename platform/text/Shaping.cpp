@@ -46,6 +46,8 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
     };
     std::vector<hb_codepoint_t> run;
     std::vector<std::uint32_t> unitOf;  // run index -> code unit
+    run.reserve(n);
+    unitOf.reserve(n);
     std::size_t i = 0;
     while (i < n) {
         if (!Shapeable(text.chars[i])) {
@@ -85,6 +87,7 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
         }
         hb_buffer_t* b = buffer.get();
         hb_buffer_clear_contents(b);
+        hb_buffer_pre_allocate(b, static_cast<unsigned>(run.size()));
         hb_buffer_add_codepoints(b, run.data(), static_cast<int>(run.size()), 0,
                                  static_cast<int>(run.size()));
         hb_buffer_set_cluster_level(b, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
@@ -95,6 +98,22 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &count);
+        // One glyph per character in order, the common case: each goes to its own.
+        bool oneToOne = count == run.size();
+        for (unsigned g = 0; oneToOne && g < count; ++g) {
+            oneToOne = info[g].cluster == g;
+        }
+        if (oneToOne) {
+            for (unsigned g = 0; g < count; ++g) {
+                ShapedChar& sc = out[unitOf[g]];
+                sc.glyph = info[g].codepoint;
+                sc.advance = static_cast<float>(pos[g].x_advance);
+                sc.xOffset = static_cast<float>(pos[g].x_offset);
+                sc.yOffset = static_cast<float>(pos[g].y_offset);
+            }
+            i = j;
+            continue;
+        }
         std::size_t last = 0;
         for (unsigned g = 0; g < count; ++g) {
             std::size_t k = info[g].cluster;

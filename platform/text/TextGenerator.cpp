@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
+
+#include "platform/text/LineBreaks.h"
 
 namespace platform::text {
 
@@ -22,16 +23,6 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 || IsLineEnd(c);
 }
 
-// The unified ideographs and their first extension: line-break class ID throughout.
-bool IsIdeograph(char32_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-}
-
-void InitLineBreaking() {
-    static std::once_flag once;
-    std::call_once(once, [] { init_linebreak(); });
-}
-
 }  // namespace
 
 void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
@@ -46,82 +37,97 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
 
     // Break opportunities over what takes room: tags left out, a <quad/> as an object.
     const std::size_t n = parsed_.chars.size();
-    std::vector<utf32_t> units;
-    std::vector<std::size_t> at;
+    std::vector<char32_t> units;
+    std::vector<std::uint32_t> at;  // unit -> code unit, once some are left out
+    bool gapped = false;
     units.reserve(n);
-    at.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ParsedChar& c = parsed_.chars[i];
+        char32_t u = c.code;
         if (c.quad) {
-            units.push_back(0xFFFC);
+            u = 0xFFFC;
         } else if (c.markup || c.code == 0) {
-            continue;
-        } else {
-            units.push_back(c.code);
-        }
-        at.push_back(i);
-    }
-    breaks_.assign(n + 1, LINEBREAK_NOBREAK);  // never empty once prepared
-    if (!units.empty()) {
-        InitLineBreaking();
-        // Between two adjacent ideographs a line may always break (they are of class
-        // ID, and no rule before the last one joins ID to ID), so the breaker reads each
-        // run of them as its first and last: the same answers at the run's edges, the
-        // inner ones known. Long Chinese texts then cost the breaker almost nothing.
-        std::vector<utf32_t> kept;
-        std::vector<std::size_t> keptAt;  // index into units
-        kept.reserve(units.size());
-        keptAt.reserve(units.size());
-        for (std::size_t k = 0; k < units.size(); ++k) {
-            const bool inner = k > 0 && k + 1 < units.size() && IsIdeograph(units[k - 1]) &&
-                               IsIdeograph(units[k]) && IsIdeograph(units[k + 1]);
-            if (!inner) {
-                kept.push_back(units[k]);
-                keptAt.push_back(k);
-            } else {
-                breaks_[at[k]] = LINEBREAK_ALLOWBREAK;
+            if (!gapped) {
+                gapped = true;
+                at.reserve(n);
+                for (std::size_t k = 0; k < units.size(); ++k) {
+                    at.push_back(static_cast<std::uint32_t>(k));
+                }
             }
+            continue;
         }
-        std::vector<char> brks(kept.size());
-        set_linebreaks_utf32(kept.data(), kept.size(), "zh", brks.data());
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            breaks_[at[keptAt[k]]] = brks[k];
+        if (gapped) {
+            at.push_back(static_cast<std::uint32_t>(i));
         }
-        // The end of the text is no line break unless a line-end character is there.
-        if (!IsLineEnd(units.back())) {
-            breaks_[at.back()] = LINEBREAK_NOBREAK;
+        units.push_back(u);
+    }
+    if (units.empty()) {
+        breaks_.assign(n + 1, LINEBREAK_NOBREAK);  // never empty once prepared
+        return;
+    }
+    std::vector<char> brks = LineBreaks(units);
+    // The end of the text is no line break unless a line-end character is there.
+    if (!IsLineEnd(units.back())) {
+        brks.back() = LINEBREAK_NOBREAK;
+    }
+    if (!gapped) {
+        breaks_ = std::move(brks);
+        breaks_.push_back(LINEBREAK_NOBREAK);
+    } else {
+        breaks_.assign(n + 1, LINEBREAK_NOBREAK);
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            breaks_[at[k]] = brks[k];
         }
     }
 }
 
-float TextGenerator::CharSize(std::size_t i, int base) const {
-    const float s = parsed_.StyleOf(parsed_.chars[i]).size;
-    return s > 0 ? s : static_cast<float>(base);
+void TextGenerator::Metrics(const TextSettings& s, int size) {
+    const float perUnit = 1.0f / static_cast<float>(s.font->unitsPerEm());
+    metrics_.resize(parsed_.styles.size());
+    for (std::size_t k = 0; k < metrics_.size(); ++k) {
+        const CharStyle& cs = parsed_.styles[k];
+        StyleMetrics& m = metrics_[k];
+        m.size = cs.size > 0 ? cs.size : static_cast<float>(size);
+        m.scale = m.size * perUnit;
+        m.ascent = static_cast<float>(s.font->ascender()) * m.scale;
+        m.descent = -static_cast<float>(s.font->descender()) * m.scale;
+        m.bold = IsBold(s.fontStyle) || cs.bold;
+        m.boldExtra = m.bold ? FontFace::BoldExtra(static_cast<int>(m.size + 0.5f)) : 0;
+        m.pixelSize = std::max(1, static_cast<int>(m.size + 0.5f));
+        FontStyle style = s.fontStyle;
+        if (cs.bold) {
+            style = IsItalic(style) ? FontStyle::BoldAndItalic : FontStyle::Bold;
+        }
+        if (cs.italic) {
+            style = IsBold(style) ? FontStyle::BoldAndItalic : FontStyle::Italic;
+        }
+        m.style = style;
+    }
 }
 
 void TextGenerator::Advances(const TextSettings& s, int size) {
+    Metrics(s, size);
     const std::size_t n = parsed_.chars.size();
-    advances_.assign(n, 0);
-    const float perUnit = 1.0f / static_cast<float>(s.font->unitsPerEm());
-    const bool bold = IsBold(s.fontStyle);
+    advances_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ParsedChar& c = parsed_.chars[i];
-        const float cs = CharSize(i, size);
+        const StyleMetrics& m = metrics_[c.style];
+        float a = 0;
         if (c.quad) {
-            advances_[i] = c.quadSize > 0 ? c.quadSize : cs;
+            a = c.quadSize > 0 ? c.quadSize : m.size;
         } else if (!c.markup && c.code != 0 && !IsLineEnd(c.code)) {
-            advances_[i] = shaped_[i].advance * cs * perUnit;
-            if ((bold || parsed_.StyleOf(c).bold) && shaped_[i].glyph != 0 && !IsSpace(c.code)) {
-                advances_[i] += FontFace::BoldExtra(static_cast<int>(cs + 0.5f));
+            a = shaped_[i].advance * m.scale;
+            if (m.bold && shaped_[i].glyph != 0 && !IsSpace(c.code)) {
+                a += m.boldExtra;
             }
         }
+        advances_[i] = a;
     }
 }
 
 void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float width) {
     layoutLines_.clear();
     const int n = static_cast<int>(parsed_.chars.size());
-    const float perUnit = 1.0f / static_cast<float>(s.font->unitsPerEm());
     int lineStart = 0;
     float x = 0;
     int lastOpportunity = -1;
@@ -136,6 +142,7 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             --lastInk;
         }
         bool any = false;
+        int lastStyle = -1;
         for (int i = lineStart; i < end; ++i) {
             const auto u = static_cast<std::size_t>(i);
             const ParsedChar& c = parsed_.chars[u];
@@ -145,16 +152,17 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             if (c.quad) {
                 line.ascent = std::max(line.ascent, advances_[u]);
                 any = true;
-            } else if (!c.markup && c.code != 0) {
-                const float cs = CharSize(u, size) * perUnit;
-                line.ascent = std::max(line.ascent, static_cast<float>(s.font->ascender()) * cs);
-                line.descent =
-                    std::max(line.descent, -static_cast<float>(s.font->descender()) * cs);
+            } else if (!c.markup && c.code != 0 && c.style != lastStyle) {
+                // A run of one style sets the line's extent once.
+                const StyleMetrics& m = metrics_[c.style];
+                line.ascent = std::max(line.ascent, m.ascent);
+                line.descent = std::max(line.descent, m.descent);
+                lastStyle = c.style;
                 any = true;
             }
         }
         if (!any) {
-            const float cs = static_cast<float>(size) * perUnit;
+            const float cs = static_cast<float>(size) / static_cast<float>(s.font->unitsPerEm());
             line.ascent = static_cast<float>(s.font->ascender()) * cs;
             line.descent = -static_cast<float>(s.font->descender()) * cs;
         }
@@ -163,9 +171,8 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
     };
     for (int i = 0; i < n; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const ParsedChar& c = parsed_.chars[u];
         const float a = advances_[u];
-        if (wrap && a > 0 && !IsSpace(c.code) && x > 0 && x + a > width + kSlack) {
+        if (wrap && a > 0 && x > 0 && x + a > width + kSlack && !IsSpace(parsed_.chars[u].code)) {
             int breakAt = lastOpportunity >= lineStart ? lastOpportunity + 1 : i;
             // Tags between the last word and the next stay behind on the line they close.
             while (breakAt < i && parsed_.chars[static_cast<std::size_t>(breakAt)].markup &&
@@ -180,11 +187,12 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             }
         }
         x += a;
-        if (breaks_[u] == LINEBREAK_MUSTBREAK) {
+        const char b = breaks_[u];
+        if (b == LINEBREAK_MUSTBREAK) {
             endLine(i + 1);
             lineStart = i + 1;
             x = 0;
-        } else if (breaks_[u] == LINEBREAK_ALLOWBREAK) {
+        } else if (b == LINEBREAK_ALLOWBREAK) {
             lastOpportunity = i;
         }
     }
@@ -211,6 +219,9 @@ bool TextGenerator::Fits(const TextSettings& s, int size) {
 
 bool TextGenerator::Populate(std::string_view text, const TextSettings& s, GlyphAtlas* atlas) {
     chars_.clear();
+    count_ = 0;
+    shownEnd_ = 0;
+    pens_.clear();
     lines_.clear();
     links_.clear();
     extents_ = {};
@@ -237,13 +248,55 @@ bool TextGenerator::Populate(std::string_view text, const TextSettings& s, Glyph
     sizeUsed_ = size;
     Advances(s, size);
     BreakLines(s, size, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.rect.width);
-    Place(s, size, atlas);
+    Place(s, atlas);
     return true;
 }
 
-void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
+void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas) {
+    // Each distinct glyph (with its size and style) is asked of the atlas once: a small
+    // direct-mapped table by glyph id in front of it, the answers kept in atlasGlyphs_.
+    // Glyph ids are 16-bit in a font; with the style's index that is one word, and a
+    // table this small stays in the fastest cache.
+    struct Entry {
+        std::uint32_t key;
+        std::int32_t index;
+    };
+    constexpr std::size_t kEntries = 4096;
+    constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // glyph 0xFFFF is never a font's
+    std::vector<Entry> cache(kEntries, Entry{kEmpty, -1});
+    atlasGlyphs_.clear();
+    glyphOf_.assign(parsed_.chars.size(), -1);
+    auto fetch = [&](std::uint32_t glyph, const StyleMetrics& m) {
+        const AtlasGlyph* g = atlas.Find(*s.font, glyph, m.pixelSize, m.style);
+        if (g == nullptr || g->rect.empty()) {
+            return -1;
+        }
+        atlasGlyphs_.push_back(*g);
+        return static_cast<std::int32_t>(atlasGlyphs_.size() - 1);
+    };
+    for (std::size_t u = 0; u < end; ++u) {
+        const ParsedChar& c = parsed_.chars[u];
+        const std::uint32_t glyph = shaped_[u].glyph;
+        if (c.markup || glyph == 0 || IsSpace(c.code)) {
+            continue;
+        }
+        const StyleMetrics& m = metrics_[c.style];
+        if (glyph >= 0xFFFF) {
+            glyphOf_[u] = fetch(glyph, m);
+            continue;
+        }
+        const std::uint32_t key = glyph | (static_cast<std::uint32_t>(c.style) << 16);
+        Entry& e = cache[(glyph + static_cast<std::uint32_t>(c.style) * 61u) & (kEntries - 1)];
+        if (e.key != key) {
+            e.key = key;
+            e.index = fetch(glyph, m);
+        }
+        glyphOf_[u] = e.index;
+    }
+}
+
+void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
     const std::size_t n = parsed_.chars.size();
-    const float perUnit = 1.0f / static_cast<float>(s.font->unitsPerEm());
     const int row = static_cast<int>(s.alignment) / 3;
     const int col = static_cast<int>(s.alignment) % 3;
 
@@ -259,6 +312,9 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
             ++shownLines;
         }
     }
+    // Lines cover the text in order, so the shown ones are the code units before this.
+    const std::size_t shownEnd =
+        shownLines > 0 ? static_cast<std::size_t>(layoutLines_[shownLines - 1].end) : 0;
     const float total = TotalHeight(s, shownLines);
     float top = s.rect.yMax();
     if (row == 1) {
@@ -268,54 +324,54 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
     }
 
     // The glyphs first, so the atlas has its final size when coordinates are taken.
-    std::vector<AtlasGlyph> glyphs(atlas != nullptr ? n : 0);
-    auto fetch = [&] {
-        for (std::size_t l = 0; l < shownLines; ++l) {
-            for (int i = layoutLines_[l].start; i < layoutLines_[l].end; ++i) {
-                const auto u = static_cast<std::size_t>(i);
-                const ParsedChar& c = parsed_.chars[u];
-                if (c.markup || c.code == 0 || shaped_[u].glyph == 0 || IsSpace(c.code)) {
-                    continue;
-                }
-                FontStyle style = s.fontStyle;
-                const CharStyle& cs = parsed_.StyleOf(c);
-                if (cs.bold) {
-                    style = IsItalic(style) ? FontStyle::BoldAndItalic : FontStyle::Bold;
-                }
-                if (cs.italic) {
-                    style = IsBold(style) ? FontStyle::BoldAndItalic : FontStyle::Italic;
-                }
-                const int px = std::max(1, static_cast<int>(CharSize(u, size) + 0.5f));
-                const AtlasGlyph* g = atlas->Find(*s.font, shaped_[u].glyph, px, style);
-                glyphs[u] = g != nullptr ? *g : AtlasGlyph{};
-            }
-        }
-    };
+    atlasGlyphs_.clear();
+    glyphOf_.clear();
     if (atlas != nullptr) {
         const std::uint64_t page = atlas->page();
-        fetch();
+        FetchGlyphs(s, shownEnd, *atlas);
         if (atlas->page() != page) {
-            fetch();  // a new page dropped the glyphs fetched before it
+            FetchGlyphs(s, shownEnd, *atlas);  // a new page dropped the glyphs fetched before it
         }
     }
+    const auto glyphAt = [&](std::size_t u) -> const AtlasGlyph* {
+        if (glyphOf_.empty() || glyphOf_[u] < 0) {
+            return nullptr;
+        }
+        return &atlasGlyphs_[static_cast<std::size_t>(glyphOf_[u])];
+    };
 
-    chars_.assign(n, CharacterQuad{});
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = parsed_.chars[i];
-        CharacterQuad& q = chars_[i];
-        q.color = s.color;
-        if (const CharStyle& cs = parsed_.StyleOf(c); cs.hasColor) {
-            q.color = {cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a};
-        }
-        q.shown = false;
-        for (auto& v : q.corners) {
-            v = {s.rect.xMin(), top};
-        }
+    // The quads are left to ForEachQuad: here only where each shown line's pen starts.
+    styleColors_.resize(parsed_.styles.size());
+    for (std::size_t k = 0; k < styleColors_.size(); ++k) {
+        const CharStyle& cs = parsed_.styles[k];
+        styleColors_[k] =
+            cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
+                        : s.color;
     }
     const float texW = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
     const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    // The atlas is stored top row first and uploaded bottom row first, like every
+    // texture: v runs up from its bottom row.
+    glyphs_.resize(atlasGlyphs_.size());
+    for (std::size_t k = 0; k < glyphs_.size(); ++k) {
+        const AtlasGlyph& g = atlasGlyphs_[k];
+        glyphs_[k] = {static_cast<float>(g.left),
+                      static_cast<float>(g.top),
+                      static_cast<float>(g.rect.width),
+                      static_cast<float>(g.rect.height),
+                      static_cast<float>(g.rect.x) / texW,
+                      1 - static_cast<float>(g.rect.y) / texH,
+                      static_cast<float>(g.rect.x + g.rect.width) / texW,
+                      1 - static_cast<float>(g.rect.y + g.rect.height) / texH};
+    }
+    shownEnd_ = shownEnd;
+    cutOff_ = {s.rect.xMin(), top};
+    count_ = n;
     float lineTop = top;
     float widest = 0;
+    lines_.reserve(shownLines);
+    pens_.clear();
+    pens_.reserve(shownLines);
     for (std::size_t l = 0; l < shownLines; ++l) {
         Line& line = layoutLines_[l];
         // Ink extents against the line's own pen, for alignment by geometry.
@@ -325,11 +381,12 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
             float inkR = std::numeric_limits<float>::lowest();
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
-                if (!glyphs[u].rect.empty()) {
-                    const float x0 = pen + shaped_[u].xOffset * CharSize(u, size) * perUnit +
-                                     static_cast<float>(glyphs[u].left);
+                if (const AtlasGlyph* g = glyphAt(u)) {
+                    const float x0 = pen +
+                                     shaped_[u].xOffset * metrics_[parsed_.chars[u].style].scale +
+                                     static_cast<float>(g->left);
                     inkL = std::min(inkL, x0);
-                    inkR = std::max(inkR, x0 + static_cast<float>(glyphs[u].rect.width));
+                    inkR = std::max(inkR, x0 + static_cast<float>(g->rect.width));
                 } else if (parsed_.chars[u].quad) {
                     inkL = std::min(inkL, pen);
                     inkR = std::max(inkR, pen + advances_[u]);
@@ -351,74 +408,26 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
         }
         widest = std::max(widest, line.width);
         const float height = line.ascent + line.descent;
-        const float baseline = lineTop - line.ascent;
         lines_.push_back({line.start, height, lineTop});
-        for (int i = line.start; i < line.end; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            const ParsedChar& c = parsed_.chars[u];
-            CharacterQuad& q = chars_[u];
-            q.shown = true;
-            q.cursorX = x;
-            q.advance = advances_[u];
-            for (auto& v : q.corners) {
-                v = {x, baseline};
-            }
-            if (c.quad) {
-                const float side = advances_[u];
-                q.corners[0] = {x, baseline};
-                q.corners[1] = {x, baseline + side};
-                q.corners[2] = {x + side, baseline + side};
-                q.corners[3] = {x + side, baseline};
-                q.drawn = true;
-                // The tag's other units sit at the square's lower-left corner.
-                for (int k = 1; k < c.quadLength && i + k < line.end; ++k) {
-                    for (auto& v : chars_[u + static_cast<std::size_t>(k)].corners) {
-                        v = {x, baseline};
-                    }
-                }
-            } else if (atlas != nullptr && !glyphs[u].rect.empty()) {
-                const AtlasGlyph& g = glyphs[u];
-                const float scale = CharSize(u, size) * perUnit;
-                const float x0 = x + shaped_[u].xOffset * scale + static_cast<float>(g.left);
-                const float y1 = baseline + shaped_[u].yOffset * scale + static_cast<float>(g.top);
-                const float x1 = x0 + static_cast<float>(g.rect.width);
-                const float y0 = y1 - static_cast<float>(g.rect.height);
-                q.corners[0] = {x0, y0};
-                q.corners[1] = {x0, y1};
-                q.corners[2] = {x1, y1};
-                q.corners[3] = {x1, y0};
-                const float u0 = static_cast<float>(g.rect.x) / texW;
-                const float u1 = static_cast<float>(g.rect.x + g.rect.width) / texW;
-                // The atlas is stored top row first and uploaded bottom row first, like
-                // every texture: v runs up from its bottom row.
-                const float v0 = 1 - static_cast<float>(g.rect.y) / texH;
-                const float v1 = 1 - static_cast<float>(g.rect.y + g.rect.height) / texH;
-                q.uv[0] = {u0, v1};
-                q.uv[1] = {u0, v0};
-                q.uv[2] = {u1, v0};
-                q.uv[3] = {u1, v1};
-                q.drawn = true;
-            }
-            x += advances_[u];
-        }
+        pens_.push_back({x, lineTop - line.ascent});
         lineTop -= height * s.lineSpacing;
     }
-    // A quad tag's other units were set above; keep them off the pen they were given.
     extents_ = {widest, total};
 
     for (const ParsedLink& pl : parsed_.links) {
         LinkInfo link{pl.name, pl.start, pl.end, {}};
         for (std::size_t l = 0; l < lines_.size(); ++l) {
-            const int a = std::max(pl.start, layoutLines_[l].start);
             const int b = std::min(pl.end, layoutLines_[l].end);
             float x0 = std::numeric_limits<float>::max();
             float x1 = std::numeric_limits<float>::lowest();
-            for (int i = a; i < b; ++i) {
-                const CharacterQuad& q = chars_[static_cast<std::size_t>(i)];
-                if (q.advance > 0) {
-                    x0 = std::min(x0, q.cursorX);
-                    x1 = std::max(x1, q.cursorX + q.advance);
+            float x = pens_[l].x;
+            for (int i = layoutLines_[l].start; i < b; ++i) {
+                const float adv = advances_[static_cast<std::size_t>(i)];
+                if (i >= pl.start && adv > 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x + adv);
                 }
+                x += adv;
             }
             if (x1 > x0) {
                 link.boxes.emplace_back(x0, lines_[l].topY - lines_[l].height, x1 - x0,
@@ -427,6 +436,14 @@ void TextGenerator::Place(const TextSettings& s, int size, GlyphAtlas* atlas) {
         }
         links_.push_back(std::move(link));
     }
+}
+
+const std::vector<CharacterQuad>& TextGenerator::characters() const {
+    if (chars_.size() != count_) {
+        chars_.reserve(count_);
+        ForEachQuad([this](const CharacterQuad& q) { chars_.push_back(q); });
+    }
+    return chars_;
 }
 
 float TextGenerator::GetPreferredWidth(std::string_view text, const TextSettings& s) {
@@ -472,7 +489,7 @@ int TextGenerator::CharacterIndexAt(math::Vector2 p) const {
     const int end = l + 1 < lineCount() ? lines_[static_cast<std::size_t>(l) + 1].startCharIdx
                                         : characterCount();
     for (int i = lines_[static_cast<std::size_t>(l)].startCharIdx; i < end; ++i) {
-        const CharacterQuad& q = chars_[static_cast<std::size_t>(i)];
+        const CharacterQuad& q = characters()[static_cast<std::size_t>(i)];
         if (q.shown && q.advance > 0 && p.x >= q.cursorX && p.x < q.cursorX + q.advance) {
             return i;
         }

@@ -52,8 +52,9 @@ struct TextSettings {
 // upper-left, upper-right, lower-right; uv has v = 0 at the atlas's bottom
 // row, as for every texture (the atlas is stored top row first and uploaded flipped). Markup, line
 // breaks, spaces, the second half of a surrogate pair, the units of a <quad/> after its first and
-// characters cut off by truncation are a point: four equal corners (at the pen on the baseline, or
-// the square's lower-left corner for a <quad/>), never hit by CharacterIndexAt.
+// characters cut off by truncation are a point: four equal corners at the pen on the baseline (for
+// a <quad/>'s later units, the pen after the square, so the tag's bounding box is the square),
+// never hit by CharacterIndexAt.
 struct CharacterQuad {
     math::Vector2 corners[4];
     math::Vector2 uv[4];
@@ -95,10 +96,15 @@ class TextGenerator {
     // False with nothing laid out when there is no font.
     bool Populate(std::string_view text, const TextSettings& settings, GlyphAtlas* atlas);
 
-    const std::vector<CharacterQuad>& characters() const { return chars_; }
+    // Built on first use after a layout; a mesh can take the quads from ForEachQuad
+    // instead and never hold them all.
+    const std::vector<CharacterQuad>& characters() const;
+    // The quads of characters() in order, made one at a time: f(const CharacterQuad&).
+    template <class F>
+    void ForEachQuad(F&& f) const;
     const std::vector<LineInfo>& lines() const { return lines_; }
     const std::vector<LinkInfo>& links() const { return links_; }
-    int characterCount() const { return static_cast<int>(chars_.size()); }
+    int characterCount() const { return static_cast<int>(count_); }
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // The size used after best fit (the font size without it).
     int fontSizeUsedForBestFit() const { return sizeUsed_; }
@@ -126,13 +132,26 @@ class TextGenerator {
         float ascent;
         float descent;
     };
+    // What a style's characters share at one layout size.
+    struct StyleMetrics {
+        float size;
+        float scale;  // pixels per design unit
+        float ascent;
+        float descent;
+        float boldExtra;
+        bool bold;
+        int pixelSize;
+        FontStyle style;
+    };
     void Prepare(std::string_view text, const TextSettings& s);
-    float CharSize(std::size_t i, int base) const;
+    void Metrics(const TextSettings& s, int size);
     void Advances(const TextSettings& s, int size);
     void BreakLines(const TextSettings& s, int size, bool wrap, float width);
     float TotalHeight(const TextSettings& s, std::size_t lineCount) const;
     bool Fits(const TextSettings& s, int size);
-    void Place(const TextSettings& s, int size, GlyphAtlas* atlas);
+    void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
+    void Place(const TextSettings& s, GlyphAtlas* atlas);
+    void MakeQuad(std::size_t u, float x, float baseline, CharacterQuad& q) const;
 
     // Kept between calls.
     std::string text_;
@@ -142,13 +161,94 @@ class TextGenerator {
     std::vector<ShapedChar> shaped_;
     std::vector<char> breaks_;
     // Per layout.
+    std::vector<StyleMetrics> metrics_;
     std::vector<float> advances_;
+    // A glyph with ink as its quads take it: bearings, size and texture coordinates.
+    struct QuadGlyph {
+        float left, top, width, height;
+        float u0, v0, u1, v1;
+    };
+    std::vector<AtlasGlyph> atlasGlyphs_;  // the distinct glyphs the layout draws
+    std::vector<QuadGlyph> glyphs_;        // the same, ready for the quads
+    std::vector<std::int32_t> glyphOf_;    // code unit -> index into glyphs_, -1 for none
     std::vector<Line> layoutLines_;
-    std::vector<CharacterQuad> chars_;
+    std::vector<math::Color> styleColors_;
+    std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
+    std::size_t shownEnd_ = 0;         // code units after this are on lines cut off
+    std::size_t count_ = 0;
+    math::Vector2 cutOff_;  // where the cut-off characters' points sit
+    mutable std::vector<CharacterQuad> chars_;
     std::vector<LineInfo> lines_;
     std::vector<LinkInfo> links_;
     int sizeUsed_ = 0;
     math::Vector2 extents_;
 };
+
+template <class F>
+void TextGenerator::ForEachQuad(F&& f) const {
+    CharacterQuad q;
+    for (std::size_t l = 0; l < pens_.size(); ++l) {
+        float x = pens_[l].x;
+        const float baseline = pens_[l].y;
+        const auto end = static_cast<std::size_t>(layoutLines_[l].end);
+        for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
+            MakeQuad(u, x, baseline, q);
+            f(static_cast<const CharacterQuad&>(q));
+            x += advances_[u];
+        }
+    }
+    q = CharacterQuad{};
+    q.shown = false;
+    for (auto& v : q.corners) {
+        v = cutOff_;
+    }
+    for (std::size_t u = shownEnd_; u < count_; ++u) {
+        q.color = styleColors_[parsed_.chars[u].style];
+        f(static_cast<const CharacterQuad&>(q));
+    }
+}
+
+inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
+                                    CharacterQuad& q) const {
+    const ParsedChar& c = parsed_.chars[u];
+    q.color = styleColors_[c.style];
+    q.cursorX = x;
+    q.advance = advances_[u];
+    q.shown = true;
+    const std::int32_t gi = glyphOf_.empty() ? -1 : glyphOf_[u];
+    if (c.quad) {
+        const float side = advances_[u];
+        q.corners[0] = {x, baseline};
+        q.corners[1] = {x, baseline + side};
+        q.corners[2] = {x + side, baseline + side};
+        q.corners[3] = {x + side, baseline};
+        q.drawn = true;
+    } else if (gi >= 0) {
+        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
+        const float scale = metrics_[c.style].scale;
+        const float x0 = x + shaped_[u].xOffset * scale + g.left;
+        const float y1 = baseline + shaped_[u].yOffset * scale + g.top;
+        const float x1 = x0 + g.width;
+        const float y0 = y1 - g.height;
+        q.corners[0] = {x0, y0};
+        q.corners[1] = {x0, y1};
+        q.corners[2] = {x1, y1};
+        q.corners[3] = {x1, y0};
+        q.uv[0] = {g.u0, g.v1};
+        q.uv[1] = {g.u0, g.v0};
+        q.uv[2] = {g.u1, g.v0};
+        q.uv[3] = {g.u1, g.v1};
+        q.drawn = true;
+        return;
+    } else {
+        q.drawn = false;
+        for (auto& v : q.corners) {
+            v = {x, baseline};
+        }
+    }
+    for (auto& v : q.uv) {
+        v = {};
+    }
+}
 
 }  // namespace platform::text

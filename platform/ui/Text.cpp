@@ -138,7 +138,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     text::FontLibrary& library = text::FontLibrary::Shared();
     generator_.Populate(text_, GenerationSettings(rt->rect()), &library.atlas());
     populating_ = false;
-    for (const text::CharacterQuad& q : generator_.characters()) {
+    generator_.ForEachQuad([&vh](const text::CharacterQuad& q) {
         std::array<UIVertex, 4> quad;
         for (std::size_t k = 0; k < 4; ++k) {
             quad[k].position = {q.corners[k].x, q.corners[k].y, 0};
@@ -146,7 +146,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
             quad[k].uv0 = q.uv[k];
         }
         vh.AddUIVertexQuad(quad);
-    }
+    });
 }
 
 void Text::OnEnable() {

@@ -110,7 +110,10 @@ TEST(WindowTest, WithoutADisplayTheClientSaysSoAndGoesOnHeadless) {
     const wltest::TempDir dir;
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-        "WL_NET_DAY_URL=http://127.0.0.1:9/ " +
+        "WL_NET_DAY_URL=http://127.0.0.1:9/ "
+        // Read only by sanitizer builds: SDL loads its video drivers before it finds no
+        // display, and the leak checker's exit-time scan of them crashes now and then.
+        "LSAN_OPTIONS=detect_leaks=0 " +
         ClientBinary() + " --data " + (dir.path() / "data").string() + " --window --frames 3 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");

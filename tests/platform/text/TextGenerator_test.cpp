@@ -426,3 +426,80 @@ TEST_F(TextGeneratorTest, OutsideInputNeverBreaksTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextGeneratorTest, QuadsOneAtATimeAreTheCharacters) {
+    const struct {
+        std::string text;
+        Rect rect;
+    } cases[] = {
+        {"一二三四五六七八九十，一二三", Rect(0, 0, 61, 45)},  // truncated after two lines
+        {"<color=red>ab</color> <quad size=30/>c\n<b>一</b>", Rect(-50, -50, 100, 100)},
+        {"", Rect(0, 0, 100, 100)},
+    };
+    for (const auto& c : cases) {
+        TextSettings s = base;
+        s.rect = c.rect;
+        TextGenerator g;
+        ASSERT_TRUE(g.Populate(c.text, s, &atlas));
+        std::vector<CharacterQuad> streamed;
+        g.ForEachQuad([&](const CharacterQuad& q) { streamed.push_back(q); });
+        const std::vector<CharacterQuad>& all = g.characters();
+        ASSERT_EQ(streamed.size(), all.size()) << c.text;
+        ASSERT_EQ(static_cast<int>(all.size()), g.characterCount()) << c.text;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(streamed[i].corners[k].x, all[i].corners[k].x) << c.text << " " << i;
+                EXPECT_EQ(streamed[i].corners[k].y, all[i].corners[k].y) << c.text << " " << i;
+                EXPECT_EQ(streamed[i].uv[k].x, all[i].uv[k].x) << c.text << " " << i;
+                EXPECT_EQ(streamed[i].uv[k].y, all[i].uv[k].y) << c.text << " " << i;
+            }
+            EXPECT_EQ(streamed[i].shown, all[i].shown) << c.text << " " << i;
+            EXPECT_EQ(streamed[i].drawn, all[i].drawn) << c.text << " " << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Text without tags is decoded by a shorter road; it must read UTF-8 as the tag reader.
+TEST(RichTextTest, PlainTextDecodesAsTheTagReaderDoes) {
+    const std::string cases[] = {
+        "abc",
+        "\xC3\xA9t\xC3\xA9",         // two-byte forms
+        "一二，三",                  // three-byte forms
+        "\xF0\x9F\x98\x80!",         // a pair
+        "\xE0\xA4\x85\xED\x9F\xBF",  // E0 and ED leads, valid
+        "\xED\xA0\x80x",             // a surrogate
+        "\xE0\x80\xAFx",             // overlong
+        "\xE4\xB8x\x80\xC3",         // cut and stray
+        "\xFF\xFE\xC0\xAF",
+    };
+    for (const std::string& text : cases) {
+        const ParsedText plain = ParseRichText(text, false);
+        const ParsedText tagged = ParseRichText(text + "<x>", true);  // "<x>" stays text
+        ASSERT_EQ(plain.chars.size() + 3, tagged.chars.size()) << text;
+        for (std::size_t i = 0; i < plain.chars.size(); ++i) {
+            EXPECT_EQ(plain.chars[i].code, tagged.chars[i].code) << text << " " << i;
+            EXPECT_FALSE(plain.chars[i].markup);
+        }
+    }
+}
+
+TEST_F(TextGeneratorTest, CharactersFollowTheLastLayout) {
+    TextGenerator g;
+    TextSettings s = base;
+    ASSERT_TRUE(g.Populate("一二三四", s, &atlas));
+    ASSERT_EQ(g.characters().size(), 4u);
+    EXPECT_FLOAT_EQ(g.characters()[3].cursorX, 60);
+    s.alignment = TextAnchor::UpperRight;
+    ASSERT_TRUE(g.Populate("一二三四", s, &atlas));
+    EXPECT_FLOAT_EQ(g.characters()[3].cursorX, 980);
+    ASSERT_TRUE(g.Populate("一", s, &atlas));
+    EXPECT_EQ(g.characters().size(), 1u);
+}
+
+}  // namespace
