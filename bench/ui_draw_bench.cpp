@@ -258,10 +258,7 @@ void Ours_Bag(benchmark::State& state) {
 }
 
 // Real time: llvmpipe rasterises on threads of its own.
-BENCHMARK(Ours_Sprites)
-    ->Name("ours/uiSprites1000")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(Ours_Sprites)->Name("ours/uiSprites1000")->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Last: the hand-written loop leaves its own GL state bound behind the device.
 BENCHMARK(Ours_Bag)->Name("ours/bag200")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Baseline_Sprites)
