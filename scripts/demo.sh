@@ -32,15 +32,50 @@ serve_folder "$OUT/www" "$OUT/www.log"
 # The client takes the server's base URL enciphered with its URL key (the default one).
 RES_URL=$("$PUBLISH" --encipher-url "http://127.0.0.1:$PORT/res/")
 
+FRAMES="${WL_DEMO_FRAMES:-90}"
+client() { # data folder, then wl-client arguments
+    local data="$1"
+    shift
+    WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" \
+        WL_RES_PUBLIC_KEY="$PUBLIC_KEY" WL_REACHABILITY="${WL_REACHABILITY:-lan}" \
+        build/release/tools/wl-client --data "$data" --package "$OUT/package" \
+        --frames "$FRAMES" --yes "$@"
+}
+
+# With a display the game opens a window; without one the demo draws off-screen and
+# keeps pictures: the update panel while it unpacks (an early frame), the game's first
+# screen after the update (the last frame) and the bag panel of the bridge run.
+HEADLESS=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    HEADLESS=1
+    VIEW=(--screenshot "$OUT/update-panel.png" --screenshot-frame "${WL_DEMO_PANEL_FRAME:-5}")
+else
+    VIEW=(--window)
+fi
+
 echo "== wl-client: first start on a fresh data folder ($OUT/data), server on 127.0.0.1:$PORT"
-WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" WL_RES_PUBLIC_KEY="$PUBLIC_KEY" \
-    WL_REACHABILITY="${WL_REACHABILITY:-lan}" \
-    build/release/tools/wl-client --data "$OUT/data" --package "$OUT/package" \
-    --frames "${WL_DEMO_FRAMES:-90}" --yes "$@"
+client "$OUT/data" "${VIEW[@]}" "$@"
 echo "== the files the client fetched from the server"
 grep -o '"GET [^ ]*' "$OUT/www.log" | sed 's/"GET /  /' || true
+
+if [ "$HEADLESS" = 1 ]; then
+    echo "== wl-client again on a fresh data folder: the first screen after the update"
+    mkdir -p "$OUT/data-screen"
+    client "$OUT/data-screen" --screenshot "$OUT/first-screen.png" \
+        --screenshot-frame "$FRAMES" "$@" | grep 'written to' || true
+fi
 
 # --- The script bridge (samples/bridge-demo): a start-up script opens a panel through
 # Util.ShowUiPanel and clicks its button through the input source and the event system.
 echo
-bash samples/bridge-demo/run.sh
+if [ "$HEADLESS" = 1 ]; then
+    bash samples/bridge-demo/run.sh --screenshot "$OUT/bag-panel.png" \
+        --screenshot-frame "${WL_DEMO_FRAMES:-60}"
+    echo
+    echo "== screenshots"
+    for shot in update-panel first-screen bag-panel; do
+        [ -f "$OUT/$shot.png" ] && echo "  $OUT/$shot.png"
+    done
+else
+    bash samples/bridge-demo/run.sh
+fi

@@ -102,6 +102,8 @@ void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures,
         batch.texture = key.texture != nullptr ? &textures.Get(*key.texture) : nullptr;
         batch.stencil = Stencil(key.stencil);
         batch.colorWrite = key.stencil.colorWriteMask != 0;
+        batch.vertices.reserve(static_cast<std::size_t>(b.vertexCount));
+        batch.indices.reserve(static_cast<std::size_t>(b.indexCount));
         for (int i = b.firstItem;
              i < b.firstItem + b.itemCount && i < static_cast<int>(items.size()); ++i) {
             const ui::CanvasDrawItem& item = items[static_cast<std::size_t>(i)];
@@ -124,8 +126,9 @@ void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures,
             const auto& idx = item.mesh->indices;
             for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
                 if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {
-                    batch.indices.insert(batch.indices.end(),
-                                         {base + idx[t], base + idx[t + 1], base + idx[t + 2]});
+                    batch.indices.push_back(base + idx[t]);
+                    batch.indices.push_back(base + idx[t + 1]);
+                    batch.indices.push_back(base + idx[t + 2]);
                 }
             }
         }

@@ -133,15 +133,31 @@ class DrawListBuilder {
         if (!go->activeInHierarchy()) {
             return;
         }
-        if (auto* c = go->GetComponent<Canvas>();
-            c != nullptr && c != &group_ && c->isActiveAndEnabled() && c->overrideSorting) {
+        // One pass over the components: a cast per component, not per kind looked for.
+        Graphic* graphic = nullptr;
+        const Mask* mask = nullptr;
+        Canvas* canvas = nullptr;
+        CanvasGroup* canvasGroup = nullptr;
+        for (const auto& component : go->components()) {
+            scene::Component* c = component.get();
+            if (auto* g = dynamic_cast<Graphic*>(c)) {
+                graphic = graphic != nullptr ? graphic : g;
+            } else if (auto* m = dynamic_cast<Mask*>(c)) {
+                mask = mask != nullptr ? mask : m;
+            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+                canvas = canvas != nullptr ? canvas : cv;
+            } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+                canvasGroup = canvasGroup != nullptr ? canvasGroup : cg;
+            }
+        }
+        if (canvas != nullptr && canvas != &group_ && canvas->isActiveAndEnabled() &&
+            canvas->overrideSorting) {
             return;  // a group of its own
         }
-        if (auto* cg = go->GetComponent<CanvasGroup>(); cg != nullptr && cg->enabled()) {
-            alpha = cg->ignoreParentGroups ? cg->alpha : alpha * cg->alpha;
+        if (canvasGroup != nullptr && canvasGroup->enabled()) {
+            alpha =
+                canvasGroup->ignoreParentGroups ? canvasGroup->alpha : alpha * canvasGroup->alpha;
         }
-        auto* graphic = go->GetComponent<Graphic>();
-        const auto* mask = go->GetComponent<Mask>();
         const bool masking =
             mask != nullptr && mask->MaskEnabled() && depth < StencilState::kMaxDepth;
         const int inner = masking ? depth + 1 : depth;

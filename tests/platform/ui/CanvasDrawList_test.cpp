@@ -11,6 +11,7 @@
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Mask.h"
 #include "support/UiScene.h"
 
 namespace {
@@ -176,6 +177,41 @@ TEST_F(CanvasDrawListTest, GroupsDecideRaycastsAndInteractionDownTheirTree) {
         EXPECT_EQ(innerHit, c.hit) << c.name;
         EXPECT_EQ(CanvasGroup::AllowsInteraction(inner), c.interactable) << c.name;
         EXPECT_EQ(CanvasGroup::AllowsRaycasts(inner), c.hit) << c.name;
+    }
+}
+
+// However a node's components are ordered, its graphic, mask and group are all found.
+TEST_F(CanvasDrawListTest, AMaskedGroupDrawsTheSameWhateverItsComponentOrder) {
+    using Kind = platform::ui::CanvasDrawItem::Kind;
+    const char* orders[] = {"GMA", "MGA", "AMG", "MAG"};  // Graphic, Mask, Alpha group
+    for (const char* order : orders) {
+        GameObject* node = GameObject::Create("node", GameObject::TransformKind::Rect);
+        node->transform()->SetParent(canvas->transform(), false);
+        node->rectTransform()->set_sizeDelta({40, 40});
+        for (const char* k = order; *k != 0; ++k) {
+            if (*k == 'G') {
+                node->AddComponent<platform::ui::Image>();
+            } else if (*k == 'M') {
+                node->AddComponent<platform::ui::Mask>();
+            } else {
+                node->AddComponent<CanvasGroup>()->alpha = 0.5f;
+            }
+        }
+        wltest::MakeGraphic("inside", node, 10, 10, 20, 20);
+        player.Step(1.0 / 30);
+        const auto list = CanvasDrawList::Build();
+        ASSERT_EQ(list.items().size(), 3u) << order;
+        const Kind kinds[] = {Kind::Graphic, Kind::Graphic, Kind::MaskClear};
+        const platform::ui::StencilState stencils[] = {
+            platform::ui::StencilState::WriteMask(1, true),
+            platform::ui::StencilState::TestMasks(1), platform::ui::StencilState::ClearMask(1)};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& item = list.items()[i];
+            EXPECT_EQ(item.kind, kinds[i]) << order << " item " << i;
+            EXPECT_EQ(item.stencil, stencils[i]) << order << " item " << i;
+            EXPECT_FLOAT_EQ(item.colorMultiplier.a, 0.5f) << order << " item " << i;
+        }
+        GameObject::DestroyImmediate(node);
     }
 }
 

@@ -1,0 +1,271 @@
+// The UI's draw path on the headless GLES 3 context. "sprites1000": 1,000 images of one
+// atlas, meshes built before timing (an unchanged UI), a frame being the draw list, its
+// device batches, the device's draw and the wait for the GPU; against a hand-written loop
+// drawing the same quads from one buffer in one call. "bag200": a bag panel of 200 cells
+// (frame, icon, count text) drawn the same way; its drawCalls counter is the figure.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
+#include "platform/draw/CanvasPass.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/HeadlessContext.h"
+#include "platform/gpu/Png.h"
+#include "platform/loop/Player.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasDrawList.h"
+#include "platform/ui/Graphics.h"
+
+namespace {
+
+using platform::gpu::DrawBatch;
+using platform::gpu::GpuVertex;
+using platform::scene::GameObject;
+
+constexpr int kSize = 512;
+constexpr int kAtlas = 256;
+constexpr int kCell = 32;  // atlas cells of 32 px: 64 sprites
+
+struct Atlas {
+    std::unique_ptr<platform::assets::Texture> texture;
+    std::vector<std::unique_ptr<platform::assets::Sprite>> sprites;
+    Atlas() {
+        platform::gpu::RgbaImage image(kAtlas, kAtlas);
+        for (int y = 0; y < kAtlas; ++y) {
+            for (int x = 0; x < kAtlas; ++x) {
+                std::uint8_t* p = image.at(x, y);
+                p[0] = static_cast<std::uint8_t>(x);
+                p[1] = static_cast<std::uint8_t>(y);
+                p[2] = 128;
+                p[3] = 255;
+            }
+        }
+        texture = std::make_unique<platform::assets::Texture>("atlas", kAtlas, kAtlas,
+                                                              platform::gpu::EncodePng(image));
+        for (int i = 0; i < (kAtlas / kCell) * (kAtlas / kCell); ++i) {
+            const float x = static_cast<float>((i % (kAtlas / kCell)) * kCell);
+            const float y = static_cast<float>((i / (kAtlas / kCell)) * kCell);
+            sprites.push_back(std::make_unique<platform::assets::Sprite>(
+                "s" + std::to_string(i), texture.get(), platform::math::Rect{x, y, kCell, kCell}));
+        }
+    }
+};
+
+GameObject* Rect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+    GameObject* go = GameObject::Create(name, GameObject::TransformKind::Rect);
+    if (parent != nullptr) {
+        go->transform()->SetParent(parent->transform(), false);
+    }
+    auto* rect = go->rectTransform();
+    rect->set_anchorMin({0, 0});
+    rect->set_anchorMax({0, 0});
+    rect->set_anchoredPosition({x, y});
+    rect->set_sizeDelta({w, h});
+    return go;
+}
+
+GameObject* NewCanvas() {
+    GameObject* canvas = GameObject::Create("Canvas", GameObject::TransformKind::Rect);
+    canvas->AddComponent<platform::ui::Canvas>();
+    return canvas;
+}
+
+struct Gpu {
+    platform::gpu::HeadlessContext context{kSize, kSize};
+    platform::gpu::GpuDevice device;
+    Gpu() {
+        context.BeginFrame();
+        device.SetViewport({0, 0, kSize, kSize});
+    }
+};
+
+Gpu& SharedGpu() {
+    static Gpu gpu;
+    return gpu;
+}
+
+struct UiFrame {
+    platform::draw::TextureCache textures;
+    std::vector<DrawBatch> batches;
+    void Run(Gpu& gpu) {
+        batches.clear();
+        platform::draw::AppendCanvasBatches(platform::ui::CanvasDrawList::Build(), textures, kSize,
+                                            kSize, batches);
+        gpu.device.BeginFrame();
+        gpu.device.Draw(batches);
+        glFinish();
+    }
+};
+
+constexpr int kSprites = 1000;
+
+void SpriteScreen(const Atlas& atlas) {
+    GameObject* canvas = NewCanvas();
+    for (int i = 0; i < kSprites; ++i) {
+        const float x = static_cast<float>(8 + (i * 37) % (kSize - 16));
+        const float y = static_cast<float>(8 + (i * 91) % (kSize - 16));
+        auto* image = Rect("img", canvas, x, y, 16, 16)->AddComponent<platform::ui::Image>();
+        image->set_sprite(atlas.sprites[static_cast<std::size_t>(i) % atlas.sprites.size()].get());
+    }
+}
+
+void Ours_Sprites(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    const Atlas atlas;
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    SpriteScreen(atlas);
+    player.Step(1.0 / 30);
+    UiFrame frame;
+    frame.Run(gpu);
+    for (auto _ : state) {
+        frame.Run(gpu);
+    }
+    state.counters["drawCalls"] = gpu.device.stats().drawCalls;
+}
+
+GLuint Compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// The same quads (the UI's own vertices, taken once) streamed and drawn by hand.
+void Baseline_Sprites(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    const Atlas atlas;
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    SpriteScreen(atlas);
+    player.Step(1.0 / 30);
+    UiFrame frame;
+    frame.Run(gpu);
+    DrawBatch quads;
+    for (const DrawBatch& b : frame.batches) {
+        const auto base = static_cast<std::uint32_t>(quads.vertices.size());
+        quads.vertices.insert(quads.vertices.end(), b.vertices.begin(), b.vertices.end());
+        for (const std::uint32_t i : b.indices) {
+            quads.indices.push_back(base + i);
+        }
+    }
+    const GLuint texture = frame.batches.empty() || frame.batches[0].texture == nullptr
+                               ? 0
+                               : frame.batches[0].texture->id();
+    const auto viewProjection = platform::gpu::Mat4::PixelSpace(kSize, kSize);
+
+    const GLuint program = glCreateProgram();
+    const GLuint vs = Compile(GL_VERTEX_SHADER,
+                              "#version 300 es\nuniform mat4 m;\nlayout(location=0) in vec3 p;\n"
+                              "layout(location=1) in vec2 t;\nlayout(location=2) in vec4 c;\n"
+                              "out vec2 vt;\nout vec4 vc;\n"
+                              "void main(){vt=t;vc=c;gl_Position=m*vec4(p,1.0);}\n");
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                              "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\n"
+                              "in vec2 vt;\nin vec4 vc;\nout vec4 o;\n"
+                              "void main(){vec4 x=vc*texture(s,vt);o=vec4(x.rgb*x.a,x.a);}\n");
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const auto vbytes = static_cast<GLsizeiptr>(quads.vertices.size() * sizeof(GpuVertex));
+    const auto ibytes = static_cast<GLsizeiptr>(quads.indices.size() * sizeof(std::uint32_t));
+    glBufferData(GL_ARRAY_BUFFER, vbytes, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, nullptr, GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(20));
+    glUseProgram(program);
+    glUniformMatrix4fv(glGetUniformLocation(program, "m"), 1, GL_FALSE, viewProjection.m.data());
+    glUniform1i(glGetUniformLocation(program, "s"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto _ : state) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, quads.vertices.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, quads.indices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
+        glFinish();
+    }
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glDeleteProgram(program);
+}
+
+constexpr int kCells = 200;
+
+// 20 columns by 10 rows of cells: a frame, an icon over it, a count in its corner.
+void BagPanel(const Atlas& atlas) {
+    GameObject* canvas = NewCanvas();
+    GameObject* panel = Rect("bag", canvas, kSize / 2.0f, kSize / 2.0f, 500, 250);
+    for (int i = 0; i < kCells; ++i) {
+        const float x = 12.5f + 25.0f * static_cast<float>(i % 20);
+        const float y = 12.5f + 25.0f * static_cast<float>(i / 20);
+        GameObject* cell = Rect("cell", panel, x, y, 24, 24);
+        cell->AddComponent<platform::ui::Image>()->set_sprite(atlas.sprites[0].get());
+        Rect("icon", cell, 12, 12, 20, 20)
+            ->AddComponent<platform::ui::Image>()
+            ->set_sprite(atlas.sprites[1 + static_cast<std::size_t>(i) % 60].get());
+        auto* count = Rect("count", cell, 16, 6, 16, 10)->AddComponent<platform::ui::Text>();
+        count->set_fontSize(9);
+        count->set_text(std::to_string(i + 1));
+    }
+}
+
+void Ours_Bag(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    const Atlas atlas;
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    BagPanel(atlas);
+    player.Step(1.0 / 30);
+    UiFrame frame;
+    frame.Run(gpu);
+    for (auto _ : state) {
+        frame.Run(gpu);
+    }
+    state.counters["drawCalls"] = gpu.device.stats().drawCalls;
+    state.counters["batches"] = static_cast<double>(frame.batches.size());
+}
+
+// Real time: llvmpipe rasterises on threads of its own.
+BENCHMARK(Ours_Sprites)->Name("ours/uiSprites1000")->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Last: the hand-written loop leaves its own GL state bound behind the device.
+BENCHMARK(Ours_Bag)->Name("ours/bag200")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Baseline_Sprites)
+    ->Name("baseline/uiSprites1000")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
