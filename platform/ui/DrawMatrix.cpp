@@ -32,7 +32,8 @@ DrawMatrix DrawMatrix::Local(const scene::Transform& t) {
 }
 
 DrawMatrix DrawMatrix::LocalToWorld(const scene::Transform& t) {
-    return Relative(t, nullptr);
+    // The transform keeps its world matrix until it or a parent moves: no walk per frame.
+    return DrawMatrix{t.localToWorldMatrix().e};
 }
 
 DrawMatrix DrawMatrix::Relative(const scene::Transform& t, const scene::Transform* ancestor) {
