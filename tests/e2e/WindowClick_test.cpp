@@ -16,56 +16,13 @@
 #include "support/ChildProcess.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
+#include "support/WatchedClient.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSample = fs::path(WL_SOURCE_DIR) / "samples" / "bridge-demo";
-
-std::string Tool(const std::string& name) {
-    const char* build = std::getenv("WL_BUILD_DIR");
-    return std::string(build != nullptr ? build : "build/release") + "/tools/" + name;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The first line a shell command prints.
-std::string FirstLine(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 512> buffer{};
-    if (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        out = buffer.data();
-    }
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-        out.pop_back();
-    }
-    return out;
-}
-
-// Waits until the file holds the text or the client has ended; gives up after a while so
-// a broken client cannot hang the run.
-bool WaitForText(const fs::path& path, const std::string& text, wltest::ChildProcess& client,
-                 int tenthsOfASecond = 300) {
-    for (int i = 0; i < tenthsOfASecond; ++i) {
-        if (ReadAll(path).find(text) != std::string::npos) {
-            return true;
-        }
-        if (!client.running()) {
-            return ReadAll(path).find(text) != std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
 
 TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
     if (!wltest::HaveProgram("Xvfb") || !wltest::HaveProgram("xdotool")) {
@@ -80,9 +37,9 @@ TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
         << "core.gameutil.Util.ShowUiPanel('bag/BagPanel', ShowDialogData({ 'window' }))\n"
            "print('opened ' .. BagPanel.gameObject.name)\n";
     // The same release packaged and, signed, on a local server the start-up checks.
-    const std::string publish = Tool("wl-publish");
+    const std::string publish = wltest::ToolBinary("wl-publish");
     const std::string key = (dir.path() / "release.key").string();
-    const std::string publicKey = FirstLine(publish + " --genkey " + key);
+    const std::string publicKey = wltest::FirstLine(publish + " --genkey " + key);
     ASSERT_FALSE(publicKey.empty());
     const std::string release = publish + " " + (kSample / "res").string() + " ";
     const std::string options = " --scripts " + scripts.string() + " --version 1.0.3";
@@ -96,7 +53,8 @@ TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
               0);
     const wltest::ServerProcess server(
         {"python3", wltest::SupportFile("update_server.py"), (dir.path() / "www").string()});
-    const std::string resUrl = FirstLine(publish + " --encipher-url " + server.url("/res/"));
+    const std::string resUrl =
+        wltest::FirstLine(publish + " --encipher-url " + server.url("/res/"));
     ASSERT_FALSE(resUrl.empty());
 
     const wltest::VirtualDisplay display(640, 480);
@@ -104,7 +62,7 @@ TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
     const fs::path log = dir.path() / "client.log";
     // Its own frame limit ends it even if this test stops watching.
     wltest::ChildProcess client(
-        {Tool("wl-client"), "--data", (dir.path() / "data").string(), "--package",
+        {wltest::ToolBinary("wl-client"), "--data", (dir.path() / "data").string(), "--package",
          (dir.path() / "package").string(), "--yes", "--window", "--size", "320x240", "--frames",
          "900"},
         log.string(),
@@ -113,10 +71,11 @@ TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
          // Read only by sanitizer builds: the window libraries leave allocations behind as
          // they unload (see the window test).
          "LSAN_OPTIONS=detect_leaks=0"});
-    ASSERT_TRUE(WaitForText(log, "window open", client)) << ReadAll(log);
-    ASSERT_TRUE(WaitForText(log, "opened bag/BagPanel", client)) << ReadAll(log);
+    ASSERT_TRUE(wltest::WaitForText(log, "window open", client)) << wltest::ReadAll(log);
+    ASSERT_TRUE(wltest::WaitForText(log, "opened bag/BagPanel", client)) << wltest::ReadAll(log);
     const std::string xdo = "DISPLAY=" + display.name() + " timeout 20 xdotool ";
-    const std::string window = FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
+    const std::string window =
+        wltest::FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
     ASSERT_FALSE(window.empty()) << "no window on " << display.name();
     // The panel's canvas fills the 320x240 screen; its use button, 160x60, is anchored
     // at (160, 120) from the lower left: the window's (160, 240 - 120). The window may
@@ -126,11 +85,12 @@ TEST(WindowClickTest, AClickOnAPanelButtonInTheWindowRunsItsLuaHandler) {
     for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
         ASSERT_EQ(std::system((xdo + "mousemove --window " + window + " 160 120 click 1").c_str()),
                   0);
-        clicked = WaitForText(log, "clicked useBtn (1)", client, 30);
+        clicked = wltest::WaitForText(log, "clicked useBtn (1)", client, 30);
     }
-    EXPECT_TRUE(clicked) << ReadAll(log);
-    EXPECT_EQ(client.Stop(), 0) << ReadAll(log);
-    EXPECT_EQ(ReadAll(log).find("clicked useBtn (2)"), std::string::npos) << "one click, one call";
+    EXPECT_TRUE(clicked) << wltest::ReadAll(log);
+    EXPECT_EQ(client.Stop(), 0) << wltest::ReadAll(log);
+    EXPECT_EQ(wltest::ReadAll(log).find("clicked useBtn (2)"), std::string::npos)
+        << "one click, one call";
 }
 
 }  // namespace

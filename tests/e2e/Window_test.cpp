@@ -14,52 +14,9 @@
 #include "platform/gpu/Png.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WatchedClient.h"
 
 namespace {
-
-std::string ClientBinary() {
-    const char* build = std::getenv("WL_BUILD_DIR");
-    return std::string(build != nullptr ? build : "build/release") + "/tools/wl-client";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The first line a shell command prints.
-std::string FirstLine(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 256> buffer{};
-    if (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        out = buffer.data();
-    }
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-        out.pop_back();
-    }
-    return out;
-}
-
-// Waits until the file holds the text or the client has ended; gives up after a while so
-// a broken client cannot hang the run.
-bool WaitForText(const std::string& path, const std::string& text, wltest::ChildProcess& client,
-                 int tenthsOfASecond = 300) {
-    for (int i = 0; i < tenthsOfASecond; ++i) {
-        if (ReadAll(path).find(text) != std::string::npos) {
-            return true;
-        }
-        if (!client.running()) {
-            return ReadAll(path).find(text) != std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
 
 TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
     if (!wltest::HaveProgram("Xvfb") || !wltest::HaveProgram("xdotool")) {
@@ -71,8 +28,8 @@ TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
     const std::string log = (dir.path() / "client.log").string();
     // Its own frame limit ends it even if this test stops watching.
     wltest::ChildProcess client(
-        {ClientBinary(), "--data", (dir.path() / "data").string(), "--window", "--size", "320x240",
-         "--log", "debug", "--frames", "900"},
+        {wltest::ToolBinary("wl-client"), "--data", (dir.path() / "data").string(), "--window",
+         "--size", "320x240", "--log", "debug", "--frames", "900"},
         log,
         {"DISPLAY=" + display.name(), "WL_NET_DAY_URL=http://127.0.0.1:9/",
          // Read only by sanitizer builds. SDL and Mesa's EGL on X11 leave allocations
@@ -80,9 +37,10 @@ TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
          // stacks deadlock in the JIT's unwinder); the headless paths are leak-checked
          // by the other tests.
          "LSAN_OPTIONS=detect_leaks=0"});
-    ASSERT_TRUE(WaitForText(log, "window open", client)) << ReadAll(log);
+    ASSERT_TRUE(wltest::WaitForText(log, "window open", client)) << wltest::ReadAll(log);
     const std::string xdo = "DISPLAY=" + display.name() + " timeout 20 xdotool ";
-    const std::string window = FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
+    const std::string window =
+        wltest::FirstLine(xdo + "search --sync --onlyvisible --name wanderlore");
     ASSERT_FALSE(window.empty()) << "no window on " << display.name();
     // The window may still be moving into place when it first shows, so a click that
     // missed is tried again.
@@ -91,16 +49,17 @@ TEST(WindowTest, ClicksKeysAndResizesInTheWindowReachTheClient) {
         ASSERT_EQ(std::system((xdo + "mousemove --window " + window + " 100 50 click 1").c_str()),
                   0);
         // 50 pixels below the window's top edge is 190 above its bottom edge.
-        clicked = WaitForText(log, "window: pointer up at (100, 190)", client, 30);
+        clicked = wltest::WaitForText(log, "window: pointer up at (100, 190)", client, 30);
     }
-    EXPECT_TRUE(clicked) << ReadAll(log);
+    EXPECT_TRUE(clicked) << wltest::ReadAll(log);
     // Keys go to the window under the pointer; typing gives text as well.
     ASSERT_EQ(std::system((xdo + "type q").c_str()), 0);
-    EXPECT_TRUE(WaitForText(log, "window: text \"q\"", client)) << ReadAll(log);
+    EXPECT_TRUE(wltest::WaitForText(log, "window: text \"q\"", client)) << wltest::ReadAll(log);
     ASSERT_EQ(std::system((xdo + "windowsize " + window + " 400 300").c_str()), 0);
-    EXPECT_TRUE(WaitForText(log, "window: resized to 400x300", client)) << ReadAll(log);
-    EXPECT_EQ(client.Stop(), 0) << ReadAll(log);
-    const std::string out = ReadAll(log);
+    EXPECT_TRUE(wltest::WaitForText(log, "window: resized to 400x300", client))
+        << wltest::ReadAll(log);
+    EXPECT_EQ(client.Stop(), 0) << wltest::ReadAll(log);
+    const std::string out = wltest::ReadAll(log);
     EXPECT_NE(out.find("window: pointer down at (100, 190)"), std::string::npos) << out;
     EXPECT_NE(out.find("window: key down \"Q\""), std::string::npos) << out;
     EXPECT_EQ(out.find("no event system"), std::string::npos) << out;
@@ -114,7 +73,8 @@ TEST(WindowTest, WithoutADisplayTheClientSaysSoAndGoesOnHeadless) {
         // Read only by sanitizer builds: SDL loads its video drivers before it finds no
         // display, and the leak checker's exit-time scan of them crashes now and then.
         "LSAN_OPTIONS=detect_leaks=0 " +
-        ClientBinary() + " --data " + (dir.path() / "data").string() + " --window --frames 3 2>&1";
+        wltest::ToolBinary("wl-client") + " --data " + (dir.path() / "data").string() +
+        " --window --frames 3 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -131,9 +91,10 @@ TEST(WindowTest, WithoutADisplayTheClientSaysSoAndGoesOnHeadless) {
 TEST(WindowTest, ScreenshotWritesTheChosenFrameAtTheChosenSizeAndStops) {
     const wltest::TempDir dir;
     const std::string shot = (dir.path() / "shot.png").string();
-    const std::string command = "WL_NET_DAY_URL=http://127.0.0.1:9/ " + ClientBinary() +
-                                " --data " + (dir.path() / "data").string() +
-                                " --size 64x48 --screenshot " + shot + " --screenshot-frame 2 2>&1";
+    const std::string command = "WL_NET_DAY_URL=http://127.0.0.1:9/ " +
+                                wltest::ToolBinary("wl-client") + " --data " +
+                                (dir.path() / "data").string() + " --size 64x48 --screenshot " +
+                                shot + " --screenshot-frame 2 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
