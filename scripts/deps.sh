@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev xvfb xauth xdotool
     python3 curl
+    python3-websockets python3-protobuf tinyproxy-bin sqlite3 openjdk-17-jdk-headless
 )
 
 missing=()
