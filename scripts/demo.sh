@@ -22,7 +22,8 @@ echo "== wl-publish: a key pair, the packaged release 1.0.2 and the server's rel
 PUBLIC_KEY=$("$PUBLISH" --genkey "$OUT/keys/release.key")
 release samples/demo-game "$OUT/package/wanderlore" 1.0.2 >/dev/null
 cp -r samples/demo-game "$OUT/next-source"
-printf 'Welcome back, traveller: the bridge to the north is open.\n' \
+# Text assets are Base64 by the game's convention (Util.LoadTxt decodes them).
+printf '欢迎回来，旅人：北方的桥已经修好。' | base64 -w0 \
     >"$OUT/next-source/texts/config/greeting.txt"
 release "$OUT/next-source" "$OUT/www/res" 1.0.3
 
@@ -32,7 +33,7 @@ serve_folder "$OUT/www" "$OUT/www.log"
 # The client takes the server's base URL enciphered with its URL key (the default one).
 RES_URL=$("$PUBLISH" --encipher-url "http://127.0.0.1:$PORT/res/")
 
-FRAMES="${WL_DEMO_FRAMES:-90}"
+FRAMES="${WL_DEMO_FRAMES:-300}"
 client() { # data folder, then wl-client arguments
     local data="$1"
     shift
@@ -63,6 +64,11 @@ if [ "$HEADLESS" = 1 ]; then
     mkdir -p "$OUT/data-screen"
     client "$OUT/data-screen" --screenshot "$OUT/first-screen.png" \
         --screenshot-frame "$FRAMES" "$@" | grep 'written to' || true
+    echo "== wl-client with no network: the update panel's tip"
+    mkdir -p "$OUT/data-offline"
+    WL_REACHABILITY=none build/release/tools/wl-client --data "$OUT/data-offline" \
+        --package "$OUT/package" --frames 20 --screenshot "$OUT/no-network.png" \
+        --screenshot-frame 15 "$@" | grep 'written to' || true
 fi
 
 # --- The script bridge (samples/bridge-demo): a start-up script opens a panel through
@@ -70,10 +76,10 @@ fi
 echo
 if [ "$HEADLESS" = 1 ]; then
     bash samples/bridge-demo/run.sh --screenshot "$OUT/bag-panel.png" \
-        --screenshot-frame "${WL_DEMO_FRAMES:-60}"
+        --screenshot-frame "${WL_DEMO_FRAMES:-300}"
     echo
     echo "== screenshots"
-    for shot in update-panel first-screen bag-panel; do
+    for shot in update-panel no-network first-screen bag-panel; do
         [ -f "$OUT/$shot.png" ] && echo "  $OUT/$shot.png"
     done
 else

@@ -26,5 +26,5 @@ echo "== wl-client: a start-up script opens the bag panel and clicks its button"
 WL_NET_DAY_URL="http://127.0.0.1:$PORT/" WL_RES_URL="$RES_URL" WL_RES_PUBLIC_KEY="$PUBLIC_KEY" \
     WL_REACHABILITY="${WL_REACHABILITY:-lan}" \
     build/release/tools/wl-client --data "$OUT/data" --package "$OUT/package" --yes \
-    --frames "${WL_DEMO_FRAMES:-60}" "$@" 2>&1 | tee "$OUT/client.log" |
+    --frames "${WL_DEMO_FRAMES:-300}" "$@" 2>&1 | tee "$OUT/client.log" |
     grep -E 'opened|clicked|error|wl-client' || true

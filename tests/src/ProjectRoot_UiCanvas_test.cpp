@@ -1,5 +1,8 @@
-// The first scene's canvas and its UI camera agree on the screen, whatever its size.
+// The first scene's canvas and its UI camera agree on the screen, whatever its size; the
+// canvas scales to its 1920x1080 reference, matching width and height half each.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "ProjectRoot.h"
 #include "core/gameutil/Util.h"
@@ -28,10 +31,14 @@ TEST(ProjectRootUiCanvasTest, TheUiCameraSeesTheCanvasExactlyOverTheScreen) {
         ASSERT_NE(camera, nullptr);
         EXPECT_EQ(canvas->eventCamera(), camera) << c.width << "x" << c.height;
 
-        // The panel root stretches over the canvas; the camera shows it corner to corner.
+        // The panel root stretches over the canvas, in reference units; the camera shows it
+        // corner to corner.
+        player.Step(1.0 / 30);
+        const double scale = std::sqrt(c.width * c.height / (1920.0 * 1080.0));
+        EXPECT_NEAR(canvas->scaleFactor(), scale, 1e-4) << c.width << "x" << c.height;
         const auto* panelRoot = GameObject::Find("Canvas/panelRoot")->rectTransform();
-        EXPECT_FLOAT_EQ(panelRoot->rect().width, static_cast<float>(c.width));
-        EXPECT_FLOAT_EQ(panelRoot->rect().height, static_cast<float>(c.height));
+        EXPECT_NEAR(panelRoot->rect().width, c.width / scale, 0.05);
+        EXPECT_NEAR(panelRoot->rect().height, c.height / scale, 0.05);
         const auto corners = panelRoot->GetWorldCorners();
         const auto lo = camera->WorldToScreenPoint(corners[0]);
         const auto hi = camera->WorldToScreenPoint(corners[2]);
@@ -50,7 +57,7 @@ TEST(ProjectRootUiCanvasTest, TheUiCameraSeesTheCanvasExactlyOverTheScreen) {
         player.application().screenWidth = c.height;
         player.application().screenHeight = c.width;
         player.Step(1.0 / 30);
-        EXPECT_FLOAT_EQ(panelRoot->rect().width, static_cast<float>(c.height));
+        EXPECT_NEAR(panelRoot->rect().width, c.height / canvas->scaleFactor(), 0.05);
         EXPECT_NEAR(camera->WorldToScreenPoint(panelRoot->GetWorldCorners()[2]).x, c.height, 0.05);
     }
 }
