@@ -7,7 +7,10 @@ if(WL_WERROR)
 endif()
 if(WL_SANITIZE)
     target_compile_options(wl_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+        # Line tables are all a sanitizer report needs; full debug info made the tree
+        # several times larger.
+        -g1)
     target_link_options(wl_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_compile_definitions(wl_options INTERFACE
