@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SelectableCodec.h"
 
 namespace platform::ui {
 
@@ -243,18 +244,6 @@ using platform::ui::ColorBlock;
 using platform::ui::Selectable;
 using platform::ui::SpriteState;
 
-ColorBlock GetColors(const Selectable& s) {
-    return s.colors;
-}
-void SetColors(Selectable& s, ColorBlock c) {
-    s.colors = c;
-}
-SpriteState GetSprites(const Selectable& s) {
-    return s.spriteState;
-}
-void SetSprites(Selectable& s, SpriteState v) {
-    s.spriteState = v;
-}
 int StateOf(const Selectable& s) {
     return static_cast<int>(s.currentSelectionState());
 }
@@ -282,8 +271,8 @@ WL_DECLARE_CLASS(Selectable, "platform.ui.Selectable") {
         .Field("interactable", &Selectable::interactable)
         .Field("transition", &Selectable::transition)
         .Field("targetGraphic", &Selectable::targetGraphic)
-        .ScriptProperty("colors", &GetColors, &SetColors)
-        .ScriptProperty("spriteState", &GetSprites, &SetSprites)
+        .Field("colors", &Selectable::colors)
+        .Field("spriteState", &Selectable::spriteState)
         .Property("currentSelectionState", &StateOf)
         .Method("IsInteractable", &Selectable::IsInteractable)
         .Method("Select", &Selectable::Select)

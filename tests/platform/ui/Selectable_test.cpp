@@ -8,6 +8,10 @@
 
 #include "UiScene.h"
 #include "platform/assets/Sprite.h"
+#include "platform/loop/Player.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -201,6 +205,39 @@ TEST_F(SelectableTest, AButtonClicksOnlyWhileInteractable) {
     ui.input().Click({150, 150});
     ui.Frames();
     EXPECT_EQ(clicks, 1);
+}
+
+// A template gives a control its state colours and sprites by name; a copy keeps them,
+// and a misspelt name is refused rather than ignored.
+TEST(SelectableTemplateTest, ColoursAndSpritesComeFromTheTemplate) {
+    platform::loop::Player player;
+    const auto pressed = std::make_unique<platform::assets::Sprite>(
+        "pressed", nullptr, platform::math::Rect{0, 0, 1, 1});
+    platform::scene::LoadContext context;
+    context.resolveAsset = [&](const nlohmann::json& ref, const std::type_info&) {
+        return ref.at("name") == "pressed" ? pressed.get() : nullptr;
+    };
+    const auto original = platform::scene::ParseTemplate(R"({
+        "name": "b", "transform": {"type": "RectTransform"},
+        "components": [{"type": "platform.ui.Image"},
+                       {"type": "platform.ui.Button", "transition": 2,
+                        "colors": {"pressedColor": [1, 0, 0, 1], "fadeDuration": 0},
+                        "spriteState": {"pressedSprite": {"asset": "atlas", "name": "pressed"}}}]})",
+                                                         context);
+    const platform::scene::GameObject* copy = platform::scene::Instantiate(*original);
+    for (const platform::scene::GameObject* go :
+         {static_cast<const platform::scene::GameObject*>(original.get()), copy}) {
+        const auto* b = go->GetComponent<Button>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->colors.pressedColor, (Color{1, 0, 0, 1}));
+        EXPECT_EQ(b->colors.fadeDuration, 0);
+        EXPECT_EQ(b->colors.normalColor, Color::white()) << "left out: the default";
+        EXPECT_EQ(b->spriteState.pressedSprite.get(), pressed.get());
+        EXPECT_EQ(b->spriteState.highlightedSprite.get(), nullptr);
+    }
+    EXPECT_THROW(platform::scene::ParseTemplate(R"({"name": "b", "components": [
+                     {"type": "platform.ui.Button", "colors": {"pressedColour": [1, 0, 0, 1]}}]})"),
+                 platform::scene::TemplateError);
 }
 
 }  // namespace
