@@ -13,6 +13,7 @@
 #include "platform/ui/BaseMeshEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/ScriptMesh.h"
 #include "support/LuaResults.h"
 
 namespace {
@@ -253,3 +254,63 @@ TEST_F(GraphicsFromLuaTest, VertexHelper) {
 }
 
 }  // namespace
+
+// A script's own geometry: CustomGraphic fills the mesh, a ScriptMeshEffect edits it after;
+// a failing script leaves the graphic empty and the frame running.
+TEST_F(GraphicsFromLuaTest, ScriptsMakeAndEditTheMesh) {
+    lua.DoString(R"(
+        local UI = platform.ui
+        local go = sized("custom", 40, 20)
+        custom = go:AddComponent(UI.CustomGraphic)
+        calls = 0
+        custom.populateMesh = function(g, vh)
+            calls = calls + 1
+            local rect = g.rectTransform.rect
+            local white = platform.math.Color(1, 1, 1, 1)
+            vh:AddVert(platform.math.Vector3(rect.xMin, rect.yMin, 0), g.color, V2(0, 0))
+            vh:AddVert(platform.math.Vector3(rect.xMax, rect.yMin, 0), white, V2(1, 0))
+            vh:AddVert(platform.math.Vector3(rect.xMin, rect.yMax, 0), white, V2(0, 1))
+            vh:AddTriangle(0, 1, 2)
+        end
+        effect = go:AddComponent(UI.ScriptMeshEffect)
+        effect.modifyMesh = function(e, vh)
+            local v = vh:GetUIVertex(1)
+            v.position = platform.math.Vector3(v.position.x + 5, v.position.y, 0)
+            vh:SetUIVertex(v, 1)
+        end
+    )");
+    auto* custom = [&] {
+        lua_getglobal(lua.L(), "custom");
+        auto* g =
+            platform::lua::Stack<platform::ui::CustomGraphic*>::Get(lua.runtime(), lua.L(), -1);
+        lua_pop(lua.L(), 1);
+        return g;
+    }();
+    ASSERT_NE(custom, nullptr);
+    player.Step(1.0 / 30);
+    const auto& mesh = custom->mesh();
+    ASSERT_EQ(mesh.vertices.size(), 3u);
+    EXPECT_EQ(mesh.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.vertices[0].position, (platform::math::Vector3{-20, -10, 0}));
+    EXPECT_EQ(mesh.vertices[1].position, (platform::math::Vector3{25, -10, 0})) << "the effect's";
+    EXPECT_EQ(mesh.vertices[2].uv0, (platform::math::Vector2{0, 1}));
+
+    // Not called again while nothing changed; a colour change rebuilds it.
+    player.Step(1.0 / 30);
+    lua.DoString("custom.color = platform.math.Color(1, 0, 0, 1)");
+    player.Step(1.0 / 30);
+    EXPECT_EQ(wltest::ScriptResults(lua, "r.calls = calls").at("calls"), "2");
+    EXPECT_EQ(custom->mesh().vertices[0].color, (platform::math::Color{1, 0, 0, 1}));
+
+    lua.DoString(R"(
+        custom.populateMesh = function(g, vh)
+            vh:AddVert(platform.math.Vector3(0, 0, 0), g.color, V2(0, 0))
+            error("no geometry today")
+        end
+    )");
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(custom->mesh().vertices.empty());
+    lua.DoString("custom.populateMesh = nil");
+    player.Step(1.0 / 30);
+    EXPECT_TRUE(custom->mesh().vertices.empty());
+}
