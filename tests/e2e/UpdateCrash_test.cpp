@@ -139,7 +139,9 @@ TEST(UpdateCrashTest, KilledAtRandomMomentsTheTreeStillEndsAsTheServers) {
                   std::to_string(run));
     }
     EXPECT_GE(midway, 5) << "the kills should land before the download is done";
-    const int status = RunClient(data.string(), url, key.publicHex, 75, {}, {});
+    // Frames, not seconds, bound the run: enough for the rest of the download on a busy
+    // machine, where the worker lands fewer files per frame.
+    const int status = RunClient(data.string(), url, key.publicHex, 600, {}, {});
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Trimmed(wltest::ReadFile(installed / VersFile::FileName)), servedList);
     checkTree("at the end");
