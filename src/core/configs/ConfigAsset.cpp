@@ -81,6 +81,13 @@ std::string ConfigAsset::getId(std::string_view table) {
     return it->second.front();
 }
 
+void ConfigAsset::SetIds(const std::string& table, std::vector<std::string> ids) {
+    AllCfgs::idMaps()[table] = std::move(ids);
+    typed_.clear();
+    untyped_.clear();
+    tables_.clear();
+}
+
 std::string ConfigAsset::convertToString(std::string_view text) {
     std::string out(text);
     if (out.size() < static_cast<std::size_t>(STRING_LEN)) {

@@ -65,6 +65,9 @@ class ConfigAsset {
         return getName(typeid(T));
     }
     static std::string getId(std::string_view table);
+    // Enters a table's id columns (AllCfgs.idMaps: first, second, third) and forgets
+    // what was looked up under the old ones.
+    void SetIds(const std::string& table, std::vector<std::string> ids);
     // The text with "0" put in front up to 16 characters.
     static std::string convertToString(std::string_view text);
     static std::string convertToString(std::int64_t value) {

@@ -105,6 +105,9 @@ bool Ready() {
 void Dispose() {
     Config().Dispose();
 }
+void SetIds(const std::string& table, std::vector<std::string> ids) {
+    Config().SetIds(table, std::move(ids));
+}
 ScriptRow ById(const std::string& table, const Value& id) {
     return {Config().RowById(table, {ParamOf(id)})};
 }
@@ -145,6 +148,7 @@ WL_DECLARE_CLASS(core::configs::ConfigAsset, "core.configs.ConfigAsset") {
         .StaticMethod("OpenInstalled", &OpenInstalled)
         .StaticMethod("ready", &Ready)
         .StaticMethod("Dispose", &Dispose)
+        .StaticMethod("SetIds", &SetIds, {"table", "ids"})
         .StaticMethod("GetById", &ById, {"table", "id"})
         .StaticMethod("GetById", &ByTwoIds, {"table", "id", "secondId"})
         .StaticMethod("GetById", &ByThreeIds, {"table", "id", "secondId", "thirdId"})
