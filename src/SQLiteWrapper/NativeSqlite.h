@@ -6,8 +6,8 @@
 
 namespace SQLiteWrapper {
 
-// The interface as direct calls into libsqlite3.
-class NativeSqlite final : public ISqliteInterface {
+// The interface as direct calls into libsqlite3. Tests derive from it to inject faults.
+class NativeSqlite : public ISqliteInterface {
   public:
     static std::shared_ptr<ISqliteInterface> Shared();
 
