@@ -66,7 +66,7 @@ Connection::Lease Connection::Prepare(std::string_view sql) {
         throw SQLiteError(QueryErrorText(sql, "more than one statement in the text"));
     }
     live_.insert(stmt);
-    return {stmt, nullptr};
+    return {stmt, nullptr, nullptr};
 }
 
 Connection::Lease Connection::Acquire(const std::string& sql) {
@@ -74,13 +74,13 @@ Connection::Lease Connection::Acquire(const std::string& sql) {
     if (it != cache_.end()) {
         if (!it->second.inUse) {
             it->second.inUse = true;
-            return {it->second.stmt, &it->second.inUse};
+            return {it->second.stmt, &it->second.inUse, &it->second.names};
         }
         return Prepare(sql);
     }
     const Lease fresh = Prepare(sql);
-    auto& cached = cache_.emplace(sql, Cached{fresh.stmt, true}).first->second;
-    return {fresh.stmt, &cached.inUse};
+    auto& cached = cache_.emplace(sql, Cached{fresh.stmt, true, {}}).first->second;
+    return {fresh.stmt, &cached.inUse, &cached.names};
 }
 
 void Connection::Release(const Lease& lease) {

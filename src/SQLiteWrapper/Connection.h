@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SQLiteWrapper/ISqliteInterface.h"
 
@@ -31,6 +32,8 @@ class Connection {
         sqlite3_stmt* stmt = nullptr;
         // Set for a cached statement: reset on release instead of finalized.
         bool* inUse = nullptr;
+        // The column names of a cached statement, kept with it once read.
+        std::vector<std::string>* names = nullptr;
     };
     // A fresh statement of the first statement in sql; a non-blank tail is an error.
     Lease Prepare(std::string_view sql);
@@ -50,6 +53,7 @@ class Connection {
     struct Cached {
         sqlite3_stmt* stmt;
         bool inUse;
+        std::vector<std::string> names;
     };
     std::map<std::string, Cached, std::less<>> cache_;
 };

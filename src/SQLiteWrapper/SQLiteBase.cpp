@@ -20,7 +20,10 @@ void SQLiteBase::OpenDatabase(const std::string& baseName, bool readonly) {
     std::shared_ptr<ISqliteInterface> api =
         sqliteInterface ? sqliteInterface : NativeSqlite::Shared();
     sqlite3* handle = nullptr;
-    const std::int32_t flags = readonly ? OpenReadonly : OpenReadWrite + OpenCreate;
+    // One thread uses a connection at a time, so SQLite's own locking of it is not
+    // needed (it would be taken for every column read).
+    const std::int32_t flags =
+        (readonly ? OpenReadonly : OpenReadWrite + OpenCreate) | SQLITE_OPEN_NOMUTEX;
     const int rc = api->Isqlite3_open_v2(baseName.c_str(), &handle, flags, nullptr);
     if (rc != SQL_OK) {
         std::string detail;

@@ -7,6 +7,12 @@
 
 namespace SQLiteWrapper {
 
+namespace {
+std::string SQLiteDataReaderName(const char* name) {
+    return name != nullptr ? std::string(name) : std::string();
+}
+}  // namespace
+
 SQliteDataReader::SQliteDataReader(std::shared_ptr<Connection> db, Connection::Lease lease,
                                    std::string sql)
     : db_(std::move(db)), lease_(lease), sql_(std::move(sql)) {}
@@ -19,7 +25,8 @@ SQliteDataReader::SQliteDataReader(SQliteDataReader&& other) noexcept
     : db_(std::move(other.db_)),
       lease_(std::exchange(other.lease_, {})),
       sql_(std::move(other.sql_)),
-      done_(other.done_) {}
+      done_(other.done_),
+      ownNames_(std::move(other.ownNames_)) {}
 
 SQliteDataReader& SQliteDataReader::operator=(SQliteDataReader&& other) noexcept {
     if (this != &other) {
@@ -28,6 +35,7 @@ SQliteDataReader& SQliteDataReader::operator=(SQliteDataReader&& other) noexcept
         lease_ = std::exchange(other.lease_, {});
         sql_ = std::move(other.sql_);
         done_ = other.done_;
+        ownNames_ = std::move(other.ownNames_);
     }
     return *this;
 }
@@ -70,6 +78,19 @@ bool SQliteDataReader::Step() {
         return false;
     }
     throw SQLiteError("Error with reading query: \"" + sql_ + "\"!\n" + db_->ErrorText());
+}
+
+const std::vector<std::string>& SQliteDataReader::Names(sqlite3_stmt* stmt) const {
+    std::vector<std::string>& names = lease_.names != nullptr ? *lease_.names : ownNames_;
+    if (names.empty()) {
+        ISqliteInterface& api = db_->api();
+        const int n = api.Isqlite3_column_count(stmt);
+        names.reserve(static_cast<std::size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            names.push_back(SQLiteDataReaderName(api.Isqlite3_column_name(stmt, c)));
+        }
+    }
+    return names;
 }
 
 int SQliteDataReader::ColumnCount() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SQLiteWrapper/Connection.h"
 #include "SQLiteWrapper/SqlValue.h"
@@ -46,21 +47,25 @@ class SQliteDataReader {
 
   private:
     sqlite3_stmt* Checked() const;
+    // The statement's column names, read once: SQLite's name lookup costs more than
+    // the values themselves.
+    const std::vector<std::string>& Names(sqlite3_stmt* stmt) const;
 
     std::shared_ptr<Connection> db_;
     Connection::Lease lease_;
     std::string sql_;
     bool done_ = false;
+    mutable std::vector<std::string> ownNames_;
 };
 
 template <class F>
 void SQliteDataReader::ReadRow(F&& cb) const {
     sqlite3_stmt* stmt = Checked();
     ISqliteInterface& api = db_->api();
-    const int n = api.Isqlite3_column_count(stmt);
+    const std::vector<std::string>& names = Names(stmt);
+    const int n = static_cast<int>(names.size());
     for (int c = 0; c < n; ++c) {
-        const char* rawName = api.Isqlite3_column_name(stmt, c);
-        const std::string_view name = rawName != nullptr ? std::string_view(rawName) : "";
+        const std::string_view name = names[static_cast<std::size_t>(c)];
         switch (api.Isqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
                 cb(name, SqlValue(api.Isqlite3_column_int64(stmt, c)), SQLiteDataTypes::INT);
