@@ -234,6 +234,7 @@ TEST_F(ConfigAssetTest, ErrorsWhileReadingRowsReachTheCaller) {
 }
 
 TEST(ConfigAssetKeys, IdsArePaddedToSixteen) {
+    RegisterRecords();
     EXPECT_EQ(ConfigAsset::convertToString(7), "0000000000000007");
     EXPECT_EQ(ConfigAsset::convertToString("abcdefghijklmnopqrst"), "abcdefghijklmnopqrst");
     EXPECT_EQ(ConfigAsset::getId("DupConfig"), "dupId");
