@@ -37,8 +37,8 @@ class ConfigAsset {
 
     static constexpr std::string_view defaultId = "id";
     static constexpr int STRING_LEN = 16;
-    // Where OpenInstalled finds the database, below the installed resource tree; the
-    // runner's setting "configDb" may change it.
+    // Where OpenInstalled finds the database, below the installed resource tree (where
+    // wl-publish puts it); a setting, which scripts reach as DatabaseFile.
     static inline std::string DatabaseFile = "tables/config.db";
 
     ConfigAsset() = default;

@@ -51,6 +51,7 @@ TEST_F(ConfigAssetScriptTest, ScriptsReadAnyTableAsPlainRows) {
         host,
         {
             {"return Tables.ready()", "false"},
+            {"return Tables.DatabaseFile", "tables/config.db"},
             {"return Tables.GetById('ItemConfig', 1)", "nil"},  // nothing open yet
             {"Tables.OpenInstalled() return Tables.ready()", "true"},
             {"local r = Tables.GetById('ItemConfig', 1)\n"
@@ -77,6 +78,8 @@ TEST_F(ConfigAssetScriptTest, ScriptsReadAnyTableAsPlainRows) {
              "return string.format('%.0f %d %q', r.big, #r.raw, r.empty)",
              "1099511627776 3 \"\""},
             {"return Tables.convertToString(7)", "0000000000000007"},
+            {"return game.config.BasicConfigUtil.getFuncDesc('bag.title')", "行囊"},
+            {"return game.config.BasicConfigUtil.getFuncDesc('nothing')", ""},
             {"return err(Tables.getByField, 'ItemConfig', 'kind or 1', 1)",
              "no column kind or 1 in table ItemConfig"},
             {"return err(Tables.GetById, 'ItemConfig', 1, 2)", "no second id in ItemConfig"},
