@@ -233,6 +233,16 @@ TEST_F(ConfigAssetTest, ErrorsWhileReadingRowsReachTheCaller) {
     }
 }
 
+TEST_F(ConfigAssetTest, ARecordThatFailsToReadRaisesAndGivesItsStatementBack) {
+    EXPECT_EQ(NameOf(config.GetById<Picky>(1)), "first");
+    const int prepares = api->prepares;
+    EXPECT_EQ(ErrorOf([&] { config.GetById<Picky>(2); }), "cannot read second");
+    EXPECT_EQ(ErrorOf([&] { config.GetAll<Picky>(); }), "cannot read second");
+    // The statement went back after the failure: the next lookup of the form reuses it.
+    EXPECT_EQ(NameOf(config.GetById<Picky>(3)), "third");
+    EXPECT_EQ(api->prepares, prepares + 1);  // the whole-table form's first use
+}
+
 TEST(ConfigAssetKeys, IdsArePaddedToSixteen) {
     RegisterRecords();
     EXPECT_EQ(ConfigAsset::convertToString(7), "0000000000000007");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ struct Plain : Named {};
 struct Step : Named {};
 struct Missing : Named {};
 struct Unregistered : Named {};
+// Fails on a row named "second".
+struct Picky : Named {
+    void Read(const SQLiteWrapper::SQliteDataReader& row) override {
+        Named::Read(row);
+        if (name == "second") {
+            throw std::runtime_error("cannot read " + name);
+        }
+    }
+};
 
 struct Level : core::configs::IConfigObj {
     std::int32_t id = 0;
@@ -83,6 +93,7 @@ inline void RegisterRecords() {
     AllCfgs::Register<Level>("LevelConfig");
     AllCfgs::Register<Step>("StepConfig");
     AllCfgs::Register<Missing>("MissingConfig");
+    AllCfgs::Register<Picky>("StepConfig");
 }
 
 }  // namespace configtest
