@@ -38,6 +38,13 @@ version="$corpus/published/7d5dd47dfca6e0b46d6531ae128a06c9.txt"
 { printf '0'; cat "$version"; } >"$corpus/versfile/text"
 { printf '1'; base64 -d "$version"; } >"$corpus/versfile/json"
 echo '{"common": ["star", "moon"], "extra": ["sun", "star"]}' >"$corpus/nameindex/index"
+# Column texts as configuration tables hold them: numbers, arrays, edges of the types.
+mkdir -p "$corpus/sqlutil"
+i=0
+for seed in '42' ' -12 ' '+5' '3||4' '1.5|x|-2' '2147483648' '1e300' '0.1' 'a|b' '' '255|256'; do
+    printf '%s' "$seed" >"$corpus/sqlutil/seed$i"
+    i=$((i + 1))
+done
 
 status=0
 for name in "${targets[@]}"; do

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "ConfigTables.h"
 #include "ZipWriter.h"
 #include "platform/assets/Decoders.h"
 #include "platform/io/Md5Digest.h"
@@ -272,6 +274,7 @@ Report Publish(const Options& options) {
         throw std::runtime_error("no source folder " + options.source.string());
     }
     std::map<std::string, std::vector<std::string>> folders;  // folder -> files
+    std::vector<fs::path> tableSources;
     for (const auto& entry : fs::recursive_directory_iterator(options.source)) {
         if (!entry.is_regular_file()) {
             continue;
@@ -285,7 +288,21 @@ Report Publish(const Options& options) {
         if (folder.empty()) {
             throw std::runtime_error(file + " lies in the source root, which is no bundle");
         }
+        if (folder == ConfigTables::kSourceFolder) {
+            if (SuffixOf(file) != ".sql") {
+                throw std::runtime_error(folder + "/" + file +
+                                         ": the config folder holds .sql sources only");
+            }
+            tableSources.push_back(entry.path());
+            continue;
+        }
         folders[folder].push_back(file);
+    }
+
+    std::sort(tableSources.begin(), tableSources.end());
+    std::unique_ptr<ConfigTables> tables;
+    if (!tableSources.empty()) {
+        tables = std::make_unique<ConfigTables>(tableSources);
     }
 
     std::map<std::string, BundleSource> bundles;
@@ -378,6 +395,10 @@ Report Publish(const Options& options) {
     WriteBundle(options.output / Md5Hex(options.appName), options.appName, BundleJson(manifest),
                 {{"manifest.json", Bytes(json{{"bundles", manifestBundles}}.dump(1))}});
     report.files.push_back(Md5Hex(options.appName));
+    if (tables) {
+        tables->WriteTo(options.output / ConfigTables::kFile);
+        report.files.emplace_back(ConfigTables::kFile);
+    }
     return report;
 }
 

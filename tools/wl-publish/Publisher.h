@@ -34,6 +34,9 @@ namespace wlpublish {
 // bundle with the four name indexes (groups are the folders below atlas/icons/,
 // atlas/bigImg/, prefabs/eff/uieff/ and prefabs/eff/3deff/), and the manifest bundle
 // under MD5(app name). Everything is sorted, so the same input gives the same bytes.
+//
+// The folder config/ directly below the root is no bundle: its .sql files run, in name
+// order, into the configuration database tables/config.db (see ConfigTables.h).
 struct Options {
     std::filesystem::path source;
     std::filesystem::path output;
