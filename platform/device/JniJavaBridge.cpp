@@ -269,8 +269,11 @@ class JniJavaBridge final : public JavaBridge {
         return Call<std::optional<std::string>>(
             target, method, signature, args, Kind::String,
             [](JNIEnv* env, jobject obj, jmethodID id, const jvalue* values) {
-                return ReadString(env,
-                                  static_cast<jstring>(env->CallObjectMethodA(obj, id, values)));
+                auto* s = static_cast<jstring>(env->CallObjectMethodA(obj, id, values));
+                if (env->ExceptionCheck()) {
+                    return std::optional<std::string>();
+                }
+                return ReadString(env, s);
             });
     }
 
