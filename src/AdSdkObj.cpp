@@ -5,7 +5,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "platform/lua/ClassBuilder.h"
 
-void AdSdkObj::Awake() {
+void AdSdkObj::Start() {
     auto* controller = gameObject()->GetComponent<RewardAdController>();
     if (controller == nullptr) {
         controller = gameObject()->AddComponent<RewardAdController>();
