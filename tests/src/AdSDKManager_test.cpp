@@ -49,6 +49,7 @@ class AdFlowTest : public ::testing::Test {
         auto sdk = std::make_shared<StandInRewardAdSdk>(options);
         RewardAdController::SetSdkFactory([sdk] { return sdk; });
         platform::scene::GameObject::Create("AdSdk")->AddComponent<AdSdkObj>();
+        Frames(1);  // it registers its controller when it starts
         return sdk;
     }
     void Frames(int n) {

@@ -24,6 +24,7 @@ class UtilAdsScriptTest : public ::testing::Test {
         RewardAdController::SetSdkFactory(
             [] { return std::make_shared<platform::device::StandInRewardAdSdk>(); });
         platform::scene::GameObject::Create("AdSdk")->AddComponent<AdSdkObj>();
+        Frames(1);  // it registers its controller when it starts
         host.Run(R"(
 Util = core.gameutil.Util
 got = {}
