@@ -51,8 +51,7 @@ class JavaBridge {
     virtual std::int32_t CallInt(const JavaHandle& target, std::string_view method,
                                  std::string_view signature, const JavaArgs& args) = 0;
     // None for a null Java string.
-    virtual std::optional<std::string> CallString(const JavaHandle& target,
-                                                  std::string_view method,
+    virtual std::optional<std::string> CallString(const JavaHandle& target, std::string_view method,
                                                   std::string_view signature,
                                                   const JavaArgs& args) = 0;
 };

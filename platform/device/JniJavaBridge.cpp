@@ -230,8 +230,8 @@ class JniJavaBridge final : public JavaBridge {
         const std::string type = "L" + Slashed(options_.activityClass) + ";";
         jfieldID field =
             env->GetStaticFieldID(player, options_.activityField.c_str(), type.c_str());
-        ThrowIfPending(env.get(), "no static field " + options_.activityField + " of type " +
-                                      type + " on " + options_.playerClass);
+        ThrowIfPending(env.get(), "no static field " + options_.activityField + " of type " + type +
+                                      " on " + options_.playerClass);
         jobject activity = env->GetStaticObjectField(player, field);
         ThrowIfPending(env.get(), "reading the current activity");
         if (activity == nullptr) {
@@ -248,18 +248,19 @@ class JniJavaBridge final : public JavaBridge {
     void CallVoid(const JavaHandle& target, std::string_view method, std::string_view signature,
                   const JavaArgs& args) override {
         Call<int>(target, method, signature, args, Kind::Void,
-             [](JNIEnv* env, jobject obj, jmethodID id, const jvalue* values) {
-                 env->CallVoidMethodA(obj, id, values);
-                 return 0;
-             });
+                  [](JNIEnv* env, jobject obj, jmethodID id, const jvalue* values) {
+                      env->CallVoidMethodA(obj, id, values);
+                      return 0;
+                  });
     }
 
     std::int32_t CallInt(const JavaHandle& target, std::string_view method,
                          std::string_view signature, const JavaArgs& args) override {
-        return Call<std::int32_t>(target, method, signature, args, Kind::Int,
-                    [](JNIEnv* env, jobject obj, jmethodID id, const jvalue* values) {
-                        return static_cast<std::int32_t>(env->CallIntMethodA(obj, id, values));
-                    });
+        return Call<std::int32_t>(
+            target, method, signature, args, Kind::Int,
+            [](JNIEnv* env, jobject obj, jmethodID id, const jvalue* values) {
+                return static_cast<std::int32_t>(env->CallIntMethodA(obj, id, values));
+            });
     }
 
     std::optional<std::string> CallString(const JavaHandle& target, std::string_view method,
@@ -299,7 +300,7 @@ class JniJavaBridge final : public JavaBridge {
 
     template <class Result, class Invoke>
     Result Call(const JavaHandle& target, std::string_view method, std::string_view signature,
-              const JavaArgs& args, Kind expected, Invoke invoke) {
+                const JavaArgs& args, Kind expected, Invoke invoke) {
         const std::string what = std::string(method) + std::string(signature);
         const Signature sig = ParseSignature(signature);
         if (sig.result != expected) {

@@ -32,13 +32,15 @@ StandInAdOptions AdOptionsFromSettings(const platform::io::Settings& settings) {
         if (const auto parsed = ParseAdOutcome(*outcome)) {
             options.outcome = *parsed;
         } else {
-            platform::log::Error("the setting adOutcome must be complete, skip, fail or "
-                                 "double-close; complete is used");
+            platform::log::Error(
+                "the setting adOutcome must be complete, skip, fail or "
+                "double-close; complete is used");
         }
     }
     if (const auto delay = settings.Find("adDelayFrames")) {
         int frames = 0;
-        const auto [end, ec] = std::from_chars(delay->data(), delay->data() + delay->size(), frames);
+        const auto [end, ec] =
+            std::from_chars(delay->data(), delay->data() + delay->size(), frames);
         if (ec == std::errc{} && end == delay->data() + delay->size() && frames >= 0) {
             options.delayFrames = frames;
         } else {

@@ -68,8 +68,8 @@ TEST_F(AdFlowTest, EachOutcomeFromShowADToTheReward) {
         const char* name;
         AdOutcome outcome;
         int delay;
-        const char* calls;    // the script's calls
-        const char* rewards;  // what GetReward received, in order
+        const char* calls;      // the script's calls
+        const char* rewards;    // what GetReward received, in order
         const char* closeLine;  // the close's report, "" for none
     } cases[] = {
         {"complete", AdOutcome::Complete, 1, "Util.ShowAD(3, 0)", "3", "adsShowComplete=True"},
@@ -78,8 +78,7 @@ TEST_F(AdFlowTest, EachOutcomeFromShowADToTheReward) {
         // The second close finds the flag down: nothing more is paid.
         {"double close", AdOutcome::DoubleClose, 1, "Util.ShowAD(5, 1)", "5",
          "adsShowComplete=False"},
-        {"late answers", AdOutcome::Complete, 4, "Util.ShowAD(7, 0)", "7",
-         "adsShowComplete=True"},
+        {"late answers", AdOutcome::Complete, 4, "Util.ShowAD(7, 0)", "7", "adsShowComplete=True"},
         // A second request before the first video closes: its index is paid, once.
         {"two requests", AdOutcome::Complete, 1, "Util.ShowAD(1, 0) Util.ShowAD(2, 0)", "2",
          "adsShowComplete=True"},

@@ -1,6 +1,5 @@
 #include "support/StandInJvm.h"
 
-
 #include "platform/device/JniJavaBridge.h"
 
 namespace wltest {

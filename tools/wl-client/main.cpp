@@ -308,10 +308,9 @@ int main(int argc, char** argv) {
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
     core::gameutil::AndroidUtil::SetJavaBridge(platform::device::MakeJavaBridge(settings));
-    RewardAdController::SetSdkFactory(
-        [ads = platform::device::AdOptionsFromSettings(settings)] {
-            return std::make_shared<ShownRewardAdSdk>(ads);
-        });
+    RewardAdController::SetSdkFactory([ads = platform::device::AdOptionsFromSettings(settings)] {
+        return std::make_shared<ShownRewardAdSdk>(ads);
+    });
     platform::io::SetTrustedCertificates(settings.Get("trustedCertificates", ""));
     core::util::EncodeUtil::SetUrlKey(
         settings.Get(core::util::EncodeUtil::UrlKeySetting, core::util::EncodeUtil::DefaultUrlKey));

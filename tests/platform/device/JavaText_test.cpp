@@ -28,10 +28,12 @@ TEST(JavaTextTest, Utf8ToUtf16AndBack) {
 }
 
 TEST(JavaTextTest, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(ToUtf16("a\xff" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+    EXPECT_EQ(ToUtf16("a\xff"
+                      "b"),
+              (std::u16string{u'a', 0xFFFD, u'b'}));
     // Modified UTF-8's two halves of an emoji are surrogates in UTF-8: malformed here.
-    EXPECT_EQ(ToUtf16("\xED\xA0\xBD\xED\xB8\x80"), (std::u16string{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD,
-                                                                   0xFFFD, 0xFFFD}));
+    EXPECT_EQ(ToUtf16("\xED\xA0\xBD\xED\xB8\x80"),
+              (std::u16string{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
     const struct {
         std::u16string utf16;
         std::string utf8;

@@ -7,8 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/device/JavaBridgeSetting.h"
 #include "platform/device/JavaText.h"
 #include "platform/device/JniJavaBridge.h"
+#include "platform/io/Settings.h"
 #include "support/StandInJvm.h"
 
 namespace {
@@ -49,7 +51,10 @@ TEST_F(JniJavaBridgeTest, TextCrossesAsUtf16BothWays) {
         {"go 😀!", "ReportError(\"go 😀!\"#5)"},
         {"", "ReportError(\"\"#0)"},
         // Malformed bytes arrive as one U+FFFD each, not as garbage or a JVM abort.
-        {"a\xff" "b", "ReportError(\"a\xEF\xBF\xBD" "b\"#3)"},
+        {"a\xff"
+         "b",
+         "ReportError(\"a\xEF\xBF\xBD"
+         "b\"#3)"},
     };
     for (const auto& c : cases) {
         bridge->CallVoid(activity, "ReportError", "(Ljava/lang/String;)V", {c.text});
@@ -69,8 +74,7 @@ TEST_F(JniJavaBridgeTest, FailuresAreClearedErrorsAndTheNextCallWorks) {
         std::function<void()> call;
         const char* error;  // a part of the message
     } cases[] = {
-        {"Java exception",
-         [&] { bridge->CallVoid(activity, "TestCrash", "()V", {}); },
+        {"Java exception", [&] { bridge->CallVoid(activity, "TestCrash", "()V", {}); },
          "java.lang.IllegalStateException: TestCrash asked for a crash"},
         {"call kind other than the signature's",
          [&] { bridge->CallVoid(activity, "GetWifiQualiy", "()I", {}); },
@@ -87,8 +91,7 @@ TEST_F(JniJavaBridgeTest, FailuresAreClearedErrorsAndTheNextCallWorks) {
          "0 arguments for 1 parameters"},
         {"argument of another kind",
          [&] {
-             bridge->CallVoid(activity, "RefreshFile", "(Ljava/lang/String;)V",
-                              {std::int32_t{1}});
+             bridge->CallVoid(activity, "RefreshFile", "(Ljava/lang/String;)V", {std::int32_t{1}});
          },
          "argument 1 is an int, the signature wants String"},
         {"malformed signature", [&] { bridge->CallVoid(activity, "ShowExit", "(V", {}); },
@@ -141,6 +144,26 @@ TEST_F(JniJavaBridgeTest, ManyCallsDoNotRunOutOfLocalReferences) {
         ASSERT_EQ(bridge->CallString(activity, "GetCpuInfo", kString, {}), "stand-in 8 cores");
     }
     wltest::TakeJavaCalls();
+}
+
+TEST(JavaBridgeSettingTest, TheSettingAsksForTheJvm) {
+    wltest::StandInJvm();  // the process's JVM, which a configured bridge joins
+    const struct {
+        const char* value;  // nullptr: unset
+        bool hasJava;
+    } cases[] = {{nullptr, false}, {"", false}, {WL_JAVA_CLASSES_DIR, true}};
+    for (const auto& c : cases) {
+        platform::io::Settings settings;
+        if (c.value != nullptr) {
+            settings.Set("javaBridge", c.value);
+        }
+        const auto bridge = platform::device::MakeJavaBridge(settings);
+        EXPECT_EQ(bridge->hasJava(), c.hasJava) << (c.value ? c.value : "unset");
+        if (c.hasJava) {
+            EXPECT_EQ(bridge->CallInt(bridge->CurrentActivity(), "GetWifiQualiy", "()I", {}), -55);
+            wltest::TakeJavaCalls();
+        }
+    }
 }
 
 }  // namespace

@@ -39,14 +39,27 @@ TEST_F(AndroidUtilJvmTest, EachActivityMethodByItsNameAndSignature) {
         const char* result;
         const char* recorded;
     } cases[] = {
-        {"ReportMsg", [] { AndroidUtil::ReportMsg("boss 😀 down"); return std::string(); }, "",
-         "ReportError(\"boss 😀 down\"#11)"},
-        {"ShowExit", [] { AndroidUtil::ShowExit(); return std::string(); }, "", "ShowExit()"},
+        {"ReportMsg",
+         [] {
+             AndroidUtil::ReportMsg("boss 😀 down");
+             return std::string();
+         },
+         "", "ReportError(\"boss 😀 down\"#11)"},
+        {"ShowExit",
+         [] {
+             AndroidUtil::ShowExit();
+             return std::string();
+         },
+         "", "ShowExit()"},
         {"GetMemInfo", [] { return std::to_string(AndroidUtil::GetMemInfo()); }, "183296",
          "GetPss()"},
         {"GetDCIMPath", [] { return Text(AndroidUtil::GetDCIMPath()); },
          "\"/storage/emulated/0/DCIM/相册📷\"", "GetDCIMPath()"},
-        {"RefreshFile", [] { AndroidUtil::RefreshFile("/sdcard/截图.png"); return std::string(); },
+        {"RefreshFile",
+         [] {
+             AndroidUtil::RefreshFile("/sdcard/截图.png");
+             return std::string();
+         },
          "", "RefreshFile(\"/sdcard/截图.png\"#14)"},
         {"ShareWeiXin",
          [] {
@@ -54,7 +67,11 @@ TEST_F(AndroidUtilJvmTest, EachActivityMethodByItsNameAndSignature) {
              return std::string();
          },
          "", "ShareWeiXin(\"Wanderlore\"#10, \"来玩\"#2, \"https://example.org/?a=1\"#24)"},
-        {"CopyLableText", [] { AndroidUtil::CopyLableText("QQ 12345"); return std::string(); },
+        {"CopyLableText",
+         [] {
+             AndroidUtil::CopyLableText("QQ 12345");
+             return std::string();
+         },
          "", "CopyLabelText(\"QQ 12345\"#8, activity)"},
         {"GetCpuInfo", [] { return Text(AndroidUtil::GetCpuInfo()); }, "\"stand-in 8 cores\"",
          "GetCpuInfo()"},
@@ -62,15 +79,24 @@ TEST_F(AndroidUtilJvmTest, EachActivityMethodByItsNameAndSignature) {
          "GetChannelResName()"},
         {"GetOpenGLinfo", [] { return Text(AndroidUtil::GetOpenGLinfo()); },
          "\"OpenGL ES 3.2 stand-in\"", "GetOpenGLinfo()"},
-        {"getProcessCpuRate", [] { return std::to_string(AndroidUtil::getProcessCpuRate()); },
-         "12", "getProcessCpuRate()"},
+        {"getProcessCpuRate", [] { return std::to_string(AndroidUtil::getProcessCpuRate()); }, "12",
+         "getProcessCpuRate()"},
         {"GetBatteryInfo", [] { return Text(AndroidUtil::GetBatteryInfo()); }, "\"87%\"",
          "GetBatteryInfo()"},
         {"GetWifiQualiy", [] { return std::to_string(AndroidUtil::GetWifiQualiy()); }, "-55",
          "GetWifiQualiy()"},
-        {"ShowPhoneShake", [] { AndroidUtil::ShowPhoneShake(); return std::string(); }, "",
-         "PhoneShake()"},
-        {"OpenAlbum", [] { AndroidUtil::OpenAlbum(); return std::string(); }, "", "OpenAlbum()"},
+        {"ShowPhoneShake",
+         [] {
+             AndroidUtil::ShowPhoneShake();
+             return std::string();
+         },
+         "", "PhoneShake()"},
+        {"OpenAlbum",
+         [] {
+             AndroidUtil::OpenAlbum();
+             return std::string();
+         },
+         "", "OpenAlbum()"},
         {"CopyQQ",
          [] {
              AdSDKManager::Instance().CopyQQ("10001");

@@ -22,8 +22,7 @@ class CountingDesktopBridge final : public platform::device::JavaBridge {
     bool hasJava() const override { return false; }
     JavaHandle CurrentActivity() override { return Fail(); }
     JavaHandle FindClass(std::string_view) override { return Fail(); }
-    void CallVoid(const JavaHandle&, std::string_view, std::string_view,
-                  const JavaArgs&) override {
+    void CallVoid(const JavaHandle&, std::string_view, std::string_view, const JavaArgs&) override {
         Fail();
     }
     std::int32_t CallInt(const JavaHandle&, std::string_view, std::string_view,
@@ -61,29 +60,61 @@ TEST_F(AndroidUtilDesktopTest, DeviceQuestionsGiveTheirDefaultsWithoutACall) {
         std::function<std::string()> call;
         const char* result;
     } cases[] = {
-        {"ReportMsg", [] { AndroidUtil::ReportMsg("x"); return std::string("-"); }, "-"},
-        {"ShowExit", [] { AndroidUtil::ShowExit(); return std::string("-"); }, "-"},
-        {"GetMemInfo", [] { return std::to_string(AndroidUtil::GetMemInfo()); }, "0"},
-        {"TestCrash", [] { AndroidUtil::TestCrash(); return std::string("-"); }, "-"},
-        {"GetDCIMPath", [] { return Text(AndroidUtil::GetDCIMPath()); }, "\"null\""},
-        {"RefreshFile", [] { AndroidUtil::RefreshFile("f"); return std::string("-"); }, "-"},
-        {"ShareWeiXin", [] { AndroidUtil::ShareWeiXin("t", "d", "u"); return std::string("-"); },
+        {"ReportMsg",
+         [] {
+             AndroidUtil::ReportMsg("x");
+             return std::string("-");
+         },
          "-"},
-        {"CopyLableText", [] { AndroidUtil::CopyLableText("m"); return std::string("-"); }, "-"},
+        {"ShowExit",
+         [] {
+             AndroidUtil::ShowExit();
+             return std::string("-");
+         },
+         "-"},
+        {"GetMemInfo", [] { return std::to_string(AndroidUtil::GetMemInfo()); }, "0"},
+        {"TestCrash",
+         [] {
+             AndroidUtil::TestCrash();
+             return std::string("-");
+         },
+         "-"},
+        {"GetDCIMPath", [] { return Text(AndroidUtil::GetDCIMPath()); }, "\"null\""},
+        {"RefreshFile",
+         [] {
+             AndroidUtil::RefreshFile("f");
+             return std::string("-");
+         },
+         "-"},
+        {"ShareWeiXin",
+         [] {
+             AndroidUtil::ShareWeiXin("t", "d", "u");
+             return std::string("-");
+         },
+         "-"},
+        {"CopyLableText",
+         [] {
+             AndroidUtil::CopyLableText("m");
+             return std::string("-");
+         },
+         "-"},
         {"GetCpuInfo", [] { return Text(AndroidUtil::GetCpuInfo()); }, "\"null\""},
         {"GetChannelResName", [] { return Text(AndroidUtil::GetChannelResName()); }, "\"null\""},
         {"GetOpenGLinfo", [] { return Text(AndroidUtil::GetOpenGLinfo()); }, "\"null\""},
-        {"getProcessCpuRate", [] { return std::to_string(AndroidUtil::getProcessCpuRate()); },
-         "0"},
+        {"getProcessCpuRate", [] { return std::to_string(AndroidUtil::getProcessCpuRate()); }, "0"},
         {"GetBatteryInfo", [] { return Text(AndroidUtil::GetBatteryInfo()); }, "\"\""},
         {"GetWifiQualiy", [] { return std::to_string(AndroidUtil::GetWifiQualiy()); }, "-200"},
-        {"ShowPhoneShake", [] { AndroidUtil::ShowPhoneShake(); return std::string("-"); }, "-"},
+        {"ShowPhoneShake",
+         [] {
+             AndroidUtil::ShowPhoneShake();
+             return std::string("-");
+         },
+         "-"},
         {"GetDownLoadPath", [] { return Text(AndroidUtil::GetDownLoadPath()); }, "\"\""},
         {"GetVersionName", [] { return Text(AndroidUtil::GetVersionName()); }, "\"\""},
         {"GetVersionCode", [] { return std::to_string(AndroidUtil::GetVersionCode()); }, "0"},
         {"ReadAssetFile",
-         [] { return std::string(AndroidUtil::ReadAssetFile("a.txt") ? "data" : "none"); },
-         "none"},
+         [] { return std::string(AndroidUtil::ReadAssetFile("a.txt") ? "data" : "none"); }, "none"},
     };
     ASSERT_TRUE(AndroidUtil::SkippedOnThisHost());
     for (const auto& c : cases) {
