@@ -3,6 +3,7 @@
 // begins as the first did.
 #include <exception>
 
+#include "AdSDKManager.h"
 #include "AppConst.h"
 #include "LuaConst.h"
 #include "Messenger.h"
@@ -28,6 +29,7 @@ void ProjectRoot::Shutdown() noexcept {
     core::messenger::LuaMessenger::Cleanup();
     Messenger::Reset();
     ScreenUtil::Reset();
+    AdSDKManager::Instance().Reset();
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
     AppConst::ResetSwitches();

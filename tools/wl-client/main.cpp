@@ -8,16 +8,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "AdSDKManager.h"
 #include "AppConst.h"
 #include "CheckUpdate.h"
 #include "GpuView.h"
 #include "LuaConst.h"
 #include "ProjectRoot.h"
+#include "RewardAdController.h"
 #include "UpdateView.h"
+#include "core/gameutil/AndroidUtil.h"
 #include "core/manager/GameManager.h"
 #include "core/util/EncodeUtil.h"
 #include "platform/assets/BuiltinResources.h"
+#include "platform/device/JavaBridgeSetting.h"
+#include "platform/device/StandInRewardAd.h"
 #include "platform/io/Reachability.h"
 #include "platform/io/Settings.h"
 #include "platform/io/TlsTrust.h"
@@ -29,6 +35,26 @@
 #include "platform/text/FontLibrary.h"
 
 namespace {
+
+// The desktop's reward-video stand-in, saying on standard output when a video runs, so
+// a run shows the reward flow.
+class ShownRewardAdSdk final : public platform::device::RewardAdSdk {
+  public:
+    explicit ShownRewardAdSdk(platform::device::StandInAdOptions options) : sdk_(options) {}
+    void SetListener(std::weak_ptr<platform::device::RewardAdListener> listener) override {
+        sdk_.SetListener(std::move(listener));
+    }
+    void LoadRewardAd() override { sdk_.LoadRewardAd(); }
+    void ShowRewardAd() override {
+        std::printf("wl-client: reward video for ad %d runs (desktop stand-in)\n",
+                    static_cast<int>(AdSDKManager::Instance().adIdx));
+        sdk_.ShowRewardAd();
+    }
+    void Tick() override { sdk_.Tick(); }
+
+  private:
+    platform::device::StandInRewardAdSdk sdk_;
+};
 
 struct Options {
     long frames = -1;
@@ -281,6 +307,10 @@ int main(int argc, char** argv) {
     }
     AppConst::ResetPaths();
     LuaConst::ResetPaths();
+    core::gameutil::AndroidUtil::SetJavaBridge(platform::device::MakeJavaBridge(settings));
+    RewardAdController::SetSdkFactory([ads = platform::device::AdOptionsFromSettings(settings)] {
+        return std::make_shared<ShownRewardAdSdk>(ads);
+    });
     platform::io::SetTrustedCertificates(settings.Get("trustedCertificates", ""));
     core::util::EncodeUtil::SetUrlKey(
         settings.Get(core::util::EncodeUtil::UrlKeySetting, core::util::EncodeUtil::DefaultUrlKey));

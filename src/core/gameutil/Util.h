@@ -251,6 +251,12 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     // Panels (Util_Ui.cpp): the UI manager's OnShowDialog; nothing before it exists.
     static void ShowUiPanel(const std::string& panelName,
                             std::optional<core::ui::ShowDialogData> data);
+
+    // The advertising bridge (Util_Ads.cpp): a reward video for the scripts' index idx
+    // (AdsData.GetReward(idx) when it played to its end; showTp is not used), and text
+    // copied through the activity (nothing on a host without Java).
+    static void ShowAD(std::int32_t idx, std::int32_t showTp);
+    static void CopyQQ(const std::string& qq);
 };
 
 template <class T>

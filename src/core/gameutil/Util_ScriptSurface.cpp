@@ -121,6 +121,8 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod<&Util::GetFloatingTextPrefab>("GetFloatingTextPrefab")
         // Panels, engine switches, versions.
         .StaticMethod<&Util::ShowUiPanel>("ShowUiPanel", {"panelName", "data"})
+        .StaticMethod<&Util::ShowAD>("ShowAD", {"idx", "showTp"})
+        .StaticMethod<&Util::CopyQQ>("CopyQQ", {"qq"})
         .StaticMethod<&Util::SetDebugState>("SetDebugState", {"state"})
         .StaticMethod<&InitVersionInfo>("InitVersionInfo", {"content"})
         .StaticMethod<&Util::GetVersionInfo>("GetVersionInfo", {"path"})
