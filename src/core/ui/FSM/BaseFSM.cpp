@@ -22,17 +22,6 @@ class FlagScope {
     bool& flag_;
 };
 
-class DepthScope {
-  public:
-    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-    ~DepthScope() { --depth_; }
-
-  private:
-    int& depth_;
-};
-
 std::string Demangled(const char* mangled) {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> plain(
@@ -95,11 +84,9 @@ IState& BaseFSM::Hold(const std::type_info& type, std::string name,
     return *states_.back().state;
 }
 
-void BaseFSM::RefuseDuringTransition(const char* what) const {
-    if (transitioning_) {
-        throw FsmError(std::string(what) + " was called inside Enter or Exit of the machine " +
-                       machineName_ + "; change states from Execute or from outside");
-    }
+void BaseFSM::ThrowInsideTransition(const char* what) const {
+    throw FsmError(std::string(what) + " was called inside Enter or Exit of the machine " +
+                   machineName_ + "; change states from Execute or from outside");
 }
 
 void BaseFSM::RemoveHeld(IState* state) {
@@ -125,7 +112,7 @@ void BaseFSM::RemoveHeld(IState* state) {
 
 void BaseFSM::RemoveAllStates() {
     RefuseDuringTransition("RemoveAllStates");
-    if (executing_ > 0) {
+    if (executingState_ != nullptr) {
         throw FsmError("RemoveAllStates was called inside Execute of the machine " +
                        machineName_);
     }
@@ -134,27 +121,6 @@ void BaseFSM::RemoveAllStates() {
     nextState_ = nullptr;
     previousState_ = nullptr;
     states_.clear();
-}
-
-void BaseFSM::ChangeStateTo(IState* target) {
-    RefuseDuringTransition("ChangeState");
-    const FlagScope transition(transitioning_);
-    IState* const previousBefore = previousState_;
-    previousState_ = currentState_;
-    nextState_ = target;
-    if (currentState_ != nullptr) {
-        try {
-            currentState_->Exit();
-        } catch (...) {
-            // A failed exit leaves the machine where it was.
-            previousState_ = previousBefore;
-            nextState_ = nullptr;
-            throw;
-        }
-    }
-    currentState_ = nextState_;
-    nextState_ = nullptr;
-    currentState_->Enter();
 }
 
 void BaseFSM::GoToPreviousState() {
@@ -184,24 +150,6 @@ void BaseFSM::Initialize() {
         state.Initialize();
     }
     currentState_->Enter();
-}
-
-void BaseFSM::OnExecute(float deltaTime) {
-    updateFrequencyTime_ += deltaTime;
-    if (updateFrequency_ <= updateFrequencyTime_) {
-        updateFrequencyTime_ = 0.0f;
-        if (currentState_ != nullptr) {
-            const DepthScope executing(executing_);
-            IState* const outer = executingState_;
-            executingState_ = currentState_;
-            struct Restore {
-                IState*& slot;
-                IState* value;
-                ~Restore() { slot = value; }
-            } restore{executingState_, outer};
-            currentState_->Execute();
-        }
-    }
 }
 
 }  // namespace core::ui::FSM

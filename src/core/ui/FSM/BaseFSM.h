@@ -61,7 +61,7 @@ class BaseFSM : public IFSM {
     virtual void AddStates() {}
     template <class T>
     void ChangeState() {
-        ChangeStateTo(Require(typeid(T), {}));
+        ChangeStateTo(RequireClass(typeid(T)));
     }
     template <class T>
     bool ContainsState() const {
@@ -109,7 +109,15 @@ class BaseFSM : public IFSM {
     }
     // Runs the current state's Execute when at least updateFrequency seconds have been
     // handed in since the last run.
-    void OnExecute(float deltaTime) override;
+    void OnExecute(float deltaTime) override {
+        updateFrequencyTime_ += deltaTime;
+        if (updateFrequency_ <= updateFrequencyTime_) {
+            updateFrequencyTime_ = 0.0f;
+            if (currentState_ != nullptr) {
+                ExecuteCurrent();
+            }
+        }
+    }
     // Refuses the current state (FsmError); any other pointer to the removed state is
     // cleared.
     template <class T>
@@ -167,7 +175,44 @@ class BaseFSM : public IFSM {
     IState* Require(const std::type_info& type, std::string_view name) const;
     IState& Hold(const std::type_info& type, std::string name, std::unique_ptr<IState> state);
     void RemoveHeld(IState* state);
-    void ChangeStateTo(IState* target);
+    // The held state of a class known by its class alone; the lookup of every typed call,
+    // kept inline so a change costs a few compares.
+    IState* RequireClass(const std::type_info& type) const {
+        for (const auto& held : states_) {
+            if (held.type == &type) {
+                // Script states share one class and are told apart by name.
+                return held.name.empty() ? held.state.get() : Require(type, {});
+            }
+        }
+        return Require(type, {});
+    }
+    void ChangeStateTo(IState* target) {
+        RefuseDuringTransition("ChangeState");
+        transitioning_ = true;
+        IState* const previousBefore = previousState_;
+        previousState_ = currentState_;
+        nextState_ = target;
+        if (currentState_ != nullptr) {
+            try {
+                currentState_->Exit();
+            } catch (...) {
+                // A failed exit leaves the machine where it was.
+                previousState_ = previousBefore;
+                nextState_ = nullptr;
+                transitioning_ = false;
+                throw;
+            }
+        }
+        currentState_ = nextState_;
+        nextState_ = nullptr;
+        try {
+            currentState_->Enter();
+        } catch (...) {
+            transitioning_ = false;
+            throw;
+        }
+        transitioning_ = false;
+    }
     void set_InitialState(IState* state) { initialState_ = state; }
     void set_CurrentState(IState* state) { currentState_ = state; }
 
@@ -183,7 +228,23 @@ class BaseFSM : public IFSM {
         }
         return typed;
     }
-    void RefuseDuringTransition(const char* what) const;
+    void RefuseDuringTransition(const char* what) const {
+        if (transitioning_) [[unlikely]] {
+            ThrowInsideTransition(what);
+        }
+    }
+    [[noreturn]] void ThrowInsideTransition(const char* what) const;
+    void ExecuteCurrent() {
+        IState* const outer = executingState_;
+        executingState_ = currentState_;
+        try {
+            currentState_->Execute();
+        } catch (...) {
+            executingState_ = outer;
+            throw;
+        }
+        executingState_ = outer;
+    }
 
     std::string machineName_;
     IState* currentState_ = nullptr;
@@ -195,7 +256,6 @@ class BaseFSM : public IFSM {
     float updateFrequencyTime_ = 0.0f;
     FsmVariable fsmVariable_;
     bool transitioning_ = false;
-    int executing_ = 0;
     // The state whose Execute runs: it may change away from itself, but not be removed.
     IState* executingState_ = nullptr;
 };
