@@ -106,7 +106,11 @@ std::shared_ptr<TimerInfo> CTimer::AddLuaTimer(float expires, float interval,
     auto timer = std::make_shared<TimerInfo>();
     timer->luaself = std::move(self);
     timer->luaFunc = std::move(func);
-    timer->luaParam = std::move(param);
+    // A nil argument is kept as none, so firing tells the two forms apart without a look
+    // into the state.
+    if (!param.isNil()) {
+        timer->luaParam = std::move(param);
+    }
     return Add(std::move(timer), expires, interval, runNow);
 }
 
@@ -192,9 +196,9 @@ void CTimer::Fire(TimerInfo& timer) {
     if (timer.sharpfunc1) {
         Contained("a timer's callback", [&] { timer.sharpfunc1(); });
     }
-    if (timer.luaFunc.type() == LUA_TFUNCTION) {
+    if (timer.luaFunc.alive()) {
         Contained("a Lua timer", [&] {
-            if (timer.luaParam.isNil()) {
+            if (!timer.luaParam.alive()) {
                 timer.luaFunc.Call(timer.luaself);
             } else {
                 timer.luaFunc.Call(timer.luaself, timer.luaParam);

@@ -17,27 +17,30 @@ class CTimer;
 // frame clock, in seconds.
 class TimerInfo : public std::enable_shared_from_this<TimerInfo> {
   public:
-    std::string name;  // the caller's label
+    // What every pass reads comes first, so a pass touches as little memory as it can.
     float expire = 0.0f;
     float tick = 0.0f;
     float interval = 0.0f;
-    std::any param;
-    // A Lua timer's self table, function and argument (nil: the function gets self alone).
-    platform::lua::LuaRef luaself;
-    platform::lua::LuaFunction luaFunc;
-    platform::lua::LuaRef luaParam;
-    std::function<void(const std::any&)> sharpfunc;
-    std::function<void()> sharpfunc1;
-
-    // Marked for disposal (removed, or a one-shot that fired): it no longer fires.
-    bool expired() const { return expiring_.load(std::memory_order_relaxed); }
-    // Its Lua references have been released.
-    bool disposed() const { return disposed_; }
 
   private:
     friend class CTimer;
     std::atomic<bool> expiring_ = false;
     bool disposed_ = false;
+
+  public:
+    std::function<void()> sharpfunc1;
+    std::function<void(const std::any&)> sharpfunc;
+    // A Lua timer's function, self table and argument (none: the function gets self alone).
+    platform::lua::LuaFunction luaFunc;
+    platform::lua::LuaRef luaself;
+    platform::lua::LuaRef luaParam;
+    std::any param;
+    std::string name;  // the caller's label
+
+    // Marked for disposal (removed, or a one-shot that fired): it no longer fires.
+    bool expired() const { return expiring_.load(std::memory_order_relaxed); }
+    // Its Lua references have been released.
+    bool disposed() const { return disposed_; }
 };
 
 // One ticker: calls action(typeId, param) once, on the (frameCount + 1)-th update.
