@@ -33,7 +33,8 @@ void Ours_TimersAndTickers(benchmark::State& state) {
     CTimer timers;
     std::uint64_t fired = 0;
     for (int i = 0; i < kCount; ++i) {
-        timers.AddTimer(0.0f, IntervalOf(i), [&fired] { ++fired; }, false);
+        timers.AddTimer(
+            0.0f, IntervalOf(i), [&fired] { ++fired; }, false);
     }
     std::map<std::uint32_t, std::uint32_t> kv;
     for (int i = 0; i < kCount; ++i) {

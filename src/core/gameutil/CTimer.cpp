@@ -246,7 +246,8 @@ void CTimer::OnTimer(float deltaTime) {
     {
         const std::lock_guard lock(mlock_);
         if (!expireTimers_.empty()) {
-            std::erase_if(timers_, [](const std::shared_ptr<TimerInfo>& t) { return t->expired(); });
+            std::erase_if(timers_,
+                          [](const std::shared_ptr<TimerInfo>& t) { return t->expired(); });
             finished.swap(expireTimers_);
         }
     }
@@ -286,7 +287,8 @@ void CTimer::OnTicker(float) {
                     ++expiredTickers_;
                 }
                 if (ticker.action) {
-                    Contained("a ticker's action", [&] { ticker.action(ticker.typeId, ticker.param); });
+                    Contained("a ticker's action",
+                              [&] { ticker.action(ticker.typeId, ticker.param); });
                 }
             } else {
                 ++ticker.refCount;

@@ -48,9 +48,9 @@ std::map<std::uint32_t, std::uint32_t> TickerMap(const LuaTable& kv) {
         const double count = fits ? lua_tonumber(L, -1) : -1.0;
         lua_pop(L, 1);
         constexpr double kMax = 4294967295.0;
-        if (!(key >= 0.0 && key <= kMax && key == static_cast<double>(static_cast<std::uint64_t>(key)) &&
-              count >= 0.0 && count <= kMax &&
-              count == static_cast<double>(static_cast<std::uint64_t>(count)))) {
+        if (!(key >= 0.0 && key <= kMax &&
+              key == static_cast<double>(static_cast<std::uint64_t>(key)) && count >= 0.0 &&
+              count <= kMax && count == static_cast<double>(static_cast<std::uint64_t>(count)))) {
             lua_pop(L, 2);
             throw platform::lua::BindingError(
                 "CreateTicker: kv maps whole numbers (typeId) to whole numbers (frameCount)");
@@ -61,11 +61,10 @@ std::map<std::uint32_t, std::uint32_t> TickerMap(const LuaTable& kv) {
     return out;
 }
 
-SharedTimerInfo AddLua(CTimerHandle&, float expires, float interval, LuaRef self,
-                       LuaFunction func, LuaRef param, bool runNow) {
+SharedTimerInfo AddLua(CTimerHandle&, float expires, float interval, LuaRef self, LuaFunction func,
+                       LuaRef param, bool runNow) {
     return SharedTimerInfo{CTimer::Create().AddLuaTimer(expires, interval, std::move(self),
-                                                        std::move(func), std::move(param),
-                                                        runNow)};
+                                                        std::move(func), std::move(param), runNow)};
 }
 
 SharedTimerInfo AddPlain(CTimerHandle&, float expires, float interval, std::function<void()> func,
@@ -95,10 +94,11 @@ TimerInfo& T(const SharedTimerInfo& s) {
 }  // namespace
 
 WL_DECLARE_CLASS(CTimerHandle, "core.gameutil.CTimer") {
-    c.StaticMethod("Create", [] {
-         CTimer::Create();
-         return CTimerHandle{};
-     })
+    c.StaticMethod("Create",
+                   [] {
+                       CTimer::Create();
+                       return CTimerHandle{};
+                   })
         .StaticProperty("instance",
                         [] {
                             CTimer::Create();
@@ -109,10 +109,12 @@ WL_DECLARE_CLASS(CTimerHandle, "core.gameutil.CTimer") {
         .Method("RemoveTimer", &Remove, {"timer"})
         .Method("CreateTicker", &Tickers, {"kv", "param", "action"})
         .Method("ClearAllTimer", [](CTimerHandle&) { CTimer::Create().ClearAllTimer(); })
-        .Method("OnUpdate", [](CTimerHandle&, float deltaTime) { CTimer::Create().OnUpdate(deltaTime); },
+        .Method("OnUpdate",
+                [](CTimerHandle&, float deltaTime) { CTimer::Create().OnUpdate(deltaTime); },
                 {"deltaTime"})
         .Property("timerCount", [](const CTimerHandle&) { return CTimer::Create().timerCount(); })
-        .Property("tickerCount", [](const CTimerHandle&) { return CTimer::Create().tickerCount(); });
+        .Property("tickerCount",
+                  [](const CTimerHandle&) { return CTimer::Create().tickerCount(); });
 }
 
 WL_DECLARE_CLASS(SharedTimerInfo, "core.gameutil.TimerInfo") {
@@ -124,7 +126,8 @@ WL_DECLARE_CLASS(SharedTimerInfo, "core.gameutil.TimerInfo") {
         .Property("interval", [](const SharedTimerInfo& s) { return T(s).interval; })
         .Property("expired", [](const SharedTimerInfo& s) { return T(s).expired(); })
         .Property("disposed", [](const SharedTimerInfo& s) { return T(s).disposed(); })
-        .Method("__eq",
-                [](const SharedTimerInfo& a, const SharedTimerInfo& b) { return a.timer == b.timer; },
-                {"other"});
+        .Method(
+            "__eq",
+            [](const SharedTimerInfo& a, const SharedTimerInfo& b) { return a.timer == b.timer; },
+            {"other"});
 }

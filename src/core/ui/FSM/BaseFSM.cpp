@@ -74,8 +74,7 @@ IState* BaseFSM::Require(const std::type_info& type, std::string_view name) cons
     throw FsmError("the machine " + machineName_ + " holds no state " + what);
 }
 
-IState& BaseFSM::Hold(const std::type_info& type, std::string name,
-                      std::unique_ptr<IState> state) {
+IState& BaseFSM::Hold(const std::type_info& type, std::string name, std::unique_ptr<IState> state) {
     state->set_Machine(this);
     if (state->StateName().empty()) {
         state->set_StateName(name.empty() ? SimpleName(Demangled(type.name())) : name);
@@ -113,8 +112,7 @@ void BaseFSM::RemoveHeld(IState* state) {
 void BaseFSM::RemoveAllStates() {
     RefuseDuringTransition("RemoveAllStates");
     if (executingState_ != nullptr) {
-        throw FsmError("RemoveAllStates was called inside Execute of the machine " +
-                       machineName_);
+        throw FsmError("RemoveAllStates was called inside Execute of the machine " + machineName_);
     }
     currentState_ = nullptr;
     initialState_ = nullptr;

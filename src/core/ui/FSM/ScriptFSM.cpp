@@ -107,7 +107,8 @@ Value GetScriptVar(const FsmVariable& store, const std::string& key) {
     if (const auto* s = std::any_cast<FsmVar<std::string>>(held)) {
         return s->value;
     }
-    if (const auto* o = std::any_cast<FsmVar<platform::scene::Ref<platform::scene::Object>>>(held)) {
+    if (const auto* o =
+            std::any_cast<FsmVar<platform::scene::Ref<platform::scene::Object>>>(held)) {
         return o->value;
     }
     if (const auto* r = std::any_cast<FsmVar<LuaRef>>(held)) {
@@ -156,89 +157,80 @@ WL_DECLARE_CLASS(ScriptMachine, "core.ui.FSM.BaseFSM") {
                   [](const ScriptMachine& m) { return NameOf(M(m).CurrentState()); })
         .Property("PreviousStateName",
                   [](const ScriptMachine& m) { return NameOf(M(m).PreviousState()); })
-        .Property("updateFrequency",
-                  [](const ScriptMachine& m) { return M(m).updateFrequency(); })
-        .Method(
-            "AddState",
-            [](ScriptMachine& m, const std::string& name, LuaTable table) {
-                return M(m).AddState(name, std::move(table));
-            },
-            {"name", "state"})
-        .Method(
-            "RemoveState", [](ScriptMachine& m, const std::string& name) { M(m).RemoveState(name); },
-            {"name"})
+        .Property("updateFrequency", [](const ScriptMachine& m) { return M(m).updateFrequency(); })
+        .Method("AddState",
+                [](ScriptMachine& m, const std::string& name, LuaTable table) {
+                    return M(m).AddState(name, std::move(table));
+                },
+                {"name", "state"})
+        .Method("RemoveState",
+                [](ScriptMachine& m, const std::string& name) { M(m).RemoveState(name); }, {"name"})
         .Method("RemoveAllStates", [](ScriptMachine& m) { M(m).RemoveAllStates(); })
-        .Method(
-            "ContainsState",
-            [](const ScriptMachine& m, const std::string& name) { return M(m).ContainsState(name); },
-            {"name"})
-        .Method(
-            "GetState",
-            [](const ScriptMachine& m, const std::string& name) { return M(m).GetState(name); },
-            {"name"})
+        .Method("ContainsState",
+                [](const ScriptMachine& m, const std::string& name) {
+                    return M(m).ContainsState(name);
+                },
+                {"name"})
+        .Method("GetState",
+                [](const ScriptMachine& m, const std::string& name) { return M(m).GetState(name); },
+                {"name"})
         .Method("GetStates", [](const ScriptMachine& m) { return M(m).GetStates(); })
-        .Method(
-            "ChangeState", [](ScriptMachine& m, const std::string& name) { M(m).ChangeState(name); },
-            {"name"})
+        .Method("ChangeState",
+                [](ScriptMachine& m, const std::string& name) { M(m).ChangeState(name); }, {"name"})
         .Method("GoToPreviousState", [](ScriptMachine& m) { M(m).GoToPreviousState(); })
-        .Method(
-            "IsCurrentState",
-            [](const ScriptMachine& m, const std::string& name) { return M(m).IsCurrentState(name); },
-            {"name"})
-        .Method(
-            "IsPreviousState",
-            [](const ScriptMachine& m, const std::string& name) {
-                return M(m).IsPreviousState(name);
-            },
-            {"name"})
-        .Method(
-            "SetCurrentState",
-            [](ScriptMachine& m, const std::string& name) { M(m).SetCurrentState(name); }, {"name"})
-        .Method(
-            "SetInitialState",
-            [](ScriptMachine& m, const std::string& name) { M(m).SetInitialState(name); }, {"name"})
+        .Method("IsCurrentState",
+                [](const ScriptMachine& m, const std::string& name) {
+                    return M(m).IsCurrentState(name);
+                },
+                {"name"})
+        .Method("IsPreviousState",
+                [](const ScriptMachine& m, const std::string& name) {
+                    return M(m).IsPreviousState(name);
+                },
+                {"name"})
+        .Method("SetCurrentState",
+                [](ScriptMachine& m, const std::string& name) { M(m).SetCurrentState(name); },
+                {"name"})
+        .Method("SetInitialState",
+                [](ScriptMachine& m, const std::string& name) { M(m).SetInitialState(name); },
+                {"name"})
         .Method("SetInitialStateToCurrentState",
                 [](ScriptMachine& m) { M(m).SetInitialStateToCurrentState(); })
         .Method("Initialize", [](ScriptMachine& m) { M(m).Initialize(); })
-        .Method(
-            "OnExecute", [](ScriptMachine& m, float deltaTime) { M(m).OnExecute(deltaTime); },
-            {"deltaTime"})
-        .Method(
-            "SetUpdateFrequency", [](ScriptMachine& m, float value) { M(m).SetUpdateFrequency(value); },
-            {"value"})
-        .Method(
-            "SetVar",
-            [](ScriptMachine& m, const std::string& key, Value value) {
-                core::ui::FSM::SetScriptVar(M(m).fsmVariable(), key, value);
-            },
-            {"key", "value"})
-        .Method(
-            "GetVar",
-            [](ScriptMachine& m, const std::string& varName) {
-                return core::ui::FSM::GetScriptVar(M(m).fsmVariable(), varName);
-            },
-            {"varName"})
-        .Method(
-            "RemoveVar", [](ScriptMachine& m, const std::string& varName) { M(m).RemoveVar(varName); },
-            {"varName"})
+        .Method("OnExecute", [](ScriptMachine& m, float deltaTime) { M(m).OnExecute(deltaTime); },
+                {"deltaTime"})
+        .Method("SetUpdateFrequency",
+                [](ScriptMachine& m, float value) { M(m).SetUpdateFrequency(value); }, {"value"})
+        .Method("SetVar",
+                [](ScriptMachine& m, const std::string& key, Value value) {
+                    core::ui::FSM::SetScriptVar(M(m).fsmVariable(), key, value);
+                },
+                {"key", "value"})
+        .Method("GetVar",
+                [](ScriptMachine& m, const std::string& varName) {
+                    return core::ui::FSM::GetScriptVar(M(m).fsmVariable(), varName);
+                },
+                {"varName"})
+        .Method("RemoveVar",
+                [](ScriptMachine& m, const std::string& varName) { M(m).RemoveVar(varName); },
+                {"varName"})
         .Method("ClearVars", [](ScriptMachine& m) { M(m).ClearVars(); })
-        .Method(
-            "SetGlobalVar",
-            [](ScriptMachine&, const std::string& key, Value value) {
-                core::ui::FSM::SetScriptVar(GlobalVar(), key, value);
-            },
-            {"key", "value"})
-        .Method(
-            "GetGlobalVar",
-            [](ScriptMachine&, const std::string& varName) {
-                return core::ui::FSM::GetScriptVar(GlobalVar(), varName);
-            },
-            {"varName"})
+        .Method("SetGlobalVar",
+                [](ScriptMachine&, const std::string& key, Value value) {
+                    core::ui::FSM::SetScriptVar(GlobalVar(), key, value);
+                },
+                {"key", "value"})
+        .Method("GetGlobalVar",
+                [](ScriptMachine&, const std::string& varName) {
+                    return core::ui::FSM::GetScriptVar(GlobalVar(), varName);
+                },
+                {"varName"})
         .Method(
             "RemoveGlobalVar",
             [](ScriptMachine&, const std::string& varName) { BaseFSM::RemoveGlobalVar(varName); },
             {"varName"})
         .Method("ClearGlobalVar", [](ScriptMachine&) { BaseFSM::ClearGlobalVar(); })
-        .Method("__eq", [](const ScriptMachine& a, const ScriptMachine& b) { return a.fsm == b.fsm; },
+        .Method("__eq",
+                [](const ScriptMachine& a, const ScriptMachine& b) { return a.fsm == b.fsm; },
                 {"other"});
 }

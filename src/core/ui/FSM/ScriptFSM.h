@@ -74,7 +74,9 @@ platform::lua::Value GetScriptVar(const FsmVariable& store, const std::string& k
 // The handle scripts hold: the machine itself, shared by every copy.
 struct ScriptMachine {
     ScriptMachine() = default;
-    explicit ScriptMachine(std::string machineName) { fsm->set_MachineName(std::move(machineName)); }
+    explicit ScriptMachine(std::string machineName) {
+        fsm->set_MachineName(std::move(machineName));
+    }
     explicit ScriptMachine(std::shared_ptr<ScriptFSM> machine) : fsm(std::move(machine)) {}
 
     std::shared_ptr<ScriptFSM> fsm = std::make_shared<ScriptFSM>();

@@ -44,8 +44,9 @@ using wltest::SortRecord;
 std::vector<SortRecord> Records() {
     // id, level, name, active, score
     return {
-        {1, 2, "bram", true, 0.5, {}},  {2, 1, "ada", false, 2.0, {}}, {3, 2, "zoe", false, -1.0, {}},
-        {4, 1, "ada", true, 2.0, {}},   {5, 2, "bram", false, 7.0, {}}, {6, 3, "", true, 0.0, {}},
+        {1, 2, "bram", true, 0.5, {}},  {2, 1, "ada", false, 2.0, {}},
+        {3, 2, "zoe", false, -1.0, {}}, {4, 1, "ada", true, 2.0, {}},
+        {5, 2, "bram", false, 7.0, {}}, {6, 3, "", true, 0.0, {}},
     };
 }
 

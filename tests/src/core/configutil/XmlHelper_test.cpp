@@ -95,9 +95,11 @@ TEST(XmlHelperTest, ScriptsGetTheTreeAsTables) {
             {"text", "root.children[1].children[2].text", "Find the lantern & bring it back."},
             {"line", "root.children[2].line", "8"},
             {"leaf", "#root.children[1].children[1].children", "0"},
-            {"error", "err(core.configutil.XmlHelper.LoadXml, broken):find(broken .. ':', 1, true) ~= nil",
+            {"error",
+             "err(core.configutil.XmlHelper.LoadXml, broken):find(broken .. ':', 1, true) ~= nil",
              "true"},
-            {"missing", "err(core.configutil.XmlHelper.LoadXml, broken .. '.none'):match('FILE_NOT_FOUND')",
+            {"missing",
+             "err(core.configutil.XmlHelper.LoadXml, broken .. '.none'):match('FILE_NOT_FOUND')",
              "FILE_NOT_FOUND"},
         });
 }

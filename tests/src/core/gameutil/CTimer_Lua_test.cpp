@@ -38,7 +38,8 @@ class CTimerLuaTest : public ::testing::Test {
 };
 
 TEST_F(CTimerLuaTest, LuaTimersAndTickersFireWithTheirArguments) {
-    wltest::ExpectLuaCases(lua, std::string(wltest::kResultHelpers) + wltest::kNumHelper + R"(
+    wltest::ExpectLuaCases(
+        lua, std::string(wltest::kResultHelpers) + wltest::kNumHelper + R"(
 local t = core.gameutil.CTimer.Create()
 local log = {}
 local update = 0
@@ -62,18 +63,17 @@ t:ClearAllTimer()
 r.cleared = t.timerCount .. " " .. tostring(repeating.disposed)
 r.instance = tostring(core.gameutil.CTimer.instance.timerCount)
 )",
-                           {
-                               {"log", "r.log",
-                                "1:obj 1 5, 1:tick 7p, 3:obj 0 nil, 3:tick 8p, 4:obj 1 5, "
-                                "5:obj 1 x, 6:obj 0 nil"},
-                               {"fields", "r.fields", "walk 1 0 0"},
-                               {"same", "r.same", "true"},
-                               {"counts", "r.counts", "2 0"},
-                               {"badKv", "r.badKv:match('kv maps whole numbers') or r.badKv",
-                                "kv maps whole numbers"},
-                               {"cleared", "r.cleared", "0 true"},
-                               {"instance", "r.instance", "0"},
-                           });
+        {
+            {"log", "r.log",
+             "1:obj 1 5, 1:tick 7p, 3:obj 0 nil, 3:tick 8p, 4:obj 1 5, "
+             "5:obj 1 x, 6:obj 0 nil"},
+            {"fields", "r.fields", "walk 1 0 0"},
+            {"same", "r.same", "true"},
+            {"counts", "r.counts", "2 0"},
+            {"badKv", "r.badKv:match('kv maps whole numbers') or r.badKv", "kv maps whole numbers"},
+            {"cleared", "r.cleared", "0 true"},
+            {"instance", "r.instance", "0"},
+        });
 }
 
 TEST_F(CTimerLuaTest, ATimerRemovedInItsOwnCallbackReleasesItsReferencesOnce) {

@@ -25,8 +25,8 @@ std::string FiringUpdates(float expires, float interval, bool runNow, float step
     CTimer timers;
     int update = 0;
     std::string at;
-    timers.AddTimer(expires, interval,
-                    [&] { at += (at.empty() ? "" : " ") + std::to_string(update); }, runNow);
+    timers.AddTimer(
+        expires, interval, [&] { at += (at.empty() ? "" : " ") + std::to_string(update); }, runNow);
     for (update = 1; update <= updates; ++update) {
         timers.OnUpdate(step);
     }
@@ -65,7 +65,8 @@ TEST(CTimerTest, TimersFireByAccumulatedTime) {
 TEST(CTimerTest, TimersDueTogetherFireNewestFirstAndTakeTheirArgument) {
     CTimer timers;
     std::vector<std::string> fired;
-    timers.AddTimer(0.0f, 1.0f, [&] { fired.push_back("first"); }, false);
+    timers.AddTimer(
+        0.0f, 1.0f, [&] { fired.push_back("first"); }, false);
     timers.AddTimer(
         0.0f, 1.0f, [&](const std::any& p) { fired.push_back(std::any_cast<std::string>(p)); },
         std::string("second"), false);
@@ -96,9 +97,12 @@ TEST(CTimerTest, AFailingCallbackIsLoggedAndTheRestOfThePassRuns) {
     platform::log::CaptureSink log;
     CTimer timers;
     std::string fired;
-    timers.AddTimer(0.5f, 0.0f, [&] { fired += "a"; }, false);  // a one-shot: removed after
-    timers.AddTimer(0.0f, 0.5f, [] { throw std::runtime_error("broken timer"); }, false);
-    timers.AddTimer(0.0f, 0.5f, [&] { fired += "c"; }, false);
+    timers.AddTimer(
+        0.5f, 0.0f, [&] { fired += "a"; }, false);  // a one-shot: removed after
+    timers.AddTimer(
+        0.0f, 0.5f, [] { throw std::runtime_error("broken timer"); }, false);
+    timers.AddTimer(
+        0.0f, 0.5f, [&] { fired += "c"; }, false);
     timers.CreateTicker({{1, 0}, {2, 0}}, {}, [&](std::uint32_t id, const std::any&) {
         if (id == 2) {
             throw std::runtime_error("broken ticker");
@@ -117,16 +121,23 @@ TEST(CTimerTest, ChangesFromCallbacksTakeEffectSafely) {
     CTimer timers;
     std::string fired;
     std::shared_ptr<TimerInfo> self;
-    self = timers.AddTimer(0.0f, 0.1f, [&] {
-        fired += "s";
-        timers.RemoveTimer(self);
-        timers.RemoveTimer(self);  // twice: still disposed once
-    }, false);
+    self = timers.AddTimer(
+        0.0f, 0.1f,
+        [&] {
+            fired += "s";
+            timers.RemoveTimer(self);
+            timers.RemoveTimer(self);  // twice: still disposed once
+        },
+        false);
     // Added during the pass: seen from the next update on.
-    timers.AddTimer(0.0f, 0.1f, [&] {
-        fired += "a";
-        timers.AddTimer(0.0f, 0.1f, [&] { fired += "n"; }, true);
-    }, false);
+    timers.AddTimer(
+        0.0f, 0.1f,
+        [&] {
+            fired += "a";
+            timers.AddTimer(
+                0.0f, 0.1f, [&] { fired += "n"; }, true);
+        },
+        false);
     timers.RemoveTimer(nullptr);
     timers.OnUpdate(0.1f);
     EXPECT_EQ(fired, "as");
@@ -139,13 +150,18 @@ TEST(CTimerTest, ChangesFromCallbacksTakeEffectSafely) {
     fired.clear();
     timers.ClearAllTimer();
     for (int i = 0; i < 5; ++i) {
-        timers.AddTimer(0.0f, 0.1f, [&] { fired += "x"; }, false);
+        timers.AddTimer(
+            0.0f, 0.1f, [&] { fired += "x"; }, false);
     }
-    timers.AddTimer(0.0f, 0.1f, [&] {
-        fired += "c";
-        timers.ClearAllTimer();
-        timers.AddTimer(0.0f, 0.1f, [&] { fired += "y"; }, false);
-    }, false);
+    timers.AddTimer(
+        0.0f, 0.1f,
+        [&] {
+            fired += "c";
+            timers.ClearAllTimer();
+            timers.AddTimer(
+                0.0f, 0.1f, [&] { fired += "y"; }, false);
+        },
+        false);
     timers.CreateTicker({{1, 0}, {2, 0}}, {}, [&](std::uint32_t, const std::any&) {
         fired += "k";
         timers.ClearAllTimer();
@@ -161,9 +177,11 @@ TEST(CTimerTest, ASteadyUpdateAllocatesNothing) {
     CTimer timers;
     int calls = 0;
     for (int i = 0; i < 100; ++i) {
-        timers.AddTimer(0.0f, 0.05f * static_cast<float>(i % 4), [&] { ++calls; }, false);
+        timers.AddTimer(
+            0.0f, 0.05f * static_cast<float>(i % 4), [&] { ++calls; }, false);
     }
-    timers.CreateTicker({{1, 1'000'000}, {2, 1'000'000}}, {}, [](std::uint32_t, const std::any&) {});
+    timers.CreateTicker({{1, 1'000'000}, {2, 1'000'000}}, {},
+                        [](std::uint32_t, const std::any&) {});
     timers.OnUpdate(0.05f);  // the pass lists reach their size
     const std::size_t before = wltest::AllocationCount();
     for (int i = 0; i < 100; ++i) {
@@ -184,8 +202,10 @@ TEST(CTimerTest, CreateRegistersTheServiceWithTheManagerRegistry) {
 
     platform::log::CaptureSink log;
     int fired = 0;
-    timers.AddTimer(0.0f, 0.5f, [] { throw std::runtime_error("inside the registry"); }, false);
-    timers.AddTimer(0.0f, 0.5f, [&] { ++fired; }, false);
+    timers.AddTimer(
+        0.0f, 0.5f, [] { throw std::runtime_error("inside the registry"); }, false);
+    timers.AddTimer(
+        0.0f, 0.5f, [&] { ++fired; }, false);
     // The error stays inside the service, so the frame's registry update (and the
     // scheduler tick after it) goes on.
     EXPECT_NO_THROW(registry.OnUpdate(0.5f));

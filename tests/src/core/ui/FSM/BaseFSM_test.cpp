@@ -161,10 +161,8 @@ TEST(BaseFSMTest, ExecuteRunsWhenTheUpdateFrequencyHasPassed) {
         int steps;
         const char* executedAt;  // step numbers, from 1
     } cases[] = {
-        {0.5f, 0.5f, 0.2f, 7, "3 6"},
-        {0.5f, -1.0f, 0.2f, 7, "3 6"},
-        {0.0f, 0.0f, 0.2f, 3, "1 2 3"},
-        {0.0f, -1.0f, 0.0f, 2, "1 2"},
+        {0.5f, 0.5f, 0.2f, 7, "3 6"},   {0.5f, -1.0f, 0.2f, 7, "3 6"},
+        {0.0f, 0.0f, 0.2f, 3, "1 2 3"}, {0.0f, -1.0f, 0.0f, 2, "1 2"},
         {1.0f, 1.0f, 0.3f, 8, "4 8"},
     };
     for (const auto& c : cases) {

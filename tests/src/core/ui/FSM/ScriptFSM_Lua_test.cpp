@@ -86,8 +86,7 @@ TEST_F(ScriptFSMLuaTest, AScriptMachineRunsTableStates) {
     wltest::ExpectLuaCases(
         lua, std::string(wltest::kResultHelpers) + kDoor,
         {
-            {"init", "r.init",
-             "init Closed, init Open, init Locked, enter Closed of Door"},
+            {"init", "r.init", "init Closed, init Open, init Locked, enter Closed of Door"},
             {"change", "r.change", "exit Closed, enter Open of Door"},
             {"previous", "r.previous", "true Closed"},
             {"back", "r.back", "exit Open, enter Closed of Door"},
@@ -106,13 +105,13 @@ TEST_F(ScriptFSMLuaTest, AScriptMachineRunsTableStates) {
             {"afterInside", "r.afterInside", "Open"},
             {"fromExecute", "r.fromExecute", "Open"},
             {"cleared", "r.cleared", "nil nil 0"},
-            {"noInitial", "r.noInitial",
-             "false \nBaseFSMInitial state not specified.\tSpecify"},
+            {"noInitial", "r.noInitial", "false \nBaseFSMInitial state not specified.\tSpecify"},
         });
 }
 
 TEST_F(ScriptFSMLuaTest, VariablesKeepTheirLuaValues) {
-    wltest::ExpectLuaCases(lua, std::string(wltest::kResultHelpers) + R"(
+    wltest::ExpectLuaCases(
+        lua, std::string(wltest::kResultHelpers) + R"(
 local FSM = core.ui.FSM.BaseFSM
 local a, b = FSM("A"), FSM("B")
 local t = { 1, 2 }
@@ -122,18 +121,22 @@ a:SetVar("flag", false)
 a:SetVar("list", t)
 a:SetGlobalVar("day", 3)
 )",
-                           {
-                               {"number", "a:GetVar('hp')", "12"},
-                               {"text", "a:GetVar('name')", "north"},
-                               {"flag", "a:GetVar('flag')", "false"},
-                               {"table", "a:GetVar('list') == t", "true"},
-                               {"own", "tostring(b:GetVar('hp'))", "nil"},
-                               {"global", "b:GetGlobalVar('day')", "3"},
-                               {"removed", "(function() a:RemoveVar('hp') return tostring(a:GetVar('hp')) end)()", "nil"},
-                               {"nilRemoves", "(function() a:SetVar('name', nil) return tostring(a:GetVar('name')) end)()", "nil"},
-                               {"cleared", "(function() a:ClearVars() return tostring(a:GetVar('flag')) end)()", "nil"},
-                               {"globalCleared", "(function() b:ClearGlobalVar() return tostring(a:GetGlobalVar('day')) end)()", "nil"},
-                           });
+        {
+            {"number", "a:GetVar('hp')", "12"},
+            {"text", "a:GetVar('name')", "north"},
+            {"flag", "a:GetVar('flag')", "false"},
+            {"table", "a:GetVar('list') == t", "true"},
+            {"own", "tostring(b:GetVar('hp'))", "nil"},
+            {"global", "b:GetGlobalVar('day')", "3"},
+            {"removed", "(function() a:RemoveVar('hp') return tostring(a:GetVar('hp')) end)()",
+             "nil"},
+            {"nilRemoves",
+             "(function() a:SetVar('name', nil) return tostring(a:GetVar('name')) end)()", "nil"},
+            {"cleared", "(function() a:ClearVars() return tostring(a:GetVar('flag')) end)()",
+             "nil"},
+            {"globalCleared",
+             "(function() b:ClearGlobalVar() return tostring(a:GetGlobalVar('day')) end)()", "nil"},
+        });
 }
 
 }  // namespace
