@@ -214,9 +214,9 @@ void CTimer::OnTimer(float deltaTime) {
     std::uint64_t clears = 0;
     {
         const std::lock_guard lock(mlock_);
-        timerPass_.clear();
-        for (const auto& timer : timers_) {
-            timerPass_.push_back(timer.get());
+        timerPass_.resize(timers_.size());
+        for (std::size_t i = 0; i < timers_.size(); ++i) {
+            timerPass_[i] = timers_[i].get();
         }
         clears = clears_;
     }
@@ -264,9 +264,9 @@ void CTimer::OnTicker(float) {
     std::uint64_t clears = 0;
     {
         const std::lock_guard lock(mlock_);
-        tickerPass_.clear();
-        for (const auto& ticker : tickers_) {
-            tickerPass_.push_back(ticker.get());
+        tickerPass_.resize(tickers_.size());
+        for (std::size_t i = 0; i < tickers_.size(); ++i) {
+            tickerPass_[i] = tickers_[i].get();
         }
         clears = clears_;
     }
