@@ -22,12 +22,14 @@ void ScriptState::Call(std::string_view step) const {
         return;
     }
     auto* machine = dynamic_cast<ScriptFSM*>(Machine());
-    if (machine == nullptr) {
+    // A machine that no script handle shares (one made in C++) passes no machine.
+    std::shared_ptr<ScriptFSM> shared =
+        machine != nullptr ? machine->weak_from_this().lock() : nullptr;
+    if (shared == nullptr) {
         LuaFunction(fn).Call(static_cast<const LuaRef&>(table_));
         return;
     }
-    LuaFunction(fn).Call(static_cast<const LuaRef&>(table_),
-                         ScriptMachine{machine->shared_from_this()});
+    LuaFunction(fn).Call(static_cast<const LuaRef&>(table_), ScriptMachine{std::move(shared)});
 }
 
 LuaTable ScriptFSM::AddState(const std::string& name, LuaTable table) {

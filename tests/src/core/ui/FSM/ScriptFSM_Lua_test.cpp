@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/ui/FSM/ScriptFSM.h"
 #include "platform/loop/Player.h"
 #include "platform/lua/LuaState.h"
 #include "support/LuaCases.h"
@@ -137,6 +138,21 @@ a:SetGlobalVar("day", 3)
             {"globalCleared",
              "(function() b:ClearGlobalVar() return tostring(a:GetGlobalVar('day')) end)()", "nil"},
         });
+}
+
+TEST_F(ScriptFSMLuaTest, AMachineMadeInCppRunsTableStatesWithoutAMachineArgument) {
+    lua.DoString(
+        "seen = {} idle = { Enter = function(self, m) seen[#seen + 1] = tostring(m) end }");
+    core::ui::FSM::ScriptFSM fsm;
+    fsm.AddState("Idle", platform::lua::LuaTable(lua.Get("idle")));
+    fsm.SetInitialState("Idle");
+    fsm.Initialize();
+    lua.DoString("r = table.concat(seen, ',')");
+    EXPECT_EQ(lua.Get("r").type(), LUA_TSTRING);
+    lua_getglobal(lua.L(), "r");
+    EXPECT_STREQ(lua_tostring(lua.L(), -1), "nil");
+    lua_pop(lua.L(), 1);
+    EXPECT_EQ(fsm.MachineName(), "BaseFSM");
 }
 
 }  // namespace
