@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/AllocationCount.h"
+
 // Counts every allocation in this test binary, so a test can show that a code path
 // allocates nothing. Everything else behaves as with the default allocator.
 namespace {
@@ -50,6 +52,10 @@ void* CountedAllocateNoThrow(std::size_t size, Extra... extra) noexcept {
     }
 }
 }  // namespace
+
+std::size_t wltest::AllocationCount() {
+    return allocationCount.load(std::memory_order_relaxed);
+}
 
 void* operator new(std::size_t size) {
     return CountedAllocate(size);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <any>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "BaseObject.h"
+#include "core/gameutil/CTimerInfo.h"
+#include "platform/lua/LuaRef.h"
+
+namespace core::gameutil {
+
+// Timers in seconds and tickers in updates on the frame clock, walked every update. Unlike
+// TimerManager there are no ids and no queue: plain lists, with what has finished removed
+// after each pass.
+//
+// The lists change under mlock; each pass walks a snapshot taken under it, newest first,
+// without the lock, so callbacks may add (seen from the next update), remove (at once) and
+// clear freely. An error in one callback is logged with its traceback and the pass goes on:
+// one faulty timer cannot stop the others, the expiry step, or the rest of the frame.
+class CTimer : public BaseObject {
+  public:
+    CTimer() = default;
+    CTimer(const CTimer&) = delete;
+    CTimer& operator=(const CTimer&) = delete;
+    ~CTimer() override;
+
+    // The process's instance, made on the first call. It is also kept registered with the
+    // manager registry's extension objects (as "CTimer", initialised), registered again
+    // after a registry shutdown, so the frame's registry update drives it.
+    static CTimer& Create();
+
+    void Initialize() override { isOnUpdate = true; }
+    // OnTimer, then OnTicker.
+    void OnUpdate(float deltaTime) override;
+    void OnDispose() override {}
+
+    // expires > 0: a one-shot due when its tick reaches expires; otherwise repeating every
+    // interval. runNow starts the tick at interval.
+    std::shared_ptr<TimerInfo> AddTimer(float expires, float interval, std::function<void()> func,
+                                        bool runNow);
+    std::shared_ptr<TimerInfo> AddTimer(float expires, float interval,
+                                        std::function<void(const std::any&)> func, std::any param,
+                                        bool runNow);
+    // func is called as func(self, param), or func(self) when param is nil.
+    std::shared_ptr<TimerInfo> AddLuaTimer(float expires, float interval,
+                                           platform::lua::LuaRef self,
+                                           platform::lua::LuaFunction func,
+                                           platform::lua::LuaRef param, bool runNow);
+    // Stops the timer at once; it is disposed after the next timer pass. Null is ignored.
+    void RemoveTimer(const std::shared_ptr<TimerInfo>& timer);
+    // One ticker per entry, in key order, sharing param and action.
+    void CreateTicker(const std::map<std::uint32_t, std::uint32_t>& kv, std::any param,
+                      std::function<void(std::uint32_t, const std::any&)> action);
+    // Drops every timer and ticker; their Lua references are released (at the end of the
+    // pass when called from a callback).
+    void ClearAllTimer();
+
+    void OnTimer(float deltaTime);
+    void OnTicker(float deltaTime);
+
+    std::size_t timerCount() const;
+    std::size_t tickerCount() const;
+
+  private:
+    std::shared_ptr<TimerInfo> Add(std::shared_ptr<TimerInfo> timer, float expires, float interval,
+                                   bool runNow);
+    void MarkExpired(TimerInfo& timer);
+    void Fire(TimerInfo& timer);
+    static void DisposeTimer(TimerInfo& timer);
+    // Disposes and lets go of what ClearAllTimer dropped, once no pass walks it.
+    void Bury();
+
+    mutable std::mutex mlock_;
+    std::vector<std::shared_ptr<TimerInfo>> timers_;
+    std::vector<std::shared_ptr<TimerInfo>> expireTimers_;
+    std::vector<std::unique_ptr<TickerInfo>> tickers_;
+    std::size_t expiredTickers_ = 0;
+    // What each pass walks; kept between passes so a steady update allocates nothing.
+    std::vector<TimerInfo*> timerPass_;
+    std::vector<TickerInfo*> tickerPass_;
+    bool timerPassRuns_ = false;
+    bool tickerPassRuns_ = false;
+    // Counts ClearAllTimer calls: a pass that sees it change ends.
+    std::atomic<std::uint64_t> clears_ = 0;
+    std::vector<std::shared_ptr<TimerInfo>> droppedTimers_;
+    std::vector<std::unique_ptr<TickerInfo>> droppedTickers_;
+};
+
+}  // namespace core::gameutil
