@@ -39,6 +39,18 @@ void Contained(const char* what, F&& call) {
     }
 }
 
+constexpr std::uint8_t kSharp = 1;
+constexpr std::uint8_t kSharp1 = 2;
+constexpr std::uint8_t kLua = 4;
+
+// The flags another thread may set under the lock while a pass reads them without it.
+bool Load(bool& flag) {
+    return std::atomic_ref<bool>(flag).load(std::memory_order_relaxed);
+}
+void Store(bool& flag, bool value) {
+    std::atomic_ref<bool>(flag).store(value, std::memory_order_relaxed);
+}
+
 class PassFlag {
   public:
     explicit PassFlag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -52,9 +64,18 @@ class PassFlag {
 
 }  // namespace
 
+float TimerInfo::expire() const {
+    return owner_ != nullptr ? owner_->SlotOf(*this).expire : expire_;
+}
+float TimerInfo::tick() const {
+    return owner_ != nullptr ? owner_->SlotOf(*this).tick : tick_;
+}
+float TimerInfo::interval() const {
+    return owner_ != nullptr ? owner_->SlotOf(*this).interval : interval_;
+}
+
 CTimer::~CTimer() {
     ClearAllTimer();
-    Bury();
 }
 
 CTimer& CTimer::Create() {
@@ -74,20 +95,25 @@ void CTimer::OnUpdate(float deltaTime) {
 }
 
 std::shared_ptr<TimerInfo> CTimer::Add(std::shared_ptr<TimerInfo> timer, float expires,
-                                       float interval, bool runNow) {
-    timer->interval = interval;
-    timer->expire = expires;
-    timer->tick = runNow ? interval : 0.0f;
+                                       float interval, bool runNow, std::function<void()> call) {
+    TimerSlot slot;
+    slot.interval = interval;
+    slot.expire = expires;
+    slot.tick = runNow ? interval : 0.0f;
+    slot.calls = static_cast<std::uint8_t>((timer->sharpfunc ? kSharp : 0) | (call ? kSharp1 : 0) |
+                                           (timer->luaFunc.alive() ? kLua : 0));
+    slot.info = timer;
+    slot.call = std::move(call);
     const std::lock_guard lock(mlock_);
-    timers_.push_back(timer);
+    timer->owner_ = this;
+    timer->slot_ = static_cast<std::uint32_t>(timers_.size());
+    timers_.push_back(std::move(slot));
     return timer;
 }
 
 std::shared_ptr<TimerInfo> CTimer::AddTimer(float expires, float interval,
                                             std::function<void()> func, bool runNow) {
-    auto timer = std::make_shared<TimerInfo>();
-    timer->sharpfunc1 = std::move(func);
-    return Add(std::move(timer), expires, interval, runNow);
+    return Add(std::make_shared<TimerInfo>(), expires, interval, runNow, std::move(func));
 }
 
 std::shared_ptr<TimerInfo> CTimer::AddTimer(float expires, float interval,
@@ -114,29 +140,36 @@ std::shared_ptr<TimerInfo> CTimer::AddLuaTimer(float expires, float interval,
     return Add(std::move(timer), expires, interval, runNow);
 }
 
-void CTimer::MarkExpired(TimerInfo& timer) {
-    const std::lock_guard lock(mlock_);
-    // Once only: a one-shot that removes itself in its callback is disposed once.
-    if (!timer.expiring_.exchange(true, std::memory_order_relaxed)) {
-        expireTimers_.push_back(timer.shared_from_this());
+// Under mlock_. Once only: a one-shot that removes itself in its callback is disposed once.
+void CTimer::MarkExpired(TimerSlot& slot) {
+    if (Load(slot.expiring)) {
+        return;
     }
+    Store(slot.expiring, true);
+    slot.info->expiring_.store(true, std::memory_order_relaxed);
+    ++expiringTimers_;
 }
 
 void CTimer::RemoveTimer(const std::shared_ptr<TimerInfo>& timer) {
-    if (timer != nullptr) {
-        MarkExpired(*timer);
+    if (timer == nullptr) {
+        return;
+    }
+    const std::lock_guard lock(mlock_);
+    if (timer->owner_ == this) {
+        MarkExpired(timers_[timer->slot_]);
     }
 }
 
 void CTimer::CreateTicker(const std::map<std::uint32_t, std::uint32_t>& kv, std::any param,
                           std::function<void(std::uint32_t, const std::any&)> action) {
+    const auto shared =
+        std::make_shared<const Ticker::Shared>(Ticker::Shared{std::move(param), std::move(action)});
     const std::lock_guard lock(mlock_);
     for (const auto& [typeId, frameCount] : kv) {
-        auto ticker = std::make_unique<TickerInfo>();
-        ticker->typeId = typeId;
-        ticker->frameCount = frameCount;
-        ticker->param = param;
-        ticker->action = action;
+        Ticker ticker;
+        ticker.typeId = typeId;
+        ticker.frameCount = frameCount;
+        ticker.shared = shared;
         tickers_.push_back(std::move(ticker));
     }
 }
@@ -145,39 +178,35 @@ void CTimer::ClearAllTimer() {
     {
         const std::lock_guard lock(mlock_);
         ++clears_;
-        // A pass may be walking these: they are let go once it is over.
-        for (auto& timer : timers_) {
-            droppedTimers_.push_back(std::move(timer));
+        // A pass may be walking these: they are marked now and go when it is over.
+        for (std::size_t i = 0; i < timers_.size(); ++i) {
+            MarkExpired(timers_[i]);
         }
-        for (auto& ticker : tickers_) {
-            droppedTickers_.push_back(std::move(ticker));
+        clearedTimers_ = timers_.size();
+        for (std::size_t i = 0; i < tickers_.size(); ++i) {
+            Ticker& t = tickers_[i];
+            if (!Load(t.fired)) {
+                Store(t.fired, true);
+                ++firedTickers_;
+            }
         }
-        for (auto& timer : expireTimers_) {
-            droppedTimers_.push_back(std::move(timer));
-        }
-        timers_.clear();
-        tickers_.clear();
-        expireTimers_.clear();
-        expiredTickers_ = 0;
+        clearedTickers_ = tickers_.size();
     }
-    Bury();
+    if (!timerPassRuns_) {
+        SweepTimers();
+    }
+    if (!tickerPassRuns_) {
+        SweepTickers();
+    }
 }
 
-void CTimer::Bury() {
-    if (timerPassRuns_ || tickerPassRuns_) {
-        return;
-    }
-    std::vector<std::shared_ptr<TimerInfo>> timers;
-    std::vector<std::unique_ptr<TickerInfo>> tickers;
-    {
-        const std::lock_guard lock(mlock_);
-        timers.swap(droppedTimers_);
-        tickers.swap(droppedTickers_);
-    }
-    // Released outside the lock: a reference's release may run Lua code (__gc).
-    for (auto& timer : timers) {
-        DisposeTimer(*timer);
-    }
+void CTimer::Detach(TimerSlot& slot) {
+    TimerInfo& info = *slot.info;
+    info.tick_ = slot.tick;
+    info.interval_ = slot.interval;
+    info.expire_ = slot.expire;
+    info.owner_ = nullptr;
+    slot.call = nullptr;
 }
 
 void CTimer::DisposeTimer(TimerInfo& timer) {
@@ -189,14 +218,66 @@ void CTimer::DisposeTimer(TimerInfo& timer) {
     timer.luaFunc = platform::lua::LuaFunction();
 }
 
-void CTimer::Fire(TimerInfo& timer) {
-    if (timer.sharpfunc) {
+void CTimer::SweepTimers() {
+    std::vector<std::shared_ptr<TimerInfo>> gone;
+    {
+        const std::lock_guard lock(mlock_);
+        if (expiringTimers_ == 0) {
+            return;
+        }
+        gone.reserve(expiringTimers_);
+        timers_.Compact(
+            [&](TimerSlot& slot) {
+                if (!Load(slot.expiring)) {
+                    return true;
+                }
+                Detach(slot);
+                gone.push_back(std::move(slot.info));
+                return false;
+            },
+            [](TimerSlot& slot, std::size_t index) {
+                slot.info->slot_ = static_cast<std::uint32_t>(index);
+            });
+        expiringTimers_ = 0;
+        clearedTimers_ = 0;
+    }
+    // Released outside the lock: a reference's release may run Lua code.
+    for (auto& timer : gone) {
+        DisposeTimer(*timer);
+    }
+}
+
+void CTimer::SweepTickers() {
+    std::vector<std::shared_ptr<const Ticker::Shared>> gone;
+    {
+        const std::lock_guard lock(mlock_);
+        if (firedTickers_ == 0) {
+            return;
+        }
+        gone.reserve(firedTickers_);
+        tickers_.Compact(
+            [&](Ticker& t) {
+                if (!Load(t.fired)) {
+                    return true;
+                }
+                gone.push_back(std::move(t.shared));
+                return false;
+            },
+            [](Ticker&, std::size_t) {});
+        firedTickers_ = 0;
+        clearedTickers_ = 0;
+    }
+}
+
+void CTimer::Fire(const TimerSlot& slot) {
+    TimerInfo& timer = *slot.info;
+    if ((slot.calls & kSharp) != 0) {
         Contained("a timer's callback", [&] { timer.sharpfunc(timer.param); });
     }
-    if (timer.sharpfunc1) {
-        Contained("a timer's callback", [&] { timer.sharpfunc1(); });
+    if ((slot.calls & kSharp1) != 0) {
+        Contained("a timer's callback", [&] { slot.call(); });
     }
-    if (timer.luaFunc.alive()) {
+    if ((slot.calls & kLua) != 0 && timer.luaFunc.alive()) {
         Contained("a Lua timer", [&] {
             if (!timer.luaParam.alive()) {
                 timer.luaFunc.Call(timer.luaself);
@@ -211,108 +292,84 @@ void CTimer::OnTimer(float deltaTime) {
     if (timerPassRuns_) {
         return;  // a callback updating the service again: the outer pass goes on
     }
+    std::size_t count = 0;
     std::uint64_t clears = 0;
     {
         const std::lock_guard lock(mlock_);
-        timerPass_.resize(timers_.size());
-        for (std::size_t i = 0; i < timers_.size(); ++i) {
-            timerPass_[i] = timers_[i].get();
-        }
+        count = timers_.size();
         clears = clears_;
     }
     {
+        // Timers added from here on sit past count: they are seen from the next update.
         const PassFlag pass(timerPassRuns_);
-        for (std::size_t i = timerPass_.size(); i-- > 0;) {
-            if (clears_ != clears) {
-                break;  // cleared by a callback: nothing left to visit
+        // Only a callback (or another thread) clears, so the count is checked after each.
+        timers_.VisitBackward(count, [&](TimerSlot& slot) {
+            if (Load(slot.expiring)) {
+                return true;
             }
-            TimerInfo& timer = *timerPass_[i];
-            if (timer.expired()) {
-                continue;
-            }
-            timer.tick += deltaTime;
-            if (timer.expire > 0.0f) {
-                if (timer.expire <= timer.tick) {
-                    MarkExpired(timer);
-                    Fire(timer);
+            slot.tick += deltaTime;
+            if (slot.expire > 0.0f) {
+                if (slot.expire > slot.tick) {
+                    return true;
                 }
-            } else if (timer.tick >= timer.interval) {
-                timer.tick = 0.0f;  // the overshoot is dropped
-                Fire(timer);
+                const std::lock_guard lock(mlock_);
+                MarkExpired(slot);
+            } else if (slot.tick >= slot.interval) {
+                slot.tick = 0.0f;  // the overshoot is dropped
+            } else {
+                return true;
             }
-        }
+            Fire(slot);
+            return clears_.load(std::memory_order_relaxed) == clears;
+        });
     }
-    std::vector<std::shared_ptr<TimerInfo>> finished;
-    {
-        const std::lock_guard lock(mlock_);
-        if (!expireTimers_.empty()) {
-            std::erase_if(timers_,
-                          [](const std::shared_ptr<TimerInfo>& t) { return t->expired(); });
-            finished.swap(expireTimers_);
-        }
-    }
-    for (auto& timer : finished) {
-        DisposeTimer(*timer);
-    }
-    Bury();
+    SweepTimers();
 }
 
 void CTimer::OnTicker(float) {
     if (tickerPassRuns_) {
         return;
     }
+    std::size_t count = 0;
     std::uint64_t clears = 0;
     {
         const std::lock_guard lock(mlock_);
-        tickerPass_.resize(tickers_.size());
-        for (std::size_t i = 0; i < tickers_.size(); ++i) {
-            tickerPass_[i] = tickers_[i].get();
-        }
+        count = tickers_.size();
         clears = clears_;
     }
     {
         const PassFlag pass(tickerPassRuns_);
-        for (std::size_t i = tickerPass_.size(); i-- > 0;) {
-            if (clears_ != clears) {
-                break;
+        tickers_.VisitBackward(count, [&](Ticker& ticker) {
+            if (Load(ticker.fired)) {
+                return true;
             }
-            TickerInfo& ticker = *tickerPass_[i];
-            if (ticker.fired_) {
-                continue;
-            }
-            if (ticker.refCount == ticker.frameCount) {
-                {
-                    const std::lock_guard lock(mlock_);
-                    ticker.fired_ = true;
-                    ++expiredTickers_;
-                }
-                if (ticker.action) {
-                    Contained("a ticker's action",
-                              [&] { ticker.action(ticker.typeId, ticker.param); });
-                }
-            } else {
+            if (ticker.refCount != ticker.frameCount) {
                 ++ticker.refCount;
+                return true;
             }
-        }
+            {
+                const std::lock_guard lock(mlock_);
+                Store(ticker.fired, true);
+                ++firedTickers_;
+            }
+            const auto& shared = *ticker.shared;
+            if (shared.action) {
+                Contained("a ticker's action", [&] { shared.action(ticker.typeId, shared.param); });
+            }
+            return clears_.load(std::memory_order_relaxed) == clears;
+        });
     }
-    {
-        const std::lock_guard lock(mlock_);
-        if (expiredTickers_ != 0) {
-            std::erase_if(tickers_, [](const std::unique_ptr<TickerInfo>& t) { return t->fired_; });
-            expiredTickers_ = 0;
-        }
-    }
-    Bury();
+    SweepTickers();
 }
 
 std::size_t CTimer::timerCount() const {
     const std::lock_guard lock(mlock_);
-    return timers_.size();
+    return timers_.size() - clearedTimers_;
 }
 
 std::size_t CTimer::tickerCount() const {
     const std::lock_guard lock(mlock_);
-    return tickers_.size();
+    return tickers_.size() - clearedTickers_;
 }
 
 }  // namespace core::gameutil

@@ -11,6 +11,7 @@
 
 #include "BaseObject.h"
 #include "core/gameutil/CTimerInfo.h"
+#include "core/gameutil/StableSlots.h"
 #include "platform/lua/LuaRef.h"
 
 namespace core::gameutil {
@@ -68,28 +69,56 @@ class CTimer : public BaseObject {
     std::size_t tickerCount() const;
 
   private:
+    friend class TimerInfo;
+    // What an update reads of a timer, side by side for all of them.
+    struct TimerSlot {
+        float tick = 0.0f;
+        float interval = 0.0f;
+        float expire = 0.0f;
+        bool expiring = false;
+        std::uint8_t calls = 0;  // which of the timer's callbacks are set
+        std::shared_ptr<TimerInfo> info;
+        // The callback without argument, the common kind, kept beside the counters.
+        std::function<void()> call;
+    };
+    // A ticker; the tickers of one CreateTicker share their argument and action.
+    struct Ticker {
+        struct Shared {
+            std::any param;
+            std::function<void(std::uint32_t, const std::any&)> action;
+        };
+        std::uint32_t typeId = 0;
+        std::uint32_t frameCount = 0;
+        std::uint32_t refCount = 0;
+        bool fired = false;
+        std::shared_ptr<const Shared> shared;
+    };
+
     std::shared_ptr<TimerInfo> Add(std::shared_ptr<TimerInfo> timer, float expires, float interval,
-                                   bool runNow);
-    void MarkExpired(TimerInfo& timer);
-    void Fire(TimerInfo& timer);
+                                   bool runNow, std::function<void()> call = {});
+    void MarkExpired(TimerSlot& slot);
+    void Fire(const TimerSlot& slot);
+    const TimerSlot& SlotOf(const TimerInfo& timer) const { return timers_[timer.slot_]; }
+    // Leaves the table: its counters copied back, its Lua references released.
+    static void Detach(TimerSlot& slot);
     static void DisposeTimer(TimerInfo& timer);
-    // Disposes and lets go of what ClearAllTimer dropped, once no pass walks it.
-    void Bury();
+    // Drops the timers marked expired (and those cleared) once no pass walks them.
+    void SweepTimers();
+    void SweepTickers();
 
     mutable std::mutex mlock_;
-    std::vector<std::shared_ptr<TimerInfo>> timers_;
-    std::vector<std::shared_ptr<TimerInfo>> expireTimers_;
-    std::vector<std::unique_ptr<TickerInfo>> tickers_;
-    std::size_t expiredTickers_ = 0;
-    // What each pass walks; kept between passes so a steady update allocates nothing.
-    std::vector<TimerInfo*> timerPass_;
-    std::vector<TickerInfo*> tickerPass_;
+    StableSlots<TimerSlot> timers_;
+    StableSlots<Ticker> tickers_;
+    // Timers below this index were dropped by ClearAllTimer during a pass; they go when
+    // it ends. Likewise for tickers.
+    std::size_t clearedTimers_ = 0;
+    std::size_t clearedTickers_ = 0;
+    std::size_t expiringTimers_ = 0;
+    std::size_t firedTickers_ = 0;
     bool timerPassRuns_ = false;
     bool tickerPassRuns_ = false;
     // Counts ClearAllTimer calls: a pass that sees it change ends.
     std::atomic<std::uint64_t> clears_ = 0;
-    std::vector<std::shared_ptr<TimerInfo>> droppedTimers_;
-    std::vector<std::unique_ptr<TickerInfo>> droppedTickers_;
 };
 
 }  // namespace core::gameutil

@@ -121,9 +121,9 @@ WL_DECLARE_CLASS(SharedTimerInfo, "core.gameutil.TimerInfo") {
     c.ScriptProperty(
          "name", [](const SharedTimerInfo& s) { return T(s).name; },
          [](SharedTimerInfo& s, std::string name) { T(s).name = std::move(name); })
-        .Property("expire", [](const SharedTimerInfo& s) { return T(s).expire; })
-        .Property("tick", [](const SharedTimerInfo& s) { return T(s).tick; })
-        .Property("interval", [](const SharedTimerInfo& s) { return T(s).interval; })
+        .Property("expire", [](const SharedTimerInfo& s) { return T(s).expire(); })
+        .Property("tick", [](const SharedTimerInfo& s) { return T(s).tick(); })
+        .Property("interval", [](const SharedTimerInfo& s) { return T(s).interval(); })
         .Property("expired", [](const SharedTimerInfo& s) { return T(s).expired(); })
         .Property("disposed", [](const SharedTimerInfo& s) { return T(s).disposed(); })
         .Method(
