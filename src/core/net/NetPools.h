@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "core/manager/ObjectManager.h"
+#include "platform/log/Log.h"
+
+namespace core::net {
+
+// The network path's use of the object manager's pools, which must not fail a message:
+// an empty pool yields a new element (with one warning per kind), a pool that already
+// holds its full number of spares lets a returned element go, and an element handed back
+// twice is logged and kept once, so no two callers ever share it.
+class NetPools {
+  public:
+    static constexpr int kMaxSpare = 100;  // AppConst.NetMessagePoolMax
+
+    // The object manager of the registry when none is given.
+    explicit NetPools(manager::ObjectManager* objects = nullptr) : objects_(objects) {}
+
+    template <class T>
+    std::shared_ptr<T> Take() {
+        if (auto spare = TakeSpare<T>()) {
+            return spare;
+        }
+        const std::string kind = manager::ShortTypeName(typeid(T));
+        if (warnedEmpty_.insert(kind).second) {
+            platform::log::Warning("the " + kind +
+                                   " pool is empty: more messages in flight than it holds; "
+                                   "making new ones");
+        }
+        return std::make_shared<T>();
+    }
+
+    // A spare element, or null when the pool has none (nothing is made).
+    template <class T>
+    std::shared_ptr<T> TakeSpare() {
+        auto* pool = Pool<T>();
+        if (pool == nullptr || pool->countInactive() == 0) {
+            return nullptr;
+        }
+        return pool->Get();
+    }
+
+    template <class T>
+    int Spare() const {
+        auto* pool = Pool<T>();
+        return pool != nullptr ? pool->countInactive() : 0;
+    }
+
+    // Back to its pool; false when it is there already (logged, not pushed again).
+    template <class T>
+    bool Return(std::shared_ptr<T> element) {
+        return ReturnTo(Pool<T>(), std::move(element));
+    }
+
+    template <class T>
+    static bool ReturnTo(objectpool::ObjectPool<T>* pool, std::shared_ptr<T> element) {
+        if (pool == nullptr || element == nullptr) {
+            return true;
+        }
+        if (pool->Holds(element)) {
+            platform::log::Error("a " + manager::ShortTypeName(typeid(T)) +
+                                 " was handed back to its pool twice; the second time is "
+                                 "ignored");
+            return false;
+        }
+        if (pool->countInactive() < kMaxSpare) {
+            pool->Release(std::move(element));
+        }
+        return true;
+    }
+
+    manager::ObjectManager* objects() const;
+
+  private:
+    template <class T>
+    objectpool::ObjectPool<T>* Pool() const {
+        auto* objects = this->objects();
+        return objects != nullptr ? objects->GetPool<T>() : nullptr;
+    }
+
+    manager::ObjectManager* objects_;
+    std::set<std::string> warnedEmpty_;
+};
+
+}  // namespace core::net
