@@ -11,11 +11,11 @@ namespace {
 
 template <class T>
 void Ensure(manager::GameManager& registry) {
-    if (registry.GetManager<T>() != nullptr) {
-        return;
+    T* manager = registry.GetManager<T>();
+    if (manager == nullptr) {
+        manager = registry.AddManager<T>();
+        manager->Initialize();
     }
-    T* manager = registry.AddManager<T>();
-    manager->Initialize();
     manager->isOnUpdate = true;
 }
 
