@@ -99,7 +99,9 @@ objectpool::ObjectPool<T>* ObjectManager::CreatePool(
 
 template <class T>
 objectpool::ObjectPool<T>* ObjectManager::GetPool() const {
-    const auto it = m_ObjectPools.find(ShortTypeName(typeid(T)));
+    // The name once per type: lookups on the message path allocate nothing.
+    static const std::string name = ShortTypeName(typeid(T));
+    const auto it = m_ObjectPools.find(name);
     if (it == m_ObjectPools.end()) {
         return nullptr;
     }

@@ -11,7 +11,9 @@
 #include "core/net/NetCmdData.h"
 #include "platform/io/BinaryReader.h"
 #include "platform/io/BinaryWriter.h"
+#include "netproto/addressbook.pb.h"
 #include "platform/log/CaptureSink.h"
+#include "support/AllocationCount.h"
 #include "support/NetFixture.h"
 #include "support/ScriptHost.h"
 
@@ -156,6 +158,65 @@ TEST_F(UtilNetTest, CommandsWhileTheConnectionIsNotOpenAreDroppedWithACount) {
     EXPECT_TRUE(log.Contains(Level::Warning, "dropped 3 commands: the connection is not open"));
     EXPECT_EQ(sender().queued(), 0u) << "not kept for a later connection";
     EXPECT_EQ(Spare<BinaryWriter>(), 100);
+}
+
+TEST_F(UtilNetTest, DispatchAllocatesNothingPerMessageButThePayloadInSteadyState) {
+    host->Run("n = 0\n"
+              "function CmdHandler.OnRecvCmd(args)\n"
+              "  local r = args[1]; n = n + #r.cmdData; Util.AddToNetCmdDataPool(r)\n"
+              "end");
+    constexpr int kMessages = 64;
+    const std::vector<std::uint8_t> frame = Frame(1, 2, 3, std::vector<std::uint8_t>(40, 7));
+    const auto queue = [&] {
+        for (int i = 0; i < kMessages; ++i) {
+            auto reader = objects().Get<BinaryReader>();
+            reader->SetSource(frame);
+            receiver().AddToDecodeCmds(std::move(reader));
+        }
+    };
+    for (int round = 0; round < 3; ++round) {  // warm: pools, queues, the Lua caller
+        queue();
+        receiver().OnUpdate(0.02f);
+    }
+    queue();
+    const std::size_t before = wltest::AllocationCount();
+    receiver().OnUpdate(0.02f);
+    const std::size_t allocations = wltest::AllocationCount() - before;
+    EXPECT_LE(allocations, static_cast<std::size_t>(kMessages)) << "one payload per message at most";
+    EXPECT_EQ(host->Eval("return n"), std::to_string(4 * kMessages * 40));
+    EXPECT_EQ(Spare<NetCmdData>(), 100);
+}
+
+TEST_F(UtilNetTest, ScriptsLoadTheMessageDescriptorsIntoPb) {
+    tutorial::Person ada;
+    ada.set_name("Ada");
+    ada.set_id(7);
+    ada.add_phones()->set_number("555");
+    const std::string wire = ada.SerializeAsString();
+    host->Run("pb = require 'pb'\nassert(pb.loadfile('" WL_NET_DESCRIPTOR_SET "'))");
+    std::string literal;
+    for (const unsigned char c : wire) {
+        literal += "\\" + std::to_string(c);
+    }
+    host->Run("wire = '" + literal + "'");
+    wltest::ExpectLua(*host,
+                      {
+                          {"local p = pb.decode('tutorial.Person', wire)\n"
+                           "return p.name .. ' ' .. p.id .. ' ' .. p.phones[1].number",
+                           "Ada 7 555"},
+                          {"return pb.type('Pb.PersonMc') ~= nil and pb.type('Pb.Man') ~= nil", "true"},
+                          {"encoded = pb.encode('tutorial.Person', {name = 'Bo', id = 3})\n"
+                           "return #encoded > 0",
+                           "true"},
+                      });
+    tutorial::Person bo;
+    bo.set_name("Bo");
+    bo.set_id(3);
+    std::string bytes;
+    for (const unsigned char c : bo.SerializeAsString()) {
+        bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
+    }
+    EXPECT_EQ(host->Eval("return table.concat({encoded:byte(1, -1)}, ',')"), bytes);
 }
 
 // Networking not switched on: the registry has only the object manager.
