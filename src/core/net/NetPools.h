@@ -13,8 +13,8 @@ namespace core::net {
 
 // The network path's use of the object manager's pools, which must not fail a message:
 // an empty pool yields a new element (with one warning per kind), a pool that already
-// holds its full number of spares lets a returned element go, and an element handed back
-// twice is logged and kept once, so no two callers ever share it.
+// holds its full number of spares lets a returned element go, and a command record handed
+// back twice is logged and kept once, so no two callers ever share it.
 class NetPools {
   public:
     static constexpr int kMaxSpare = 100;  // AppConst.NetMessagePoolMax
@@ -52,7 +52,8 @@ class NetPools {
         return pool != nullptr ? pool->countInactive() : 0;
     }
 
-    // Back to its pool; false when it is there already (logged, not pushed again).
+    // Back to its pool (let go when the pool is full). A command record, which scripts
+    // hand back, is checked: one that is there already is logged and not pushed again.
     template <class T>
     bool Return(std::shared_ptr<T> element) {
         return ReturnTo(Pool<T>(), std::move(element));
@@ -63,11 +64,13 @@ class NetPools {
         if (pool == nullptr || element == nullptr) {
             return true;
         }
-        if (pool->Holds(element)) {
-            platform::log::Error("a " + manager::ShortTypeName(typeid(T)) +
-                                 " was handed back to its pool twice; the second time is "
-                                 "ignored");
-            return false;
+        if constexpr (requires { element->pooled; }) {
+            if (element->pooled) {
+                platform::log::Error("a " + manager::ShortTypeName(typeid(T)) +
+                                     " was handed back to its pool twice; the second time is "
+                                     "ignored");
+                return false;
+            }
         }
         if (pool->countInactive() < kMaxSpare) {
             pool->Release(std::move(element));
