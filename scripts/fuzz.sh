@@ -38,6 +38,13 @@ version="$corpus/published/7d5dd47dfca6e0b46d6531ae128a06c9.txt"
 { printf '0'; cat "$version"; } >"$corpus/versfile/text"
 { printf '1'; base64 -d "$version"; } >"$corpus/versfile/json"
 echo '{"common": ["star", "moon"], "extra": ["sun", "star"]}' >"$corpus/nameindex/index"
+# Received frames: a script command, the sample message at (1, 2), a message of no known
+# type, and a frame shorter than its header.
+mkdir -p "$corpus/net_frame"
+printf '\x01\x00\x00\x00\x03\x00\x00\x00\x07\x00\x00\x00hello' >"$corpus/net_frame/command"
+printf '\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x0a\x03Ada\x10\x07' >"$corpus/net_frame/person"
+printf '\x00\x00\x00\x00\x09\x00\x00\x00\x09\x00\x00\x00\x01' >"$corpus/net_frame/unknown"
+printf '\x01\x00\x00' >"$corpus/net_frame/short"
 
 status=0
 for name in "${targets[@]}"; do

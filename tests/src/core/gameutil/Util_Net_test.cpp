@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,6 +219,26 @@ TEST_F(UtilNetTest, ScriptsLoadTheMessageDescriptorsIntoPb) {
         bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
     }
     EXPECT_EQ(host->Eval("return table.concat({encoded:byte(1, -1)}, ',')"), bytes);
+}
+
+TEST_F(UtilNetTest, TheChatSampleSendsItsLineAndTakesTheEcho) {
+    std::ifstream file(std::string(WL_SOURCE_DIR) + "/samples/chat/chat.lua");
+    std::stringstream chat;
+    chat << file.rdbuf();
+    host->Run(chat.str());
+    host->Run("Chat.Start('ws://127.0.0.1:1/chat')");
+    auto* socket = sockets.last();
+    for (int frame = 0; frame < 3; ++frame) {
+        host->Run("Chat.Tick()");
+        Update();
+        for (auto& sent : socket->sent()) {
+            socket->Deliver(sent);  // the peer echoes
+        }
+        socket->Drain();
+    }
+    EXPECT_EQ(host->Eval("return Chat.echoed"), "hello, server");
+    EXPECT_EQ(socket->sent().size(), 1u) << "sent once: the echo came before the next try";
+    EXPECT_EQ(Spare<NetCmdData>(), 100);
 }
 
 // Networking not switched on: the registry has only the object manager.
