@@ -40,7 +40,8 @@ struct World {
         auto& registry = core::manager::GameManager::Instance();
         registry.AddManager<core::manager::ObjectManager>()->Initialize();
         receiver.Initialize();
-        lua = platform::scene::GameObject::Create("luaManager")->AddComponent<LuaRuntime::LuaManager>();
+        lua = platform::scene::GameObject::Create("luaManager")
+                  ->AddComponent<LuaRuntime::LuaManager>();
         lua->lua->DoString(R"lua(
             Util = core.gameutil.Util
             n = 0

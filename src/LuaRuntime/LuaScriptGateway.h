@@ -23,19 +23,18 @@ class LuaScriptGateway final : public Client::Define::ScriptGateway {
     // (CmdHandler.OnRecvCmd gets its record so). Skipped while no Lua runtime runs;
     // a script error raises platform::lua::LuaError with the traceback.
     template <class T>
-    static void CallWithObject(std::string_view table, std::string_view function,
-                               const T& object) {
+    static void CallWithObject(std::string_view table, std::string_view function, const T& object) {
         auto* manager = LuaManager::Instance();
         if (manager == nullptr) {
             SkippedWithoutRuntime(table, function);
             return;
         }
-        manager->CallFunctionNoReturnWith(
-            table, function, [&object](platform::lua::Runtime& rt, lua_State* L) {
-                lua_createtable(L, 1, 0);
-                platform::lua::Stack<T>::Push(rt, L, object);
-                lua_rawseti(L, -2, 1);
-            });
+        manager->CallFunctionNoReturnWith(table, function,
+                                          [&object](platform::lua::Runtime& rt, lua_State* L) {
+                                              lua_createtable(L, 1, 0);
+                                              platform::lua::Stack<T>::Push(rt, L, object);
+                                              lua_rawseti(L, -2, 1);
+                                          });
     }
 
   private:

@@ -10,7 +10,6 @@ struct FakeWebSockets::Made {
     FakeWebSocket* socket = nullptr;
 };
 
-
 FakeWebSocket::FakeWebSocket(std::string u, platform::io::WebSocketOptions o)
     : url(std::move(u)), options(std::move(o)), thread_([this] { Run(); }) {}
 
@@ -167,7 +166,9 @@ std::unique_ptr<platform::io::WebSocket> FakeWebSockets::Make(
             const std::lock_guard lock(record->m);
             record->socket = nullptr;
         }
-        void SetHandlers(platform::io::WebSocketHandlers h) override { socket->SetHandlers(std::move(h)); }
+        void SetHandlers(platform::io::WebSocketHandlers h) override {
+            socket->SetHandlers(std::move(h));
+        }
         void Open() override { socket->Open(); }
         bool IsOpen() const override { return socket->IsOpen(); }
         bool Send(std::span<const std::uint8_t> b) override { return socket->Send(b); }

@@ -20,7 +20,7 @@ class HandlerManager : public BaseManager {
     static constexpr const char* kManagerName = "HandlerManager";
 
     bool isRunning = false;
-    int clickCount = 0;  // watched keys held down
+    int clickCount = 0;       // watched keys held down
     bool isPresseUp = false;  // all watched keys are up again
     // The key names the input source reports (as SDL names them), in the order W, S, A, D.
     const std::array<std::string, 4> KeyCodes{"W", "S", "A", "D"};

@@ -78,7 +78,7 @@ class WebSocketManager : public BaseManager {
     std::unique_ptr<platform::io::WebSocket> _webSocket;
     mutable std::mutex msgLock;
     std::vector<std::vector<std::uint8_t>> _pairs;     // under msgLock
-    std::uint64_t session_ = 0;                         // under msgLock
+    std::uint64_t session_ = 0;                        // under msgLock
     std::vector<std::vector<std::uint8_t>> draining_;  // the main thread's
     net::NetDataReceiveManager* receiver_ = nullptr;
     net::NetPools pools_;

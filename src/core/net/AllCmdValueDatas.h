@@ -43,8 +43,7 @@ class AllCmdValueDatas {
     // A cleared message object of the id's type; null when the id has no type.
     std::unique_ptr<Message> GetCmdObj(std::uint32_t firstVal, std::uint32_t secondVal);
     // Back to the id's objects; dropped for an id without a type.
-    void Release(std::unique_ptr<Message> message, std::uint32_t firstVal,
-                 std::uint32_t secondVal);
+    void Release(std::unique_ptr<Message> message, std::uint32_t firstVal, std::uint32_t secondVal);
     std::size_t SpareObjects(std::uint32_t firstVal, std::uint32_t secondVal) const;
 
     void OnDispose();

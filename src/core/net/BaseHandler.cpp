@@ -20,8 +20,8 @@ void BaseHandler::Dispose() {
 
 void BaseHandler::WrongType(std::uint32_t sec, const Message& message,
                             const std::string& expected) {
-    platform::log::Error("handler route " + std::to_string(sec) + " takes " + expected +
-                         ", not " + message.GetDescriptor()->full_name() + "; dropped");
+    platform::log::Error("handler route " + std::to_string(sec) + " takes " + expected + ", not " +
+                         message.GetDescriptor()->full_name() + "; dropped");
 }
 
 }  // namespace core::net

@@ -44,7 +44,8 @@ void NetDataReceiveManager::InitHandler() {
     SetHandler(1, std::make_unique<DisconnectHandler>());
 }
 
-void NetDataReceiveManager::SetHandler(std::uint32_t firstVal, std::unique_ptr<BaseHandler> handler) {
+void NetDataReceiveManager::SetHandler(std::uint32_t firstVal,
+                                       std::unique_ptr<BaseHandler> handler) {
     mDispatchers[firstVal] = std::move(handler);
 }
 

@@ -52,7 +52,8 @@ class NetDataReceiveManager : public manager::BaseManager {
     NetPools& pools() { return pools_; }
 
   private:
-    void DispatchMessage(const FrameHeader& header, std::shared_ptr<platform::io::BinaryReader> reader);
+    void DispatchMessage(const FrameHeader& header,
+                         std::shared_ptr<platform::io::BinaryReader> reader);
 
     mutable std::mutex msgLock;
     std::vector<std::shared_ptr<platform::io::BinaryReader>> cmdData_;  // under msgLock

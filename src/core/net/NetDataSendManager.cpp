@@ -98,8 +98,9 @@ std::size_t NetDataSendManager::queued() const {
 }
 
 core::manager::WebSocketManager* NetDataSendManager::session() const {
-    return session_ != nullptr ? session_
-                               : GameManager::Instance().GetManager<core::manager::WebSocketManager>();
+    return session_ != nullptr
+               ? session_
+               : GameManager::Instance().GetManager<core::manager::WebSocketManager>();
 }
 
 core::net::AllCmdValueDatas* NetDataSendManager::cmdValues() const {

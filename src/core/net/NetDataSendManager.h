@@ -43,8 +43,7 @@ class NetDataSendManager : public core::manager::BaseManager {
                              {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                              ProtoType::CSProtoMsg);
     }
-    bool AddToSendPool(std::string_view typeName, std::span<const std::uint8_t> data,
-                       ProtoType tp);
+    bool AddToSendPool(std::string_view typeName, std::span<const std::uint8_t> data, ProtoType tp);
     // Sends everything queued when the connection is open; otherwise drops it (with the
     // count in the log). Every writer goes back to its pool once.
     void SendMessage();

@@ -22,7 +22,9 @@ struct FrameHeader {
     std::uint32_t firstVal = 0;
     std::uint32_t secondVal = 0;
 
-    bool IsScriptCommand() const { return kind == static_cast<std::int32_t>(ProtoType::LuaProtoMsg); }
+    bool IsScriptCommand() const {
+        return kind == static_cast<std::int32_t>(ProtoType::LuaProtoMsg);
+    }
 };
 
 // Appends the header and the payload to writer.

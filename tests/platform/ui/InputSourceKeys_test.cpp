@@ -30,7 +30,7 @@ TEST(InputSourceKeys, PressedAndReleasedHoldForTheFrameTheyHappenedIn) {
         {{}, {}, true, false, false},
         {{"W"}, {}, true, false, false},  // a repeat while held is no new press
         {{}, {"W"}, false, false, true},
-        {{}, {"W"}, false, false, false},  // a release of a key not held
+        {{}, {"W"}, false, false, false},   // a release of a key not held
         {{"W"}, {"W"}, false, true, true},  // both within one frame
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -5,15 +5,15 @@
 
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/net/NetCmdData.h"
+#include "netproto/addressbook.pb.h"
 #include "platform/io/BinaryReader.h"
 #include "platform/io/BinaryWriter.h"
-#include "netproto/addressbook.pb.h"
 #include "platform/log/CaptureSink.h"
 #include "support/AllocationCount.h"
 #include "support/NetFixture.h"
@@ -86,7 +86,8 @@ TEST_F(UtilNetTest, RecordsSentFromLuaGoOutInTheFrameLayout) {
     const auto sent = socket->sent();
     ASSERT_EQ(sent.size(), 2u);
     // Written from the layout by hand: kind, firstVal, secondVal, payload.
-    EXPECT_EQ(sent[0], (std::vector<std::uint8_t>{1, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 1, 0, 2, 0, 3}));
+    EXPECT_EQ(sent[0],
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 3, 0, 0, 0, 7, 0, 0, 0, 1, 0, 2, 0, 3}));
     EXPECT_EQ(sent[1], (std::vector<std::uint8_t>{1, 0, 0, 0, 0x00, 0x28, 0x6B, 0xEE, 0, 0, 0, 0}));
     EXPECT_EQ(Spare<BinaryWriter>(), 100);
 }
@@ -116,7 +117,8 @@ TEST_F(UtilNetTest, AScriptErrorInOnRecvCmdIsLoggedWithItsTracebackAndTheNextCom
     const CaptureSink log;
     ASSERT_NO_THROW(Update());
     EXPECT_EQ(Got(), "1 13/1 , 1 5/1 ");
-    EXPECT_TRUE(log.Contains(Level::Error, "CmdHandler.OnRecvCmd failed for kind 1, command (13, 1)"));
+    EXPECT_TRUE(
+        log.Contains(Level::Error, "CmdHandler.OnRecvCmd failed for kind 1, command (13, 1)"));
     EXPECT_TRUE(log.Contains(Level::Error, "no such command"));
     EXPECT_TRUE(log.Contains(Level::Error, "stack traceback"));
     EXPECT_EQ(Spare<BinaryReader>(), 100);
@@ -153,8 +155,10 @@ TEST_F(UtilNetTest, ARecordHandedBackTwiceIsKeptOnce) {
 
 TEST_F(UtilNetTest, CommandsWhileTheConnectionIsNotOpenAreDroppedWithACount) {
     sockets.holdOpen = true;
-    host->Run("Util.ConnectServer('ws://127.0.0.1:1/chat')\n"
-              "for i = 1, 3 do local c = Util.GetNetCmdData(); c.firstVal = i; Util.SendNetCmdData(c) end");
+    host->Run(
+        "Util.ConnectServer('ws://127.0.0.1:1/chat')\n"
+        "for i = 1, 3 do local c = Util.GetNetCmdData(); c.firstVal = i; Util.SendNetCmdData(c) "
+        "end");
     const CaptureSink log;
     Update();
     EXPECT_TRUE(log.Contains(Level::Warning, "dropped 3 commands: the connection is not open"));
@@ -163,10 +167,11 @@ TEST_F(UtilNetTest, CommandsWhileTheConnectionIsNotOpenAreDroppedWithACount) {
 }
 
 TEST_F(UtilNetTest, DispatchAllocatesNothingPerMessageButThePayloadInSteadyState) {
-    host->Run("n = 0\n"
-              "function CmdHandler.OnRecvCmd(args)\n"
-              "  local r = args[1]; n = n + #r.cmdData; Util.AddToNetCmdDataPool(r)\n"
-              "end");
+    host->Run(
+        "n = 0\n"
+        "function CmdHandler.OnRecvCmd(args)\n"
+        "  local r = args[1]; n = n + #r.cmdData; Util.AddToNetCmdDataPool(r)\n"
+        "end");
     constexpr int kMessages = 64;
     const std::vector<std::uint8_t> frame = Frame(1, 2, 3, std::vector<std::uint8_t>(40, 7));
     const auto queue = [&] {
@@ -184,7 +189,8 @@ TEST_F(UtilNetTest, DispatchAllocatesNothingPerMessageButThePayloadInSteadyState
     const std::size_t before = wltest::AllocationCount();
     receiver().OnUpdate(0.02f);
     const std::size_t allocations = wltest::AllocationCount() - before;
-    EXPECT_LE(allocations, static_cast<std::size_t>(kMessages)) << "one payload per message at most";
+    EXPECT_LE(allocations, static_cast<std::size_t>(kMessages))
+        << "one payload per message at most";
     EXPECT_EQ(host->Eval("return n"), std::to_string(4 * kMessages * 40));
     EXPECT_EQ(Spare<NetCmdData>(), 100);
 }
@@ -201,16 +207,16 @@ TEST_F(UtilNetTest, ScriptsLoadTheMessageDescriptorsIntoPb) {
         literal += "\\" + std::to_string(c);
     }
     host->Run("wire = '" + literal + "'");
-    wltest::ExpectLua(*host,
-                      {
-                          {"local p = pb.decode('tutorial.Person', wire)\n"
-                           "return p.name .. ' ' .. p.id .. ' ' .. p.phones[1].number",
-                           "Ada 7 555"},
-                          {"return pb.type('Pb.PersonMc') ~= nil and pb.type('Pb.Man') ~= nil", "true"},
-                          {"encoded = pb.encode('tutorial.Person', {name = 'Bo', id = 3})\n"
-                           "return #encoded > 0",
-                           "true"},
-                      });
+    wltest::ExpectLua(
+        *host, {
+                   {"local p = pb.decode('tutorial.Person', wire)\n"
+                    "return p.name .. ' ' .. p.id .. ' ' .. p.phones[1].number",
+                    "Ada 7 555"},
+                   {"return pb.type('Pb.PersonMc') ~= nil and pb.type('Pb.Man') ~= nil", "true"},
+                   {"encoded = pb.encode('tutorial.Person', {name = 'Bo', id = 3})\n"
+                    "return #encoded > 0",
+                    "true"},
+               });
     tutorial::Person bo;
     bo.set_name("Bo");
     bo.set_id(3);
@@ -245,7 +251,9 @@ TEST_F(UtilNetTest, TheChatSampleSendsItsLineAndTakesTheEcho) {
 class UtilNetOffTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        core::manager::GameManager::Instance().AddManager<core::manager::ObjectManager>()->Initialize();
+        core::manager::GameManager::Instance()
+            .AddManager<core::manager::ObjectManager>()
+            ->Initialize();
         host.emplace();
         host->Run(kChat);
     }

@@ -43,7 +43,8 @@ class HandlerManagerTest : public ::testing::Test {
         if (!d) {
             return "none";
         }
-        return std::to_string(std::lround(d->x * 10)) + "," + std::to_string(std::lround(d->y * 10));
+        return std::to_string(std::lround(d->x * 10)) + "," +
+               std::to_string(std::lround(d->y * 10));
     }
 
     InputSource in;
@@ -56,10 +57,10 @@ TEST_F(HandlerManagerTest, TheKeysHeldGiveTheDirectionDiagonalsFirst) {
         std::string direction;  // tenths
     };
     const std::vector<Case> cases = {
-        {{}, "none"},           {{"W"}, "0,10"},         {{"S"}, "0,-10"},
-        {{"A"}, "-10,0"},       {{"D"}, "10,0"},         {{"W", "D"}, "5,5"},
-        {{"W", "A"}, "-5,5"},   {{"A", "S"}, "-5,-5"},   {{"S", "D"}, "5,-5"},
-        {{"A", "D"}, "10,0"},   {{"W", "S"}, "0,-10"},   {{"W", "A", "D"}, "-5,5"},
+        {{}, "none"},         {{"W"}, "0,10"},       {{"S"}, "0,-10"},
+        {{"A"}, "-10,0"},     {{"D"}, "10,0"},       {{"W", "D"}, "5,5"},
+        {{"W", "A"}, "-5,5"}, {{"A", "S"}, "-5,-5"}, {{"S", "D"}, "5,-5"},
+        {{"A", "D"}, "10,0"}, {{"W", "S"}, "0,-10"}, {{"W", "A", "D"}, "-5,5"},
         {{"Q"}, "none"},
     };
     for (const auto& c : cases) {

@@ -52,7 +52,8 @@ TEST_F(WebSocketManagerTest, SendsNothingBeforeConnectingOrAfterTheServerClosed)
     EXPECT_TRUE(session().SendMessage(writer));
     socket.ServerClose(1001, "going away");
     socket.Drain();
-    EXPECT_TRUE(log.Contains(Level::Info, "------------WebSocket closed! Code: 1001 Message: going away"));
+    EXPECT_TRUE(
+        log.Contains(Level::Info, "------------WebSocket closed! Code: 1001 Message: going away"));
     EXPECT_FALSE(session().SendMessage(writer));
     EXPECT_EQ(socket.sent().size(), 1u);
 }

@@ -52,9 +52,7 @@ class NetDataReceiveManagerTest : public wltest::NetFixture {
         EXPECT_NO_THROW(receiver().OnUpdate(0.02f));
         return got;
     }
-    DisconnectHandler& group1() {
-        return *dynamic_cast<DisconnectHandler*>(receiver().handler(1));
-    }
+    DisconnectHandler& group1() { return *dynamic_cast<DisconnectHandler*>(receiver().handler(1)); }
 };
 
 TEST_F(NetDataReceiveManagerTest, UndecodableFramesAreLoggedAndDroppedAndTheNextOnesStillArrive) {
@@ -145,7 +143,8 @@ TEST_F(NetDataReceiveManagerTest, AFailingHandlerLosesNothing) {
     Queue(Frame(1, 3, 3));
     const CaptureSink log;
     EXPECT_EQ(Dispatch(), (std::vector<std::string>{"3/3:"}));
-    EXPECT_TRUE(log.Contains(Level::Error, "the handler of kind 0, command (1, 2), 12 bytes failed: no"));
+    EXPECT_TRUE(
+        log.Contains(Level::Error, "the handler of kind 0, command (1, 2), 12 bytes failed: no"));
     EXPECT_EQ(Spare<BinaryReader>(), 100);
 }
 
