@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -7,6 +8,9 @@
 #include <utility>
 
 #include "core/manager/ObjectManager.h"
+#include "core/net/NetCmdData.h"
+#include "platform/io/BinaryReader.h"
+#include "platform/io/BinaryWriter.h"
 #include "platform/log/Log.h"
 
 namespace core::net {
@@ -81,14 +85,57 @@ class NetPools {
     manager::ObjectManager* objects() const;
 
   private:
+    // The pools found last, kept while their object manager lives and has made no new
+    // pool: the lookups by name would otherwise cost more than the message.
+    struct Cache {
+        std::weak_ptr<const int> lifetime;
+        const manager::ObjectManager* objects = nullptr;
+        std::uint64_t version = 0;
+        void* writers = nullptr;
+        void* readers = nullptr;
+        void* records = nullptr;
+    };
+
     template <class T>
     objectpool::ObjectPool<T>* Pool() const {
-        auto* objects = this->objects();
-        return objects != nullptr ? objects->GetPool<T>() : nullptr;
+        void** slot = CacheSlot<T>();
+        if (slot == nullptr) {
+            auto* objects = this->objects();
+            return objects != nullptr ? objects->GetPool<T>() : nullptr;
+        }
+        if (!Fresh()) {
+            Refresh();
+        }
+        return static_cast<objectpool::ObjectPool<T>*>(*slot);
     }
+    template <class T>
+    void** CacheSlot() const;
+    bool Fresh() const {
+        return cache_.objects != nullptr && !cache_.lifetime.expired() &&
+               cache_.objects->poolsVersion() == cache_.version;
+    }
+    void Refresh() const;
 
     manager::ObjectManager* objects_;
     std::set<std::string> warnedEmpty_;
+    mutable Cache cache_;
 };
+
+template <>
+inline void** NetPools::CacheSlot<platform::io::BinaryWriter>() const {
+    return &cache_.writers;
+}
+template <>
+inline void** NetPools::CacheSlot<platform::io::BinaryReader>() const {
+    return &cache_.readers;
+}
+template <>
+inline void** NetPools::CacheSlot<NetCmdData>() const {
+    return &cache_.records;
+}
+template <class T>
+void** NetPools::CacheSlot() const {
+    return nullptr;
+}
 
 }  // namespace core::net

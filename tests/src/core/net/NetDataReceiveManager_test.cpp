@@ -148,4 +148,15 @@ TEST_F(NetDataReceiveManagerTest, AFailingHandlerLosesNothing) {
     EXPECT_EQ(Spare<BinaryReader>(), 100);
 }
 
+TEST_F(NetDataReceiveManagerTest, PoolsMadeAnewAreTheOnesUsedFromThenOn) {
+    Queue(Frame(1, 1, 1));
+    Dispatch();              // the pools are found and kept
+    objects().Initialize();  // every pool made again
+    Queue(Frame(1, 1, 2));
+    Queue(Frame(1, 1, 3));
+    EXPECT_EQ(Dispatch(), (std::vector<std::string>{"1/2:", "1/3:"}));
+    EXPECT_EQ(Spare<BinaryReader>(), 100) << "returned to the new pool";
+    EXPECT_EQ(Spare<NetCmdData>(), 100);
+}
+
 }  // namespace

@@ -62,7 +62,8 @@ TEST_F(NetDataSendManagerTest, ThePayloadIsNotLoggedInFull) {
         if (e.text.starts_with("bytes = > ")) {
             found = true;
             EXPECT_LT(e.text.size(), 100u) << e.text;
-            EXPECT_NE(e.text.find("212 bytes: 01 00 00 00 02 00 00 00"), std::string::npos) << e.text;
+            EXPECT_NE(e.text.find("212 bytes: 01 00 00 00 02 00 00 00"), std::string::npos)
+                << e.text;
             EXPECT_NE(e.text.find("Length => 212"), std::string::npos) << e.text;
         }
     }
