@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <optional>
@@ -46,6 +47,10 @@ TEST(NetEcho, TheChatSampleGetsItsLineBackFromARealPeer) {
     if (const auto why = NoClient()) {
         GTEST_SKIP() << "the WebSocket client is not part of this build yet (" << *why << ")";
     }
+    // The peer is local: a proxy set for the machine must not be asked for it.
+    const char* const noProxy = std::getenv("no_proxy");
+    const std::string keptNoProxy = noProxy != nullptr ? noProxy : "";
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     platform::loop::Player player;
     GameManager::Instance().AddManager<core::manager::ObjectManager>()->Initialize();
     {
@@ -63,6 +68,11 @@ TEST(NetEcho, TheChatSampleGetsItsLineBackFromARealPeer) {
         EXPECT_EQ(host.Eval("return Chat.echoed"), "hello, server");
         EXPECT_TRUE(log.Contains("------------WebSocket Open!"));
         GameManager::Instance().Shutdown();
+    }
+    if (noProxy != nullptr) {
+        setenv("no_proxy", keptNoProxy.c_str(), 1);
+    } else {
+        unsetenv("no_proxy");
     }
 }
 

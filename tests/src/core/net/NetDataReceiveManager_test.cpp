@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,52 @@ TEST_F(NetDataReceiveManagerTest, PoolsMadeAnewAreTheOnesUsedFromThenOn) {
     EXPECT_EQ(Dispatch(), (std::vector<std::string>{"1/2:", "1/3:"}));
     EXPECT_EQ(Spare<BinaryReader>(), 100) << "returned to the new pool";
     EXPECT_EQ(Spare<NetCmdData>(), 100);
+}
+
+// The fuzz target's property over a fixed sequence of odd frames: nothing is raised, and
+// exactly the script commands arrive, each with the bytes after its header.
+TEST_F(NetDataReceiveManagerTest, ArbitraryFramesAreDispatchedOrDroppedNeverRaised) {
+    std::uint32_t x = 2024;
+    const auto next = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    };
+    std::vector<std::string> batch;  // the script commands queued since the last dispatch
+    std::size_t commands = 0;
+    platform::log::Logger::Engine().SetEnabled(false);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::uint8_t> frame(next() % 40);
+        for (auto& b : frame) {
+            b = static_cast<std::uint8_t>(next());
+        }
+        if (frame.size() >= 12 && next() % 2 == 0) {
+            frame[0] = static_cast<std::uint8_t>(next() % 3);  // kinds 0, 1 and 2
+            frame[1] = frame[2] = frame[3] = 0;
+            frame[4] = 1;
+            frame[5] = frame[6] = frame[7] = 0;
+        }
+        std::int32_t kind = 0;
+        if (frame.size() >= 4) {
+            std::memcpy(&kind, frame.data(), 4);
+        }
+        if (frame.size() >= 12 && kind == 1) {
+            std::uint32_t first = 0;
+            std::uint32_t second = 0;
+            std::memcpy(&first, frame.data() + 4, 4);
+            std::memcpy(&second, frame.data() + 8, 4);
+            batch.push_back(std::to_string(first) + "/" + std::to_string(second) + ":" +
+                            std::string(frame.begin() + 12, frame.end()));
+        }
+        Queue(frame);
+        if (i % 50 == 49) {  // within the readers the pool holds
+            EXPECT_EQ(Dispatch(), batch) << "batch ending at frame " << i;
+            commands += batch.size();
+            batch.clear();
+        }
+    }
+    platform::log::Logger::Engine().SetEnabled(true);
+    EXPECT_GT(commands, 100u) << "the sequence reaches the script path";
+    EXPECT_EQ(Spare<BinaryReader>(), 100);
 }
 
 }  // namespace
