@@ -14,7 +14,7 @@ FakeWebSocket::FakeWebSocket(std::string u, platform::io::WebSocketOptions o)
     : url(std::move(u)), options(std::move(o)), thread_([this] { Run(); }) {}
 
 FakeWebSocket::~FakeWebSocket() {
-    Close(1000, {});
+    Stop();
 }
 
 void FakeWebSocket::SetHandlers(platform::io::WebSocketHandlers handlers) {
@@ -53,6 +53,16 @@ bool FakeWebSocket::Send(std::span<const std::uint8_t> bytes) {
 }
 
 void FakeWebSocket::Close(std::uint16_t, std::string_view) {
+    if (keepRaising) {
+        const std::lock_guard lock(m_);
+        open_ = false;
+        closed_ = true;
+        return;
+    }
+    Stop();
+}
+
+void FakeWebSocket::Stop() {
     {
         const std::lock_guard lock(m_);
         open_ = false;
@@ -154,17 +164,23 @@ std::unique_ptr<platform::io::WebSocket> FakeWebSockets::Make(
     }
     auto socket = std::make_unique<FakeWebSocket>(std::string(url), std::move(options));
     socket->holdOpen = holdOpen;
+    socket->keepRaising = keepRaising;
     auto made = std::make_shared<Made>();
     made->socket = socket.get();
     made_.push_back(made);
     // The session owns the socket; wrap it so its end clears the record.
     struct Owned final : platform::io::WebSocket {
-        Owned(std::unique_ptr<FakeWebSocket> s, std::shared_ptr<Made> r)
-            : socket(std::move(s)), record(std::move(r)) {}
+        Owned(std::unique_ptr<FakeWebSocket> s, std::shared_ptr<Made> r, FakeWebSockets& f)
+            : socket(std::move(s)), record(std::move(r)), factory(f) {}
         ~Owned() override {
             socket->Close(1000, {});
-            const std::lock_guard lock(record->m);
-            record->socket = nullptr;
+            {
+                const std::lock_guard lock(record->m);
+                record->socket = nullptr;
+            }
+            if (socket->keepRaising) {
+                factory.lingering_.push_back(std::move(socket));
+            }
         }
         void SetHandlers(platform::io::WebSocketHandlers h) override {
             socket->SetHandlers(std::move(h));
@@ -175,8 +191,9 @@ std::unique_ptr<platform::io::WebSocket> FakeWebSockets::Make(
         void Close(std::uint16_t c, std::string_view r) override { socket->Close(c, r); }
         std::unique_ptr<FakeWebSocket> socket;
         std::shared_ptr<Made> record;
+        FakeWebSockets& factory;
     };
-    return std::make_unique<Owned>(std::move(socket), std::move(made));
+    return std::make_unique<Owned>(std::move(socket), std::move(made), *this);
 }
 
 FakeWebSocket* FakeWebSockets::last() const {

@@ -40,9 +40,13 @@ class FakeWebSocket final : public platform::io::WebSocket {
     const std::string url;
     const platform::io::WebSocketOptions options;
     bool holdOpen = false;
+    // A client that breaks its word: Close only marks it closed, and it goes on raising
+    // handlers (for the session's own guard against a stale connection).
+    bool keepRaising = false;
     bool closed() const;
 
   private:
+    void Stop();
     void Post(std::function<void()> task);
     void Run();
 
@@ -75,10 +79,15 @@ class FakeWebSockets {
     FakeWebSocket* last() const;
     int made() const;
     bool holdOpen = false;
+    // Sockets made from now on keep raising after Close and outlive the session's hold.
+    bool keepRaising = false;
+    // Those sockets, once the session has let them go.
+    FakeWebSocket* lingering(std::size_t index) const { return lingering_.at(index).get(); }
 
   private:
     struct Made;
     std::vector<std::shared_ptr<Made>> made_;
+    std::vector<std::unique_ptr<FakeWebSocket>> lingering_;
     friend class FakeWebSocket;
 };
 

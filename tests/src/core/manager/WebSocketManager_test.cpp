@@ -165,4 +165,21 @@ TEST_F(WebSocketManagerTest, ABurstBeyondTheFreeReadersWaitsForTheNextUpdate) {
     EXPECT_EQ(Spare<BinaryReader>(), 100);
 }
 
+TEST_F(WebSocketManagerTest, AConnectionThatRaisesAfterCloseFeedsNothing) {
+    sockets.keepRaising = true;
+    Connect("ws://127.0.0.1:1/old");
+    session().Close();
+    auto* old = sockets.lingering(0);
+    old->Deliver(Frame(1, 5, 1));
+    old->Fail({"late", 0, ""});
+    old->Drain();
+    EXPECT_EQ(session().waitingFrames(), 0u);
+    auto& current = Connect("ws://127.0.0.1:1/new");
+    old->Deliver(Frame(1, 5, 2));
+    current.Deliver(Frame(1, 5, 3));
+    old->Drain();
+    current.Drain();
+    EXPECT_EQ(Received(), (std::vector<std::uint32_t>{3})) << "only the current session's frame";
+}
+
 }  // namespace
