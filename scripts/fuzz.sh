@@ -45,6 +45,13 @@ for seed in '42' ' -12 ' '+5' '3||4' '1.5|x|-2' '2147483648' '1e300' '0.1' 'a|b'
     printf '%s' "$seed" >"$corpus/sqlutil/seed$i"
     i=$((i + 1))
 done
+# Received frames: a script command, the sample message at (1, 2), a message of no known
+# type, and a frame shorter than its header.
+mkdir -p "$corpus/net_frame"
+printf '\x01\x00\x00\x00\x03\x00\x00\x00\x07\x00\x00\x00hello' >"$corpus/net_frame/command"
+printf '\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x0a\x03Ada\x10\x07' >"$corpus/net_frame/person"
+printf '\x00\x00\x00\x00\x09\x00\x00\x00\x09\x00\x00\x00\x01' >"$corpus/net_frame/unknown"
+printf '\x01\x00\x00' >"$corpus/net_frame/short"
 
 status=0
 for name in "${targets[@]}"; do

@@ -12,6 +12,8 @@ Touch InputSource::GetTouch(int index) const {
 }
 
 void InputSource::BeginFrame() {
+    pressed_.clear();
+    released_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -53,6 +55,11 @@ void InputSource::TrackTouch(const Event& e) {
     }
 }
 
+void InputSource::ReleaseAllKeys() {
+    released_.insert(held_.begin(), held_.end());
+    held_.clear();
+}
+
 InputSource::Event InputSource::Take() {
     Event e = std::move(events_.front());
     events_.pop_front();
@@ -73,10 +80,14 @@ InputSource::Event InputSource::Take() {
             pointerPosition_ = e.position;
             break;
         case Event::Kind::KeyDown:
-            held_.insert(e.text);
+            if (held_.insert(e.text).second) {
+                pressed_.insert(e.text);
+            }
             break;
         case Event::Kind::KeyUp:
-            held_.erase(e.text);
+            if (held_.erase(e.text) > 0) {
+                released_.insert(e.text);
+            }
             break;
         default:
             break;

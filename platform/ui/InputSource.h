@@ -76,6 +76,12 @@ class InputSource {
     }
 
     bool GetKey(const std::string& key) const { return held_.contains(key); }
+    // Pressed (went down from up) or released in this frame, by the events taken since
+    // the frame began.
+    bool GetKeyDown(const std::string& key) const { return pressed_.contains(key); }
+    bool GetKeyUp(const std::string& key) const { return released_.contains(key); }
+    // Focus lost: every held key counts as released in this frame, none stays held.
+    void ReleaseAllKeys();
     // The mouse (pointer -1) as the mouse-style calls gave it.
     bool pointerHeld() const { return !mouseButtons_.empty(); }
     bool GetMouseButton(int button) const { return mouseButtons_.contains(button); }
@@ -99,6 +105,8 @@ class InputSource {
 
     std::deque<Event> events_;
     std::set<std::string> held_;
+    std::set<std::string> pressed_;   // this frame
+    std::set<std::string> released_;  // this frame
     std::set<int> mouseButtons_;
     math::Vector2 pointerPosition_;
     std::vector<Touch> touches_;

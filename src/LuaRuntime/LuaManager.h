@@ -52,6 +52,19 @@ class LuaManager : public platform::scene::Behaviour {
     std::optional<platform::lua::Args> CallFunctionNoArgs(std::string_view table,
                                                           std::string_view func);
 
+    // The by-name call with the argument array built in place: pushArray(runtime, L)
+    // pushes exactly one value (the array), so a call carrying a bound object needs no
+    // argument list in between.
+    template <class PushArray>
+    void CallFunctionNoReturnWith(std::string_view table, std::string_view func,
+                                  PushArray&& pushArray) {
+        lua_State* L = lua->L();
+        PushFunction(table, func, true);
+        pushArray(lua->runtime(), L);
+        CallPushed(1, 0);
+        lua_pop(L, 1);  // the handler
+    }
+
     void LuaGC();
 
   protected:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LuaRuntime/LuaManager.h"
+#include "core/gameutil/DebuggerUtil.h"
 
 namespace LuaRuntime {
 
@@ -21,6 +22,11 @@ void LuaScriptGateway::CallMethodNoReturn(std::string_view table, std::string_vi
     if (auto* manager = LuaManager::Instance()) {
         manager->CallFunctionNoReturn(table, function, ToLuaArgs(args));
     }
+}
+
+void LuaScriptGateway::SkippedWithoutRuntime(std::string_view table, std::string_view function) {
+    core::gameutil::DebuggerUtil::Log("{0}.{1} skipped: the Lua runtime is not running",
+                                      {std::string(table), std::string(function)});
 }
 
 platform::lua::Args LuaScriptGateway::ToLuaArgs(const Client::Define::ScriptArgs& args) {

@@ -4,9 +4,9 @@
 
 namespace wltest {
 
-// Allocations made so far by this test binary. The system test binary counts them (its
-// operator new lives in tests/src/core/gameutil/TimerManager_test.cpp), so a test can show
-// that a code path allocates nothing.
+// Allocations through operator new so far in this process. Counted only in the system
+// test binary (tests/src/AllocationCounter_test.cpp replaces its operator new); a test
+// compares two readings around the code that must not allocate.
 std::size_t AllocationCount();
 
 }  // namespace wltest

@@ -138,10 +138,19 @@ class Util : public AppPrefs, public core::util::Base64, public SortingUtil, pub
     // Frees the distinct fonts of the texts, then the distinct textures of the images'
     // sprites, below gameObj (inactive ones too); nothing for none.
     static void UnloadAsset(platform::scene::GameObject* gameObj);
-    // A command record from the object manager's pool (null before the pool exists;
-    // core::objectpool::PoolEmptyError when all are taken), and its way back.
+    // A command record from the object manager's pool (null before the pool exists; a
+    // new one, with a warning, when all are taken), and its way back (a record handed
+    // back twice is logged and kept once).
     static std::shared_ptr<NetCmdData> GetNetCmdData();
     static void AddToNetCmdDataPool(std::shared_ptr<NetCmdData> cmd);
+
+    // Networking (Util_Net.cpp).
+    // Registers the session and the two queues (once) and opens url, a complete ws:// or
+    // wss:// URL (std::invalid_argument otherwise); an open session is closed first.
+    static void ConnectServer(const std::string& url);
+    // Queues cmd as a script command; cmd goes back to its pool during the call. Before
+    // ConnectServer: "network is not started" in the log, and back to the pool.
+    static void SendNetCmdData(std::shared_ptr<NetCmdData> cmd);
 
     // Scene objects (Util_Scene.cpp).
     // True for none and for a destroyed object.

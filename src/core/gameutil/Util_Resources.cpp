@@ -9,7 +9,6 @@
 #include "core/manager/ObjectManager.h"
 #include "core/manager/ResLog.h"
 #include "core/manager/ResourceManager.h"
-#include "core/net/NetCmdData.h"
 #include "platform/io/RelativePath.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Graphics.h"
@@ -140,17 +139,6 @@ void Util::UnloadAsset(platform::scene::GameObject* gameObj) {
         if (texture != nullptr && textures.insert(texture).second) {
             texture->Unload();
         }
-    }
-}
-
-std::shared_ptr<NetCmdData> Util::GetNetCmdData() {
-    auto* objects = manager::GameManager::Instance().objManager();
-    return objects != nullptr ? objects->Get<NetCmdData>() : nullptr;
-}
-
-void Util::AddToNetCmdDataPool(std::shared_ptr<NetCmdData> cmd) {
-    if (auto* objects = manager::GameManager::Instance().objManager()) {
-        objects->Release(std::move(cmd));
     }
 }
 

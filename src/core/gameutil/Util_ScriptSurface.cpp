@@ -90,6 +90,12 @@ void AddToNetCmdDataPool(std::optional<SharedNetCmdData> cmd) {
     }
 }
 
+void SendNetCmdData(std::optional<SharedNetCmdData> cmd) {
+    if (cmd) {
+        Util::SendNetCmdData(cmd->record);
+    }
+}
+
 // The stack of the Lua runtime's state as the call sees it.
 void PrintLuaStack() {
     if (auto* manager = LuaRuntime::LuaManager::Instance()) {
@@ -187,6 +193,8 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod<&Util::UnloadAsset>("UnloadAsset", {"gameObj"})
         .StaticMethod<&GetNetCmdData>("GetNetCmdData")
         .StaticMethod<&AddToNetCmdDataPool>("AddToNetCmdDataPool", {"cmd"})
+        .StaticMethod<&SendNetCmdData>("SendNetCmdData", {"cmd"})
+        .StaticMethod<&Util::ConnectServer>("ConnectServer", {"url"})
         // Scene objects.
         .StaticMethod<&CheckNull>("CheckNull", {"go"})
         .StaticMethod<&Util::GetChild>("GetChild", {"trans", "childName"})

@@ -49,7 +49,11 @@ void ObjectManager::Initialize() {
     for (int i = 0; i < AppConst::NetMessagePoolMax; ++i) {
         readers->Release(std::make_shared<BinaryReader>());
     }
-    auto* records = CreatePool<NetCmdData>(nullptr, [](NetCmdData& d) { d.Clear(); });
+    auto* records = CreatePool<NetCmdData>([](NetCmdData& d) { d.pooled = false; },
+                                           [](NetCmdData& d) {
+                                               d.Clear();
+                                               d.pooled = true;
+                                           });
     for (int i = 0; i < AppConst::NetMessagePoolMax; ++i) {
         records->Release(std::make_shared<NetCmdData>());
     }

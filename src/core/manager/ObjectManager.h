@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,12 @@ class ObjectManager : public BaseManager {
     platform::scene::Ref<platform::scene::GameObject> audioSourceBg;
     platform::scene::Ref<platform::scene::GameObject> audioSourceClip;
 
+    // Changes whenever a pool is made or replaced, so a caller may keep pool pointers
+    // while it stays the same.
+    std::uint64_t poolsVersion() const { return poolsVersion_; }
+    // Expires with this manager.
+    std::weak_ptr<const int> lifetime() const { return lifetime_; }
+
   private:
     struct AnyPool {
         virtual ~AnyPool() = default;
@@ -85,6 +92,8 @@ class ObjectManager : public BaseManager {
     std::map<std::string, std::unique_ptr<AnyPool>, std::less<>> m_ObjectPools;
     std::map<std::string, platform::scene::Ref<platform::scene::GameObject>, std::less<>>
         notDestryObj;
+    std::uint64_t poolsVersion_ = 0;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 template <class T>
@@ -94,12 +103,15 @@ objectpool::ObjectPool<T>* ObjectManager::CreatePool(
     auto typed = std::make_unique<TypedPool<T>>(std::move(actionOnGet), std::move(actionOnRelease));
     auto* pool = &typed->pool;
     m_ObjectPools[ShortTypeName(typeid(T))] = std::move(typed);
+    ++poolsVersion_;
     return pool;
 }
 
 template <class T>
 objectpool::ObjectPool<T>* ObjectManager::GetPool() const {
-    const auto it = m_ObjectPools.find(ShortTypeName(typeid(T)));
+    // The name once per type: lookups on the message path allocate nothing.
+    static const std::string name = ShortTypeName(typeid(T));
+    const auto it = m_ObjectPools.find(name);
     if (it == m_ObjectPools.end()) {
         return nullptr;
     }

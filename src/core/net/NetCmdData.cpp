@@ -1,12 +1,12 @@
 #include "core/net/NetCmdData.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "platform/lua/ClassBuilder.h"
 
 namespace {
-using platform::lua::Bytes;
 
 std::uint32_t FirstOf(const SharedNetCmdData& c) {
     return c.record->firstVal;
@@ -20,11 +20,15 @@ std::uint32_t SecondOf(const SharedNetCmdData& c) {
 void SetSecond(SharedNetCmdData& c, std::uint32_t v) {
     c.record->secondVal = v;
 }
-Bytes DataOf(const SharedNetCmdData& c) {
-    return c.record->cmdData;
+// A view for the push: reading the field copies the bytes into Lua once, not into a
+// vector first.
+std::string_view DataOf(const SharedNetCmdData& c) {
+    const auto& bytes = c.record->cmdData;
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
-void SetData(SharedNetCmdData& c, Bytes bytes) {
-    c.record->cmdData = std::move(bytes);
+// Raw bytes, zero bytes included; the record's storage is reused.
+void SetData(SharedNetCmdData& c, std::string_view bytes) {
+    c.record->cmdData.assign(bytes.begin(), bytes.end());
 }
 void ClearRecord(SharedNetCmdData& c) {
     c.record->Clear();

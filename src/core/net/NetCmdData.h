@@ -10,6 +10,9 @@ class NetCmdData {
     std::uint32_t firstVal = 0;
     std::uint32_t secondVal = 0;
     std::vector<std::uint8_t> cmdData;
+    // Among its pool's spares (set by the pool's callbacks): a second hand-back is seen
+    // at once, without searching the pool.
+    bool pooled = false;
 
     void Clear() {
         firstVal = 0;

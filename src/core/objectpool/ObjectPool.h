@@ -55,6 +55,18 @@ class ObjectPool {
         m_Stack.push_back(std::move(element));
     }
 
+    // Whether element is among the spares (a second hand-back of it would give it to
+    // two callers).
+    bool Holds(const Element& element) const {
+        const std::lock_guard lock(objLock);
+        for (const auto& spare : m_Stack) {
+            if (spare == element) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     int countInactive() const {
         const std::lock_guard lock(objLock);
         return static_cast<int>(m_Stack.size());

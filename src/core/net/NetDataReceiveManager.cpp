@@ -1,0 +1,145 @@
+#include "core/net/NetDataReceiveManager.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "Client/Define/GameScripts.h"
+#include "LuaRuntime/LuaScriptGateway.h"
+#include "core/net/DisconnectHandler.h"
+#include "core/net/NetCmdData.h"
+#include "platform/log/Log.h"
+
+namespace core::net {
+
+namespace {
+
+std::string Ids(const FrameHeader& h, std::size_t length) {
+    return "kind " + std::to_string(h.kind) + ", command (" + std::to_string(h.firstVal) + ", " +
+           std::to_string(h.secondVal) + "), " + std::to_string(length) + " bytes";
+}
+
+}  // namespace
+
+NetDataReceiveManager::NetDataReceiveManager()
+    : sink_([](std::shared_ptr<NetCmdData> record) {
+          using Scripts = Client::Define::GameScripts;
+          LuaRuntime::LuaScriptGateway::CallWithObject(Scripts::OnRecvCmd.table,
+                                                       Scripts::OnRecvCmd.name,
+                                                       SharedNetCmdData{std::move(record)});
+      }) {}
+
+void NetDataReceiveManager::Initialize() {
+    {
+        const std::lock_guard lock(msgLock);
+        cmdData_.clear();
+    }
+    mDispatchers.clear();
+    InitHandler();
+    cmdValues_.OnDispose();
+    cmdValues_.Init();
+}
+
+void NetDataReceiveManager::InitHandler() {
+    SetHandler(1, std::make_unique<DisconnectHandler>());
+}
+
+void NetDataReceiveManager::SetHandler(std::uint32_t firstVal,
+                                       std::unique_ptr<BaseHandler> handler) {
+    mDispatchers[firstVal] = std::move(handler);
+}
+
+BaseHandler* NetDataReceiveManager::handler(std::uint32_t firstVal) const {
+    const auto it = mDispatchers.find(firstVal);
+    return it != mDispatchers.end() ? it->second.get() : nullptr;
+}
+
+void NetDataReceiveManager::AddToDecodeCmds(std::shared_ptr<platform::io::BinaryReader> reader) {
+    if (reader == nullptr) {
+        return;
+    }
+    const std::lock_guard lock(msgLock);
+    cmdData_.push_back(std::move(reader));
+}
+
+std::size_t NetDataReceiveManager::queued() const {
+    const std::lock_guard lock(msgLock);
+    return cmdData_.size();
+}
+
+void NetDataReceiveManager::OnUpdate(float deltaTime) {
+    (void)deltaTime;
+    {
+        // Taken out whole and dispatched outside the lock: a script that sends (or a
+        // frame queued meanwhile) never waits on it.
+        const std::lock_guard lock(msgLock);
+        if (cmdData_.empty()) {
+            return;
+        }
+        std::swap(cmdData_, dispatching_);
+    }
+    for (auto& reader : dispatching_) {
+        Dispatch(std::move(reader));
+    }
+    dispatching_.clear();
+}
+
+void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader) {
+    if (reader == nullptr) {
+        return;
+    }
+    const std::size_t length = reader->length();
+    const std::optional<FrameHeader> header = ReadFrameHeader(*reader);
+    if (!header) {
+        pools_.Return(std::move(reader));
+        platform::log::Error("dropped a received frame shorter than its header: " +
+                             std::to_string(length) + " bytes");
+        return;
+    }
+    if (!header->IsScriptCommand()) {
+        DispatchMessage(*header, std::move(reader));
+        return;
+    }
+    std::shared_ptr<NetCmdData> record = pools_.Take<NetCmdData>();
+    record->firstVal = header->firstVal;
+    record->secondVal = header->secondVal;
+    record->cmdData = reader->RemainingBytes();
+    pools_.Return(std::move(reader));
+    try {
+        sink_(std::move(record));
+    } catch (const std::exception& e) {
+        platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(*header, length) + ": " +
+                             e.what());
+    }
+}
+
+void NetDataReceiveManager::DispatchMessage(const FrameHeader& header,
+                                            std::shared_ptr<platform::io::BinaryReader> reader) {
+    const std::size_t length = reader->length();
+    std::unique_ptr<google::protobuf::Message> message =
+        cmdValues_.GetCmdObj(header.firstVal, header.secondVal);
+    if (message == nullptr) {
+        pools_.Return(std::move(reader));
+        platform::log::Error("dropped a framework message of no known type: " +
+                             Ids(header, length));
+        return;
+    }
+    const std::vector<std::uint8_t> payload = reader->RemainingBytes();
+    pools_.Return(std::move(reader));
+    if (!message->ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
+        platform::log::Error("dropped a framework message that does not parse as " +
+                             message->GetDescriptor()->full_name() + ": " + Ids(header, length));
+        cmdValues_.Release(std::move(message), header.firstVal, header.secondVal);
+        return;
+    }
+    if (BaseHandler* route = handler(header.firstVal)) {
+        try {
+            route->Proccess(*message, header.secondVal);
+        } catch (const std::exception& e) {
+            platform::log::Error("the handler of " + Ids(header, length) + " failed: " + e.what());
+        }
+    }
+    cmdValues_.Release(std::move(message), header.firstVal, header.secondVal);
+}
+
+}  // namespace core::net

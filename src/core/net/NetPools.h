@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "core/manager/ObjectManager.h"
+#include "core/net/NetCmdData.h"
+#include "platform/io/BinaryReader.h"
+#include "platform/io/BinaryWriter.h"
+#include "platform/log/Log.h"
+
+namespace core::net {
+
+// The network path's use of the object manager's pools, which must not fail a message:
+// an empty pool yields a new element (with one warning per kind), a pool that already
+// holds its full number of spares lets a returned element go, and a command record handed
+// back twice is logged and kept once, so no two callers ever share it.
+class NetPools {
+  public:
+    static constexpr int kMaxSpare = 100;  // AppConst.NetMessagePoolMax
+
+    // The object manager of the registry when none is given.
+    explicit NetPools(manager::ObjectManager* objects = nullptr) : objects_(objects) {}
+
+    template <class T>
+    std::shared_ptr<T> Take() {
+        if (auto spare = TakeSpare<T>()) {
+            return spare;
+        }
+        const std::string kind = manager::ShortTypeName(typeid(T));
+        if (warnedEmpty_.insert(kind).second) {
+            platform::log::Warning("the " + kind +
+                                   " pool is empty: more messages in flight than it holds; "
+                                   "making new ones");
+        }
+        return std::make_shared<T>();
+    }
+
+    // A spare element, or null when the pool has none (nothing is made).
+    template <class T>
+    std::shared_ptr<T> TakeSpare() {
+        auto* pool = Pool<T>();
+        if (pool == nullptr || pool->countInactive() == 0) {
+            return nullptr;
+        }
+        return pool->Get();
+    }
+
+    template <class T>
+    int Spare() const {
+        auto* pool = Pool<T>();
+        return pool != nullptr ? pool->countInactive() : 0;
+    }
+
+    // Back to its pool (let go when the pool is full). A command record, which scripts
+    // hand back, is checked: one that is there already is logged and not pushed again.
+    template <class T>
+    bool Return(std::shared_ptr<T> element) {
+        return ReturnTo(Pool<T>(), std::move(element));
+    }
+
+    template <class T>
+    static bool ReturnTo(objectpool::ObjectPool<T>* pool, std::shared_ptr<T> element) {
+        if (pool == nullptr || element == nullptr) {
+            return true;
+        }
+        if constexpr (requires { element->pooled; }) {
+            if (element->pooled) {
+                platform::log::Error("a " + manager::ShortTypeName(typeid(T)) +
+                                     " was handed back to its pool twice; the second time is "
+                                     "ignored");
+                return false;
+            }
+        }
+        if (pool->countInactive() < kMaxSpare) {
+            pool->Release(std::move(element));
+        }
+        return true;
+    }
+
+    manager::ObjectManager* objects() const;
+
+  private:
+    // The pools found last, kept while their object manager lives and has made no new
+    // pool: the lookups by name would otherwise cost more than the message.
+    struct Cache {
+        std::weak_ptr<const int> lifetime;
+        const manager::ObjectManager* objects = nullptr;
+        std::uint64_t version = 0;
+        void* writers = nullptr;
+        void* readers = nullptr;
+        void* records = nullptr;
+    };
+
+    template <class T>
+    objectpool::ObjectPool<T>* Pool() const {
+        void** slot = CacheSlot<T>();
+        if (slot == nullptr) {
+            auto* objects = this->objects();
+            return objects != nullptr ? objects->GetPool<T>() : nullptr;
+        }
+        if (!Fresh()) {
+            Refresh();
+        }
+        return static_cast<objectpool::ObjectPool<T>*>(*slot);
+    }
+    template <class T>
+    void** CacheSlot() const;
+    bool Fresh() const {
+        return cache_.objects != nullptr && !cache_.lifetime.expired() &&
+               cache_.objects->poolsVersion() == cache_.version;
+    }
+    void Refresh() const;
+
+    manager::ObjectManager* objects_;
+    std::set<std::string> warnedEmpty_;
+    mutable Cache cache_;
+};
+
+template <>
+inline void** NetPools::CacheSlot<platform::io::BinaryWriter>() const {
+    return &cache_.writers;
+}
+template <>
+inline void** NetPools::CacheSlot<platform::io::BinaryReader>() const {
+    return &cache_.readers;
+}
+template <>
+inline void** NetPools::CacheSlot<NetCmdData>() const {
+    return &cache_.records;
+}
+template <class T>
+void** NetPools::CacheSlot() const {
+    return nullptr;
+}
+
+}  // namespace core::net
