@@ -38,6 +38,10 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
 
+// Masked client frames are written through a buffer of this size; Beast's 4 KiB default
+// costs a socket write per 4 KiB of a large frame.
+constexpr std::size_t kWriteBufferBytes = 64 * 1024;
+
 // How long our close frame waits for the peer's answer (and for queued frames to leave).
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 
@@ -373,6 +377,7 @@ class Connection final : public Core {
         }));
         ws_.read_message_max(options.maxFrameBytes);
         ws_.auto_fragment(false);
+        ws_.write_buffer_bytes(kWriteBufferBytes);
         ws_.binary(true);
         ws_.control_callback([this](websocket::frame_type, beast::string_view) {
             lastHeard_ = Clock::now();
