@@ -117,8 +117,7 @@ class OurClient {
     OurClient() {
         platform::io::WebSocketOptions options;
         options.maxFrameBytes = kMessageMax;
-        ws_ = platform::io::MakeWebSocket("ws://127.0.0.1:" + std::to_string(Peer().port()) +
-                                              "/",
+        ws_ = platform::io::MakeWebSocket("ws://127.0.0.1:" + std::to_string(Peer().port()) + "/",
                                           options);
         platform::io::WebSocketHandlers handlers;
         handlers.onOpen = [this] { opened_ = true; };
@@ -195,25 +194,40 @@ void LargeFrames(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLarge * 2));
 }
 
-void Ours_P50(benchmark::State& s) { RoundTrips<OurClient>(s, 0.50); }
-void Ours_P99(benchmark::State& s) { RoundTrips<OurClient>(s, 0.99); }
-void Plain_P50(benchmark::State& s) { RoundTrips<PlainClient>(s, 0.50); }
-void Plain_P99(benchmark::State& s) { RoundTrips<PlainClient>(s, 0.99); }
-void Ours_1MiB(benchmark::State& s) { LargeFrames<OurClient>(s); }
-void Plain_1MiB(benchmark::State& s) { LargeFrames<PlainClient>(s); }
+void Ours_P50(benchmark::State& s) {
+    RoundTrips<OurClient>(s, 0.50);
+}
+void Ours_P99(benchmark::State& s) {
+    RoundTrips<OurClient>(s, 0.99);
+}
+void Plain_P50(benchmark::State& s) {
+    RoundTrips<PlainClient>(s, 0.50);
+}
+void Plain_P99(benchmark::State& s) {
+    RoundTrips<PlainClient>(s, 0.99);
+}
+void Ours_1MiB(benchmark::State& s) {
+    LargeFrames<OurClient>(s);
+}
+void Plain_1MiB(benchmark::State& s) {
+    LargeFrames<PlainClient>(s);
+}
 
 }  // namespace
 
 // The round trips set their own time (a percentile of 2,000), one run per repetition.
-#define WL_ROUND_TRIP(fn, name)                                                              \
-    BENCHMARK(fn)->Name(name)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit(         \
+#define WL_ROUND_TRIP(fn, name)                                                      \
+    BENCHMARK(fn)->Name(name)->UseManualTime()->Iterations(1)->Repetitions(7)->Unit( \
         benchmark::kMicrosecond)
 WL_ROUND_TRIP(Ours_P50, "ours/roundtrip_64B_p50");
 WL_ROUND_TRIP(Plain_P50, "baseline/roundtrip_64B_p50");
 WL_ROUND_TRIP(Ours_P99, "ours/roundtrip_64B_p99");
 WL_ROUND_TRIP(Plain_P99, "baseline/roundtrip_64B_p99");
-BENCHMARK(Ours_1MiB)->Name("ours/echo_1MiB_frames")->UseRealTime()->Repetitions(5)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(Ours_1MiB)
+    ->Name("ours/echo_1MiB_frames")
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_1MiB)
     ->Name("baseline/echo_1MiB_frames")
     ->UseRealTime()

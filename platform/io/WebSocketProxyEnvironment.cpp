@@ -25,8 +25,7 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::optional<std::string> First(const EnvironmentLookup& lookup, const char* a,
-                                 const char* b) {
+std::optional<std::string> First(const EnvironmentLookup& lookup, const char* a, const char* b) {
     for (const char* name : {a, b}) {
         if (auto value = lookup(name); value && !Trim(*value).empty()) {
             return std::string(Trim(*value));
@@ -64,9 +63,12 @@ bool Bypassed(const std::string& host, std::string_view list) {
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -114,9 +116,9 @@ std::optional<WebSocketProxy> ParseProxy(std::string_view text) {
     }
     proxy.port = 1080;  // curl's default proxy port
     if (!portText.empty()) {
-        if (portText.size() > 5 ||
-            !std::all_of(portText.begin(), portText.end(),
-                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            })) {
             return std::nullopt;
         }
         const int port = std::stoi(std::string(portText));

@@ -17,8 +17,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 // their own): https_proxy / HTTPS_PROXY for wss, http_proxy / HTTP_PROXY for ws, none
 // when no_proxy / NO_PROXY lists the host (comma list of names or suffixes, "*" for all).
 // A proxy URL other than [http://][user[:password]@]host[:port] is ignored.
-std::optional<WebSocketProxy> ProxyForUrl(const WebSocketUrl& url,
-                                          const EnvironmentLookup& lookup);
+std::optional<WebSocketProxy> ProxyForUrl(const WebSocketUrl& url, const EnvironmentLookup& lookup);
 
 // Percent-decodes user info ("%40" -> "@"); a broken escape is kept as it stands.
 std::string PercentDecode(std::string_view text);

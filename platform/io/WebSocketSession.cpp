@@ -8,6 +8,7 @@
 #include <thread>
 #include <type_traits>
 
+#include <openssl/evp.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -22,7 +23,6 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/evp.h>
 
 #include "platform/io/WebSocketTls.h"
 #include "platform/log/Log.h"
@@ -64,8 +64,7 @@ class Core {
 
     // I/O thread only.
     virtual void Start() = 0;
-    virtual void StartClose(std::uint16_t code, std::string reason, bool notify,
-                            bool flush) = 0;
+    virtual void StartClose(std::uint16_t code, std::string reason, bool notify, bool flush) = 0;
     virtual void KickWrite() = 0;
 
     void Run() {
@@ -180,11 +179,9 @@ class Connection final : public Core {
   public:
     static constexpr bool kTls = !std::is_same_v<Next, tcp::socket>;
 
-    Connection(WebSocketUrl url, WebSocketOptions options)
-        requires(!kTls)
+    Connection(WebSocketUrl url, WebSocketOptions options) requires(!kTls)
         : Core(std::move(url), std::move(options)), ws_(ioc) {}
-    Connection(WebSocketUrl url, WebSocketOptions options, asio::ssl::context tls)
-        requires(kTls)
+    Connection(WebSocketUrl url, WebSocketOptions options, asio::ssl::context tls) requires(kTls)
         : Core(std::move(url), std::move(options)), tls_(std::move(tls)), ws_(ioc, *tls_) {}
 
     void Start() override {
@@ -298,11 +295,11 @@ class Connection final : public Core {
 
     void Tunnel() {
         const WebSocketProxy& proxy = *options.proxy;
-        std::string request = "CONNECT " + url.Authority() + " HTTP/1.1\r\nHost: " +
-                              url.Authority() + "\r\n";
+        std::string request =
+            "CONNECT " + url.Authority() + " HTTP/1.1\r\nHost: " + url.Authority() + "\r\n";
         if (!proxy.user.empty()) {
-            request += "Proxy-Authorization: Basic " +
-                       Base64(proxy.user + ":" + proxy.password) + "\r\n";
+            request +=
+                "Proxy-Authorization: Basic " + Base64(proxy.user + ":" + proxy.password) + "\r\n";
         }
         proxyRequest_ = request + "\r\n";
         asio::async_write(
@@ -379,9 +376,8 @@ class Connection final : public Core {
         ws_.auto_fragment(false);
         ws_.write_buffer_bytes(kWriteBufferBytes);
         ws_.binary(true);
-        ws_.control_callback([this](websocket::frame_type, beast::string_view) {
-            lastHeard_ = Clock::now();
-        });
+        ws_.control_callback(
+            [this](websocket::frame_type, beast::string_view) { lastHeard_ = Clock::now(); });
         ws_.async_handshake(upgradeAnswer_, url.HostHeader(), url.target, [this](error_code ec) {
             if (Stale()) {
                 return;
@@ -391,8 +387,7 @@ class Connection final : public Core {
                 error.upgradeStatus = static_cast<int>(upgradeAnswer_.result_int());
                 error.upgradeStatusText = std::string(upgradeAnswer_.reason());
                 error.message = "the server answered the upgrade with " +
-                                std::to_string(error.upgradeStatus) + " " +
-                                error.upgradeStatusText;
+                                std::to_string(error.upgradeStatus) + " " + error.upgradeStatusText;
                 if (Finish()) {
                     RaiseError(std::move(error));
                 }
@@ -474,7 +469,8 @@ class Connection final : public Core {
             RaiseClosed(reason.code, ReasonText());
         } else if (ec == websocket::error::message_too_big) {
             log::Warning("WebSocket " + Name() + ": a frame larger than " +
-                         std::to_string(options.maxFrameBytes) + " bytes arrived; closed with 1009");
+                         std::to_string(options.maxFrameBytes) +
+                         " bytes arrived; closed with 1009");
             RaiseClosed(1009, "frame too large");
         } else {
             RaiseError({"the connection was lost: " + ec.message(), 0, {}});
@@ -493,7 +489,8 @@ class Connection final : public Core {
             front = &outgoing.front();  // deque growth at the back keeps it in place
         }
         writeInFlight_ = true;
-        ws_.async_write(asio::buffer(*front), [this](error_code ec, std::size_t) { OnWritten(ec); });
+        ws_.async_write(asio::buffer(*front),
+                        [this](error_code ec, std::size_t) { OnWritten(ec); });
     }
 
     void OnWritten(error_code ec) {
@@ -562,8 +559,8 @@ class Connection final : public Core {
                 return;
             }
             Finish();
-            const std::string message = "nothing from the peer for " +
-                                        std::to_string(options.idleTimeout.count()) + " ms";
+            const std::string message =
+                "nothing from the peer for " + std::to_string(options.idleTimeout.count()) + " ms";
             log::Warning("WebSocket " + Name() + ": " + message);
             RaiseError({message, 0, {}});
             RaiseClosed(1006, {});
@@ -604,8 +601,8 @@ class Connection final : public Core {
         }
         std::string message = what;
         if (timedOut_) {
-            message += ": no connection within " + std::to_string(options.connectTimeout.count()) +
-                       " ms";
+            message +=
+                ": no connection within " + std::to_string(options.connectTimeout.count()) + " ms";
         } else if (ec) {
             message += ": " + ec.message();
         }

@@ -10,15 +10,14 @@ boost::asio::ssl::context MakeWebSocketTlsContext(const std::string& trustedPem)
     namespace ssl = boost::asio::ssl;
     ssl::context context(ssl::context::tls_client);
     context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                        ssl::context::no_tlsv1_1);
+                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
     context.set_default_verify_paths();
     if (!trustedPem.empty()) {
         boost::system::error_code ec;
         context.load_verify_file(trustedPem, ec);
         if (ec) {
-            throw std::runtime_error("cannot read the trusted certificates " + trustedPem +
-                                     ": " + ec.message());
+            throw std::runtime_error("cannot read the trusted certificates " + trustedPem + ": " +
+                                     ec.message());
         }
     }
     context.set_verify_mode(ssl::verify_peer);

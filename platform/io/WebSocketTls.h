@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <boost/asio/ssl/context.hpp>
 #include <openssl/ssl.h>
+#include <boost/asio/ssl/context.hpp>
 
 #include "platform/io/WebSocketUrl.h"
 

@@ -10,8 +10,8 @@ namespace platform::io {
 namespace {
 
 [[noreturn]] void Reject(std::string_view url, std::string_view why) {
-    throw std::invalid_argument("not a WebSocket URL (" + std::string(why) + "): " +
-                                std::string(url));
+    throw std::invalid_argument("not a WebSocket URL (" + std::string(why) +
+                                "): " + std::string(url));
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -113,8 +113,8 @@ WebSocketUrl ParseWebSocketUrl(std::string_view url) {
     if (!std::all_of(target.begin(), target.end(), IsTargetChar)) {
         Reject(url, "bad character in the path or query");
     }
-    out.target = target.empty() || target.front() == '?' ? "/" + std::string(target)
-                                                          : std::string(target);
+    out.target =
+        target.empty() || target.front() == '?' ? "/" + std::string(target) : std::string(target);
     return out;
 }
 

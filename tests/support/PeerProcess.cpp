@@ -107,8 +107,12 @@ PeerProcess::~PeerProcess() {
     KillAndReap(pid_);
 }
 
-void PeerProcess::Pause() { kill(pid_, SIGSTOP); }
-void PeerProcess::Resume() { kill(pid_, SIGCONT); }
+void PeerProcess::Pause() {
+    kill(pid_, SIGSTOP);
+}
+void PeerProcess::Resume() {
+    kill(pid_, SIGCONT);
+}
 
 int FreePort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -126,8 +130,8 @@ int FreePort() {
 }
 
 std::vector<std::string> WsPeerCommand(const std::vector<std::string>& args) {
-    std::vector<std::string> command{kSystemPython, std::string(WL_SOURCE_DIR) +
-                                                        "/tests/support/ws_peer.py"};
+    std::vector<std::string> command{kSystemPython,
+                                     std::string(WL_SOURCE_DIR) + "/tests/support/ws_peer.py"};
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }

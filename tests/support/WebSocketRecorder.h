@@ -27,19 +27,23 @@ class WebSocketRecorder {
         platform::io::WebSocketHandlers h;
         h.onOpen = [this, extra] {
             Record("open", [&] { ++opens; });
-            if (extra) extra("open");
+            if (extra)
+                extra("open");
         };
         h.onBinary = [this, extra](std::vector<std::uint8_t>&& frame) {
             Record("binary", [&] { frames.push_back(std::move(frame)); });
-            if (extra) extra("binary");
+            if (extra)
+                extra("binary");
         };
         h.onClosed = [this, extra](std::uint16_t code, const std::string& reason) {
             Record("closed", [&] { closed = Closed{code, reason}; });
-            if (extra) extra("closed");
+            if (extra)
+                extra("closed");
         };
         h.onError = [this, extra](const platform::io::WebSocketError& error) {
             Record("error", [&] { errors.push_back(error); });
-            if (extra) extra("error");
+            if (extra)
+                extra("error");
         };
         return h;
     }
@@ -85,6 +89,5 @@ class WebSocketRecorder {
     }
     std::condition_variable changed;
 };
-
 
 }  // namespace wltest

@@ -27,8 +27,7 @@ TEST(WebSocketBounds, AFrameAboveTheLimitClosesWith1009AndOneAtTheLimitPasses) {
         platform::io::WebSocketOptions options;
         options.maxFrameBytes = 65536;
         wltest::WebSocketRecorder events;
-        auto ws =
-            MakeWebSocket("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", options);
+        auto ws = MakeWebSocket("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", options);
         ws->SetHandlers(events.Handlers());
         ws->Open();
         if (c.passes) {

@@ -93,8 +93,8 @@ TEST(WebSocketFrames, ThePeersCloseArrivesWithItsCodeAndReason) {
         const char* code;
         const char* reason;
     };
-    for (const Case c : {Case{"1000", "bye"}, Case{"4001", "kicked by the server"},
-                         Case{"1001", ""}}) {
+    for (const Case c :
+         {Case{"1000", "bye"}, Case{"4001", "kicked by the server"}, Case{"1001", ""}}) {
         SCOPED_TRACE(c.code);
         const auto peer = PeerProcess::ReportingPort(WsPeerCommand({"close", c.code, c.reason}));
         WebSocketRecorder events;

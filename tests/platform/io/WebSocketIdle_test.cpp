@@ -22,8 +22,7 @@ TEST(WebSocketIdle, ADeadPeerIsReportedAsErrorThenClosedAndALiveOneIsKept) {
         options.pingInterval = 100ms;
         options.idleTimeout = 500ms;
         wltest::WebSocketRecorder events;
-        auto ws =
-            MakeWebSocket("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", options);
+        auto ws = MakeWebSocket("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", options);
         ws->SetHandlers(events.Handlers());
         ws->Open();
         ASSERT_TRUE(events.WaitOpen());

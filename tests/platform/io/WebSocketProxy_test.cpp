@@ -51,19 +51,18 @@ TEST_F(WebSocketProxy, FramesPassThroughTheTunnelForWsAndWss) {
     for (const bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "wss" : "ws");
         platform::io::WebSocketOptions options;
-        options.proxy = platform::io::WebSocketProxy{"127.0.0.1",
-                                                     static_cast<std::uint16_t>(proxy->port()),
-                                                     "tester", "s3cret"};
+        options.proxy = platform::io::WebSocketProxy{
+            "127.0.0.1", static_cast<std::uint16_t>(proxy->port()), "tester", "s3cret"};
         options.trustedCertificates = cert;
-        const std::string url = std::string(tls ? "wss" : "ws") + "://127.0.0.1:" +
-                                std::to_string((tls ? secure : plain)->port()) + "/via-proxy";
+        const std::string url = std::string(tls ? "wss" : "ws") +
+                                "://127.0.0.1:" + std::to_string((tls ? secure : plain)->port()) +
+                                "/via-proxy";
         wltest::WebSocketRecorder events;
         auto ws = MakeWebSocket(url, options);
         ws->SetHandlers(events.Handlers());
         ws->Open();
-        ASSERT_TRUE(events.WaitOpen()) << events.Read([&] {
-            return events.errors.empty() ? std::string() : events.errors[0].message;
-        });
+        ASSERT_TRUE(events.WaitOpen()) << events.Read(
+            [&] { return events.errors.empty() ? std::string() : events.errors[0].message; });
         const std::vector<std::uint8_t> frame(70000, 0x5A);
         ASSERT_TRUE(ws->Send(frame));
         ASSERT_TRUE(events.WaitFor([&] { return !events.frames.empty(); }));
@@ -73,8 +72,16 @@ TEST_F(WebSocketProxy, FramesPassThroughTheTunnelForWsAndWss) {
 }
 
 TEST_F(WebSocketProxy, WrongOrMissingCredentialsAreAnErrorNamingTheProxysAnswer) {
-    for (const char* user : {"tester", ""}) {
-        SCOPED_TRACE(user);
+    struct Case {
+        const char* user;
+        const char* answer;
+    };
+    // tinyproxy 1.11 answers wrong credentials with 401 and missing ones with 407.
+    for (const Case c :
+         {Case{"tester", "refused the tunnel: HTTP/1.0 401 Unauthorized"},
+          Case{"", "refused the tunnel: HTTP/1.0 407 Proxy Authentication Required"}}) {
+        SCOPED_TRACE(c.user);
+        const char* user = c.user;
         platform::io::WebSocketOptions options;
         options.proxy = platform::io::WebSocketProxy{
             "127.0.0.1", static_cast<std::uint16_t>(proxy->port()), user, "wrong"};
@@ -85,10 +92,7 @@ TEST_F(WebSocketProxy, WrongOrMissingCredentialsAreAnErrorNamingTheProxysAnswer)
         ASSERT_TRUE(events.WaitEnded());
         const auto errors = events.Read([&] { return events.errors; });
         ASSERT_EQ(errors.size(), 1u);
-        // tinyproxy 1.11 refuses a CONNECT without valid credentials with 401, not 407.
-        EXPECT_NE(errors[0].message.find("refused the tunnel: HTTP/1.0 401 Unauthorized"),
-                  std::string::npos)
-            << errors[0].message;
+        EXPECT_NE(errors[0].message.find(c.answer), std::string::npos) << errors[0].message;
         EXPECT_EQ(errors[0].upgradeStatus, 0) << "the server itself was never asked";
         EXPECT_EQ(events.Read([&] { return events.opens; }), 0);
     }

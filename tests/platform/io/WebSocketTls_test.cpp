@@ -58,8 +58,8 @@ TEST_F(WebSocketTls, OnlyATrustedCertificateForTheAddressAskedForIsAccepted) {
             options.trustedCertificates = cert;
         }
         wltest::WebSocketRecorder events;
-        auto ws = MakeWebSocket("wss://" + c.host + ":" + std::to_string(peer->port()) + "/tls",
-                                options);
+        auto ws =
+            MakeWebSocket("wss://" + c.host + ":" + std::to_string(peer->port()) + "/tls", options);
         ws->SetHandlers(events.Handlers());
         ws->Open();
         ASSERT_TRUE(events.WaitFor([&] { return events.opens > 0 || !events.errors.empty(); }));
