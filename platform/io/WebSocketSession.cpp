@@ -69,7 +69,7 @@ class Core {
 
     void Run() {
         ioThread.store(std::this_thread::get_id());
-        Start();
+        asio::post(ioc, [this] { Start(); });
         for (;;) {
             try {
                 ioc.run();
@@ -127,16 +127,20 @@ class Core {
 
     std::string Name() const { return (url.secure ? "wss://" : "ws://") + url.Authority(); }
 
+    // Calls one handler of the current set unless Close() has been entered. The set is
+    // taken under the lock, so SetHandlers may swap it from any thread at any time.
     template <class Call>
     void Raise(const char* what, Call&& call) {
+        std::shared_ptr<const WebSocketHandlers> current;
         {
             const std::lock_guard lock(mutex);
             if (silenced) {
                 return;
             }
+            current = handlers;
         }
         try {
-            call();
+            call(*current);
         } catch (const std::exception& e) {
             log::Error("WebSocket " + Name() + ": the " + what + " handler threw: " + e.what());
         } catch (...) {
@@ -144,15 +148,21 @@ class Core {
         }
     }
 
+    void SetHandlers(WebSocketHandlers next) {
+        auto set = std::make_shared<const WebSocketHandlers>(std::move(next));
+        const std::lock_guard lock(mutex);
+        handlers = std::move(set);
+    }
+
     void RaiseError(WebSocketError error) {
-        Raise("error", [&] {
+        Raise("error", [&](const WebSocketHandlers& handlers) {
             if (handlers.onError) {
                 handlers.onError(error);
             }
         });
     }
     void RaiseClosed(std::uint16_t code, const std::string& reason) {
-        Raise("closed", [&] {
+        Raise("closed", [&](const WebSocketHandlers& handlers) {
             if (handlers.onClosed) {
                 handlers.onClosed(code, reason);
             }
@@ -160,7 +170,7 @@ class Core {
     }
 
     asio::io_context ioc;
-    WebSocketHandlers handlers;  // set before Open, read-only after
+    std::shared_ptr<const WebSocketHandlers> handlers = std::make_shared<WebSocketHandlers>();
     const WebSocketUrl url;
     const WebSocketOptions options;
     std::string setupError;  // reported by Start instead of connecting
@@ -404,7 +414,7 @@ class Connection final : public Core {
                 const std::lock_guard lock(mutex);
                 open = !silenced;
             }
-            Raise("open", [this] {
+            Raise("open", [](const WebSocketHandlers& handlers) {
                 if (handlers.onOpen) {
                     handlers.onOpen();
                 }
@@ -435,7 +445,7 @@ class Connection final : public Core {
                 const auto* begin = static_cast<const std::uint8_t*>(data.data());
                 std::vector<std::uint8_t> frame(begin, begin + data.size());
                 readBuffer_.consume(readBuffer_.size());
-                Raise("binary", [&] {
+                Raise("binary", [&](const WebSocketHandlers& handlers) {
                     if (handlers.onBinary) {
                         handlers.onBinary(std::move(frame));
                     }
@@ -667,17 +677,13 @@ class BeastWebSocket final : public WebSocket {
         Close(1000, {});
     }
 
-    // Neither may be called from a handler (the I/O thread has started already).
+    // Also after Open, from any thread: no call reaches the old set once this returns,
+    // except one already running on the I/O thread.
     void SetHandlers(WebSocketHandlers handlers) override {
-        if (core_->OnIoThread()) {
-            return;
-        }
-        const std::lock_guard lock(control_);
-        if (!started_) {
-            core_->handlers = std::move(handlers);
-        }
+        core_->SetHandlers(std::move(handlers));
     }
 
+    // A no-op inside a handler (the I/O thread has started already).
     void Open() override {
         if (core_->OnIoThread()) {
             return;

@@ -108,3 +108,27 @@ TEST(WebSocketThreads, DestroyingWithoutCloseStopsTheThreadAndTheHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WebSocketThreads, HandlersSwappedAfterOpenTakeOverTheFrames) {
+    const auto peer = wltest::PeerProcess::ReportingPort(wltest::WsPeerCommand({"stream"}));
+    wltest::WebSocketRecorder first, second;
+    auto ws = MakeWebSocket(StreamUrl(peer));
+    ws->SetHandlers(first.Handlers());
+    ws->Open();
+    ASSERT_TRUE(first.WaitFor([&] { return first.frames.size() >= 10u; }));
+    ws->SetHandlers(second.Handlers());
+    const int callsAtSwap = first.Read([&] { return first.calls; });
+    ASSERT_TRUE(second.WaitFor([&] { return second.frames.size() >= 10u; }));
+    // At most the one call that was running when the swap returned.
+    EXPECT_LE(first.Read([&] { return first.calls; }), callsAtSwap + 1);
+    ws->SetHandlers({});  // detached: frames are read and dropped
+    const int secondCalls = second.Read([&] { return second.calls; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_LE(second.Read([&] { return second.calls; }), secondCalls + 1);
+    EXPECT_TRUE(ws->IsOpen());
+    ws->Close();
+}
+
+}  // namespace
