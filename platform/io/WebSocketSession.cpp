@@ -45,6 +45,24 @@ constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 // How long our close frame waits for the peer's answer (and for queued frames to leave).
 constexpr auto kCloseWait = std::chrono::milliseconds(1000);
 
+// Codes a close frame may carry (RFC 6455 7.4); 1005, 1006 and 1015 only describe closes.
+bool SendableCloseCode(std::uint16_t code) {
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
+           (code >= 3000 && code <= 4999);
+}
+
+// A close frame's reason fits in 123 bytes; cut at a UTF-8 character boundary.
+std::string CloseReason(std::string reason) {
+    if (reason.size() > 123) {
+        std::size_t size = 123;
+        while (size > 0 && (static_cast<unsigned char>(reason[size]) & 0xC0) == 0x80) {
+            --size;
+        }
+        reason.resize(size);
+    }
+    return reason;
+}
+
 std::string Base64(std::string_view text) {
     std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -590,13 +608,17 @@ class Connection final : public Core {
             }
         }
         closeSent_ = true;
-        ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(close_->code),
-                                                close_->reason),
-                        [this](error_code) {
-                            if (Finish()) {
-                                NotifyClosed(close_->code, close_->reason);
-                            }
-                        });
+        // A code no close frame may carry goes out as a close without a status.
+        closeFrame_ =
+            SendableCloseCode(close_->code)
+                ? websocket::close_reason(static_cast<websocket::close_code>(close_->code),
+                                          CloseReason(close_->reason))
+                : websocket::close_reason(websocket::close_code::none);
+        ws_.async_close(closeFrame_, [this](error_code) {
+            if (Finish()) {
+                NotifyClosed(close_->code, close_->reason);
+            }
+        });
     }
 
     void NotifyClosed(std::uint16_t code, const std::string& reason) {
@@ -654,6 +676,7 @@ class Connection final : public Core {
     websocket::response_type upgradeAnswer_;
     Phase phase_ = Phase::Connecting;
     std::optional<CloseRequest> close_;
+    websocket::close_reason closeFrame_;
     bool timedOut_ = false;
     bool pingInFlight_ = false;
     bool writeInFlight_ = false;

@@ -149,3 +149,36 @@ TEST(WebSocketFrames, NobodyListeningIsAnErrorWithoutAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes no close frame may carry and reasons longer than a close frame holds still end
+// the connection cleanly; the echo peer answers our close either way.
+TEST(WebSocketFrames, CloseWithAnyCodeAndReasonEndsCleanly) {
+    const auto peer = PeerProcess::ReportingPort(WsPeerCommand({"echo"}));
+    struct Case {
+        std::uint16_t code;
+        std::string reason;
+    };
+    std::string longUtf8;
+    for (int i = 0; i < 100; ++i) {
+        longUtf8 += "\xC3\xA9";  // two bytes each: the cut falls inside a character
+    }
+    const Case cases[] = {
+        {1000, "bye"},      {1006, "abnormal is not sendable"}, {1005, ""},       {999, "too low"},
+        {5000, "too high"}, {4000, std::string(300, 'r')},      {1000, longUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        WebSocketRecorder events;
+        auto ws = MakeWebSocket(Url(peer));
+        ws->SetHandlers(events.Handlers());
+        ws->Open();
+        ASSERT_TRUE(events.WaitOpen());
+        ws->Close(c.code, c.reason);
+        EXPECT_FALSE(ws->IsOpen());
+        EXPECT_EQ(events.Read([&] { return events.order; }), std::vector<std::string>{"open"});
+    }
+}
+
+}  // namespace
