@@ -45,3 +45,26 @@ TEST(WebSocketIdle, ADeadPeerIsReportedAsErrorThenClosedAndALiveOneIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kernel still accepts the connection of a stopped peer, but nobody answers the
+// upgrade: the attempt ends after connectTimeout as an error, without open or closed.
+TEST(WebSocketIdle, AnUnansweredUpgradeEndsAfterTheConnectTimeout) {
+    auto peer = wltest::PeerProcess::ReportingPort(wltest::WsPeerCommand({"echo"}));
+    peer.Pause();
+    platform::io::WebSocketOptions options;
+    options.connectTimeout = 300ms;
+    wltest::WebSocketRecorder events;
+    auto ws = MakeWebSocket("ws://127.0.0.1:" + std::to_string(peer.port()) + "/", options);
+    ws->SetHandlers(events.Handlers());
+    ws->Open();
+    ASSERT_TRUE(events.WaitEnded());
+    EXPECT_EQ(events.Read([&] { return events.order; }), std::vector<std::string>{"error"});
+    const auto message = events.Read([&] { return events.errors[0].message; });
+    EXPECT_NE(message.find("no connection within 300 ms"), std::string::npos) << message;
+    EXPECT_FALSE(ws->IsOpen());
+    ws->Close();
+}
+
+}  // namespace
