@@ -187,7 +187,7 @@ class Core {
         });
     }
 
-    asio::io_context ioc;
+    asio::io_context ioc{1};  // one thread runs it
     std::shared_ptr<const WebSocketHandlers> handlers = std::make_shared<WebSocketHandlers>();
     const WebSocketUrl url;
     const WebSocketOptions options;
