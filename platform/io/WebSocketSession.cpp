@@ -213,6 +213,9 @@ class Connection final : public Core {
         : Core(std::move(url), std::move(options)), tls_(std::move(tls)), ws_(ioc, *tls_) {}
 
     void Start() override {
+        if (phase_ != Phase::Connecting) {
+            return;  // Close() came first
+        }
         if (!setupError.empty()) {
             FailConnect(setupError, {});
             return;

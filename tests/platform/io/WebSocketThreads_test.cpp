@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -129,6 +130,34 @@ TEST(WebSocketThreads, HandlersSwappedAfterOpenTakeOverTheFrames) {
     EXPECT_LE(second.Read([&] { return second.calls; }), secondCalls + 1);
     EXPECT_TRUE(ws->IsOpen());
     ws->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Close at once after Open, mostly before the I/O thread has begun: nothing may still wait
+// for the connect time-out (the peer is stopped, so only that would end an attempt).
+TEST(WebSocketThreads, CloseRightAfterOpenDoesNotWaitForTheConnectTimeout) {
+    auto peer = wltest::PeerProcess::ReportingPort(wltest::WsPeerCommand({"echo"}));
+    peer.Pause();
+    auto rounds = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 10; ++i) {
+            platform::io::WebSocketOptions options;
+            options.connectTimeout = 5s;
+            wltest::WebSocketRecorder events;
+            auto ws = MakeWebSocket(StreamUrl(peer), options);
+            ws->SetHandlers(events.Handlers());
+            ws->Open();
+            ws->Close();
+            if (events.Read([&] { return events.calls; }) != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    ASSERT_EQ(rounds.wait_for(4s), std::future_status::ready) << "Close waited for the time-out";
+    EXPECT_TRUE(rounds.get());
 }
 
 }  // namespace
