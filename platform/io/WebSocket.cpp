@@ -1,16 +1,17 @@
 #include "platform/io/WebSocket.h"
 
-#include <stdexcept>
+#include "platform/io/TlsTrust.h"
+#include "platform/io/WebSocketSession.h"
+#include "platform/io/WebSocketUrl.h"
 
 namespace platform::io {
 
-// Placeholder until the Beast client lands.
-std::unique_ptr<WebSocket> MakeWebSocket(std::string_view url, WebSocketOptions) {
-    throw std::invalid_argument("no WebSocket client in this build: " + std::string(url));
-}
-
-std::optional<WebSocketProxy> WebSocketProxyFromEnvironment(std::string_view) {
-    return std::nullopt;
+std::unique_ptr<WebSocket> MakeWebSocket(std::string_view url, WebSocketOptions options) {
+    WebSocketUrl parsed = ParseWebSocketUrl(url);
+    if (options.trustedCertificates.empty()) {
+        options.trustedCertificates = TrustedCertificates();
+    }
+    return MakeBeastWebSocket(std::move(parsed), std::move(options));
 }
 
 }  // namespace platform::io

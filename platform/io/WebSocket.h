@@ -48,6 +48,9 @@ struct WebSocketOptions {
     // PEM file of extra trusted roots for wss (the project's trusted certificates);
     // empty: the system's store only.
     std::string trustedCertificates;
+    // Resolving, connecting, the proxy's tunnel, TLS and the upgrade together: past this
+    // the attempt is an onError.
+    std::chrono::milliseconds connectTimeout{10000};
 };
 
 // One client connection (RFC 6455) with its own I/O thread, started by Open and joined by
