@@ -98,21 +98,23 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &count);
-        // One glyph per character in order, the common case: each goes to its own.
+        // One glyph per character in order, the common case: each goes to its own,
+        // copied while checking, and undone when a glyph turns out otherwise.
         bool oneToOne = count == run.size();
         for (unsigned g = 0; oneToOne && g < count; ++g) {
             oneToOne = info[g].cluster == g;
+            ShapedChar& sc = out[unitOf[g]];
+            sc.glyph = info[g].codepoint;
+            sc.advance = static_cast<float>(pos[g].x_advance);
+            sc.xOffset = static_cast<float>(pos[g].x_offset);
+            sc.yOffset = static_cast<float>(pos[g].y_offset);
         }
         if (oneToOne) {
-            for (unsigned g = 0; g < count; ++g) {
-                ShapedChar& sc = out[unitOf[g]];
-                sc.glyph = info[g].codepoint;
-                sc.advance = static_cast<float>(pos[g].x_advance);
-                sc.xOffset = static_cast<float>(pos[g].x_offset);
-                sc.yOffset = static_cast<float>(pos[g].y_offset);
-            }
             i = j;
             continue;
+        }
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            out[unitOf[k]] = ShapedChar{};
         }
         std::size_t last = 0;
         for (unsigned g = 0; g < count; ++g) {

@@ -23,6 +23,12 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 || IsLineEnd(c);
 }
 
+// Neither a space nor a line end, nor the empty second half of a pair: one test for
+// most characters.
+bool IsPrinting(char32_t c) {
+    return c > U' ' && (c < 0x85 || !IsSpace(c));
+}
+
 }  // namespace
 
 void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
@@ -36,84 +42,27 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     parsed_ = ParseRichText(text, s.richText);
     const std::vector<ShapedChar> shaped = Shape(*s.font, parsed_);
 
-    // Break opportunities over what takes room: tags left out, a <quad/> as an object.
     const std::size_t n = parsed_.chars.size();
-    std::vector<char32_t> breakUnits;
-    std::vector<std::uint32_t> at;  // break unit -> code unit, once some are left out
-    bool gapped = false;
-    breakUnits.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = parsed_.chars[i];
-        char32_t u = c.code;
-        if (c.quad) {
-            u = 0xFFFC;
-        } else if (c.markup || c.code == 0) {
-            if (!gapped) {
-                gapped = true;
-                at.reserve(n);
-                for (std::size_t k = 0; k < breakUnits.size(); ++k) {
-                    at.push_back(static_cast<std::uint32_t>(k));
-                }
-            }
-            continue;
-        }
-        if (gapped) {
-            at.push_back(static_cast<std::uint32_t>(i));
-        }
-        breakUnits.push_back(u);
-    }
-    std::vector<char> brks;
-    if (!breakUnits.empty()) {
-        brks = LineBreaks(breakUnits);
-        // The end of the text is no line break unless a line-end character is there.
-        if (!IsLineEnd(breakUnits.back())) {
-            brks.back() = LINEBREAK_NOBREAK;
-        }
-    }
 
-    // One record per code unit, and each glyph a style draws listed once, in order of
-    // first use: the atlas is then asked once per distinct glyph, however long the text.
+    // One pass makes each code unit's record, what the line breaker reads (tags left
+    // out, a <quad/> as an object) and the list of glyphs drawn, each glyph in a style
+    // once, in order of first use: the atlas is then asked once per distinct glyph.
     units_.resize(n);
     distinct_.clear();
     quads_ = false;
+    std::vector<char32_t> breakUnits(n);
+    std::size_t breakCount = 0;
+    std::vector<std::uint32_t> at;  // break unit -> code unit, once some are left out
+    bool gapped = false;
     const bool oneStyle = parsed_.styles.size() == 1;
-    std::vector<std::int32_t> firstOf;  // glyph id -> its first distinct entry
-    std::vector<std::int32_t> nextOf;   // distinct entry -> the next of the same glyph id
-    const ParsedChar* chars = parsed_.chars.data();
-    Unit* out = units_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = chars[i];
-        const ShapedChar& sh = shaped[i];
-        Unit& r = out[i];
-        const bool space = IsSpace(c.code);
-        const bool tag = c.markup && !c.quad;
-        const bool laid = !c.markup && c.code != 0 && !IsLineEnd(c.code);
-        unsigned flags = 0;
-        flags |= !tag && !space && c.code != 0 ? kInk : 0u;
-        flags |= space ? kSpace : 0u;
-        flags |= tag ? kTag : 0u;
-        flags |= c.quad ? kQuad : 0u;
-        flags |= c.quad || (!c.markup && c.code != 0) ? kSized : 0u;
-        flags |= laid && sh.glyph != 0 && !space ? kBoldable : 0u;
-        quads_ = quads_ || c.quad;
-        r.advance = c.quad ? c.quadSize : laid ? sh.advance : 0;
-        r.xOffset = sh.xOffset;
-        r.yOffset = sh.yOffset;
-        r.style = c.style;
-        r.flags = static_cast<std::uint8_t>(flags);
-        r.glyph = -1;
-        if (c.markup || sh.glyph == 0 || space) {
-            continue;
-        }
-        const std::uint32_t glyph = sh.glyph;
-        if (glyph >= 0x10000) {  // no font numbers its glyphs this far: listed as they come
-            r.glyph = static_cast<std::int32_t>(distinct_.size());
-            distinct_.push_back({glyph, c.style});
+    // Glyph id -> its first distinct entry; entries of one id in other styles chain on.
+    std::vector<std::int32_t> firstOf(std::min<std::size_t>(s.font->glyphCount(), 0x10000), -1);
+    std::vector<std::int32_t> nextOf;
+    const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style) {
+        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+            distinct_.push_back({glyph, style});
             nextOf.push_back(-1);
-            continue;
-        }
-        if (glyph >= firstOf.size()) {
-            firstOf.resize(std::max<std::size_t>(glyph + 1, firstOf.size() * 2), -1);
+            return static_cast<std::int32_t>(distinct_.size() - 1);
         }
         std::int32_t d = firstOf[glyph];
         if (oneStyle) {
@@ -122,29 +71,100 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
                 distinct_.push_back({glyph, 0});
                 firstOf[glyph] = d;
             }
-            r.glyph = d;
-            continue;
+            return d;
         }
-        // Entries of one glyph id in other styles are chained from the first.
         std::int32_t prev = -1;
-        while (d >= 0 && distinct_[static_cast<std::size_t>(d)].style != c.style) {
+        while (d >= 0 && distinct_[static_cast<std::size_t>(d)].style != style) {
             prev = d;
             d = nextOf[static_cast<std::size_t>(d)];
         }
         if (d < 0) {
             d = static_cast<std::int32_t>(distinct_.size());
-            distinct_.push_back({glyph, c.style});
+            distinct_.push_back({glyph, style});
             nextOf.push_back(-1);
             (prev < 0 ? firstOf[glyph] : nextOf[static_cast<std::size_t>(prev)]) = d;
         }
-        r.glyph = d;
+        return d;
+    };
+    const ParsedChar* chars = parsed_.chars.data();
+    Unit* out = units_.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParsedChar& c = chars[i];
+        const ShapedChar& sh = shaped[i];
+        Unit& r = out[i];
+        const char32_t code = c.code;
+        r.xOffset = sh.xOffset;
+        r.yOffset = sh.yOffset;
+        r.style = c.style;
+        r.glyph = -1;
+        if (!c.markup && IsPrinting(code)) {
+            // Most characters: room and ink, no markup, no space.
+            r.advance = sh.advance;
+            r.flags = static_cast<std::uint8_t>(kInk | kSized | (sh.glyph != 0 ? kBoldable : 0));
+            if (sh.glyph != 0) {
+                if (oneStyle && sh.glyph < firstOf.size()) {
+                    std::int32_t& d = firstOf[sh.glyph];
+                    if (d < 0) {
+                        d = static_cast<std::int32_t>(distinct_.size());
+                        distinct_.push_back({sh.glyph, 0});
+                    }
+                    r.glyph = d;
+                } else {
+                    r.glyph = distinctOf(sh.glyph, c.style);
+                }
+            }
+            if (gapped) {
+                at.push_back(static_cast<std::uint32_t>(i));
+            }
+            breakUnits[breakCount++] = code;
+            continue;
+        }
+        const bool space = IsSpace(code);
+        const bool tag = c.markup && !c.quad;
+        const bool laid = !c.markup && code != 0 && !IsLineEnd(code);
+        unsigned flags = 0;
+        flags |= !tag && !space && code != 0 ? kInk : 0u;
+        flags |= space ? kSpace : 0u;
+        flags |= tag ? kTag : 0u;
+        flags |= c.quad ? kQuad : 0u;
+        flags |= c.quad || (!c.markup && code != 0) ? kSized : 0u;
+        flags |= laid && sh.glyph != 0 && !space ? kBoldable : 0u;
+        quads_ = quads_ || c.quad;
+        r.advance = c.quad ? c.quadSize : laid ? sh.advance : 0;
+        r.flags = static_cast<std::uint8_t>(flags);
+        if (!c.markup && sh.glyph != 0 && !space) {
+            r.glyph = distinctOf(sh.glyph, c.style);
+        }
+        if (!c.quad && (c.markup || code == 0)) {
+            if (!gapped) {
+                gapped = true;
+                at.reserve(n);
+                for (std::size_t k = 0; k < breakCount; ++k) {
+                    at.push_back(static_cast<std::uint32_t>(k));
+                }
+            }
+            continue;
+        }
+        if (gapped) {
+            at.push_back(static_cast<std::uint32_t>(i));
+        }
+        breakUnits[breakCount++] = c.quad ? 0xFFFC : code;
     }
-    for (std::size_t k = 0; k < brks.size(); ++k) {
+    if (breakCount == 0) {
+        return;
+    }
+    std::vector<char> brks(breakCount);
+    LineBreaks(breakUnits.data(), breakCount, brks.data());
+    // The end of the text is no line break unless a line-end character is there.
+    if (!IsLineEnd(breakUnits[breakCount - 1])) {
+        brks.back() = LINEBREAK_NOBREAK;
+    }
+    for (std::size_t k = 0; k < breakCount; ++k) {
         const std::size_t u = gapped ? at[k] : k;
         if (brks[k] == LINEBREAK_MUSTBREAK) {
-            units_[u].flags |= kMustBreak;
+            out[u].flags |= kMustBreak;
         } else if (brks[k] == LINEBREAK_ALLOWBREAK) {
-            units_[u].flags |= kAllowBreak;
+            out[u].flags |= kAllowBreak;
         }
     }
 }
