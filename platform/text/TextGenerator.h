@@ -172,6 +172,7 @@ class TextGenerator {
     bool Fits(const TextSettings& s, int size);
     void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
     void Place(const TextSettings& s, GlyphAtlas* atlas);
+    // All but the colour and shown, which the caller keeps.
     void MakeQuad(std::size_t u, float x, float baseline, CharacterQuad& q) const;
 
     // Kept between calls.
@@ -208,12 +209,19 @@ class TextGenerator {
 
 template <class F>
 void TextGenerator::ForEachQuad(F&& f) const {
+    // One quad rewritten in place: its colour only when the style changes.
     CharacterQuad q;
+    q.shown = true;
+    int lastStyle = -1;
     for (std::size_t l = 0; l < pens_.size(); ++l) {
         float x = pens_[l].x;
         const float baseline = pens_[l].y;
         const auto end = static_cast<std::size_t>(layoutLines_[l].end);
         for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
+            if (units_[u].style != lastStyle) {
+                lastStyle = units_[u].style;
+                q.color = styleColors_[units_[u].style];
+            }
             MakeQuad(u, x, baseline, q);
             f(static_cast<const CharacterQuad&>(q));
             x += advances_[u];
@@ -233,10 +241,8 @@ void TextGenerator::ForEachQuad(F&& f) const {
 inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
                                     CharacterQuad& q) const {
     const Unit& c = units_[u];
-    q.color = styleColors_[c.style];
     q.cursorX = x;
     q.advance = advances_[u];
-    q.shown = true;
     if ((c.flags & kQuad) != 0) {
         const float side = advances_[u];
         q.corners[0] = {x, baseline};
