@@ -159,13 +159,12 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     if (!IsLineEnd(breakUnits[breakCount - 1])) {
         brks.back() = LINEBREAK_NOBREAK;
     }
+    // By the breaker's answer: must, allow, none, inside a character.
+    static_assert(LINEBREAK_MUSTBREAK == 0 && LINEBREAK_ALLOWBREAK == 1);
+    static constexpr std::uint8_t kBreakFlag[4] = {kMustBreak, kAllowBreak, 0, 0};
     for (std::size_t k = 0; k < breakCount; ++k) {
         const std::size_t u = gapped ? at[k] : k;
-        if (brks[k] == LINEBREAK_MUSTBREAK) {
-            out[u].flags |= kMustBreak;
-        } else if (brks[k] == LINEBREAK_ALLOWBREAK) {
-            out[u].flags |= kAllowBreak;
-        }
+        out[u].flags |= kBreakFlag[static_cast<unsigned char>(brks[k]) & 3u];
     }
 }
 
