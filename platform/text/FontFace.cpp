@@ -50,6 +50,7 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<std::uint8_t> bytes, s
     f->unitsPerEm_ = face->units_per_EM;
     f->ascender_ = face->ascender;
     f->descender_ = face->descender;
+    f->glyphCount_ = face->num_glyphs > 0 ? static_cast<std::uint32_t>(face->num_glyphs) : 0;
     // HarfBuzz reads the same bytes with its own tables, at design units, so shaping
     // does not depend on the size FreeType was last set to.
     hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(f->bytes_.data()),

@@ -47,6 +47,8 @@ class FontFace {
     // In design units, y up (descender negative).
     int ascender() const { return ascender_; }
     int descender() const { return descender_; }
+    // Glyph ids run from 0 to one below this.
+    std::uint32_t glyphCount() const { return glyphCount_; }
     bool hasGlyph(char32_t c) const;
     hb_font_t* shapingFont() const { return hbFont_; }
 
@@ -66,6 +68,7 @@ class FontFace {
     int unitsPerEm_ = 1000;
     int ascender_ = 800;
     int descender_ = -200;
+    std::uint32_t glyphCount_ = 0;
 };
 
 }  // namespace platform::text

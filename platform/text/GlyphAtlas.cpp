@@ -12,45 +12,25 @@ GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
     : maxSize_(std::max(initialSize, maxSize)),
       texture_(std::make_unique<GlyphAtlasTexture>("Glyph Atlas", initialSize, initialSize)) {}
 
-std::uint64_t GlyphAtlas::KeyOf(std::uint32_t face, std::uint32_t glyph, int size,
-                                FontStyle style) {
-    return (static_cast<std::uint64_t>(face & 0xFFFFF) << 44) |
-           (static_cast<std::uint64_t>(style) << 42) |
-           (static_cast<std::uint64_t>(size & 0x3FF) << 32) | glyph;
+std::uint64_t GlyphAtlas::KeyOf(std::uint32_t face, int size, FontStyle style) {
+    // Never 0, so a table's key is never an unset one.
+    return (static_cast<std::uint64_t>(face & 0xFFFFF) << 12) |
+           (static_cast<std::uint64_t>(style) << 10) | static_cast<std::uint64_t>(size & 0x3FF);
 }
 
-AtlasGlyph* GlyphAtlas::Lookup(std::uint64_t key) {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask) {
-        Slot& s = slots_[i];
-        if (s.key == key) {
-            return &s.glyph;
-        }
-        if (s.key == 0) {
-            return nullptr;
-        }
+GlyphAtlas::Table& GlyphAtlas::TableOf(std::uint64_t key) {
+    if (lastTable_ < tables_.size() && tables_[lastTable_].key == key) {
+        return tables_[lastTable_];
     }
-}
-
-AtlasGlyph* GlyphAtlas::Insert(std::uint64_t key, const AtlasGlyph& g) {
-    if ((count_ + 1) * 2 > slots_.size()) {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        count_ = 0;
-        for (const Slot& s : old) {
-            if (s.key != 0) {
-                Insert(s.key, s.glyph);
-            }
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+        if (tables_[i].key == key) {
+            lastTable_ = i;
+            return tables_[i];
         }
     }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
-    while (slots_[i].key != 0) {
-        i = (i + 1) & mask;
-    }
-    slots_[i] = {key, g};
-    ++count_;
-    return &slots_[i].glyph;
+    tables_.push_back(Table{key, {}, {}});
+    lastTable_ = tables_.size() - 1;
+    return tables_.back();
 }
 
 const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, int pixelSize,
@@ -58,9 +38,16 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, 
     if (pixelSize <= 0 || pixelSize > 0x3FF) {
         return nullptr;
     }
-    const std::uint64_t key = KeyOf(face.id(), glyphId, pixelSize, style);
-    if (AtlasGlyph* found = Lookup(key)) {
-        return found;
+    const std::uint64_t key = KeyOf(face.id(), pixelSize, style);
+    {
+        Table& t = TableOf(key);
+        if (glyphId < kDenseGlyphs) {
+            if (glyphId < t.slot.size() && t.slot[glyphId] >= 0) {
+                return &glyphs_[static_cast<std::size_t>(t.slot[glyphId])];
+            }
+        } else if (const auto it = t.sparse.find(glyphId); it != t.sparse.end()) {
+            return &glyphs_[static_cast<std::size_t>(it->second)];
+        }
     }
     const GlyphBitmap bm = face.Render(glyphId, pixelSize, style);
     AtlasGlyph g{{}, bm.left, bm.top};
@@ -75,7 +62,20 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, 
         }
         texture_->Write(g.rect.x, g.rect.y, bm.width, bm.height, bm.pixels.data());
     }
-    return Insert(key, g);
+    // Looked up again: a new page drops every table.
+    Table& t = TableOf(key);
+    const auto index = static_cast<std::int32_t>(glyphs_.size());
+    glyphs_.push_back(g);
+    if (glyphId < kDenseGlyphs) {
+        if (glyphId >= t.slot.size()) {
+            const std::size_t grown = std::max<std::size_t>(glyphId + 1, t.slot.size() * 2);
+            t.slot.resize(std::min<std::size_t>(grown, kDenseGlyphs), -1);
+        }
+        t.slot[glyphId] = index;
+    } else {
+        t.sparse[glyphId] = index;
+    }
+    return &glyphs_.back();
 }
 
 bool GlyphAtlas::Place(int w, int h, PixelRect& out) {
@@ -122,8 +122,8 @@ void GlyphAtlas::NewPage() {
     const int h = texture_->height;
     texture_ = std::make_unique<GlyphAtlasTexture>(texture_->name(), w, h);
     shelves_.clear();
-    slots_.assign(slots_.size(), Slot{});
-    count_ = 0;
+    tables_.clear();
+    glyphs_.clear();
     ++page_;
     Moved();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text/FontFace.h"
@@ -35,7 +36,7 @@ class GlyphAtlas {
                            FontStyle style);
     const GlyphAtlasTexture& texture() const { return *texture_; }
     GlyphAtlasTexture& texture() { return *texture_; }
-    std::size_t glyphCount() const { return count_; }
+    std::size_t glyphCount() const { return glyphs_.size(); }
     // Changes whenever texture coordinates of existing glyphs change (growth, new page).
     std::uint64_t generation() const { return generation_; }
     // Changes when a new page drops every glyph: rectangles found before are void.
@@ -61,16 +62,18 @@ class GlyphAtlas {
     [[nodiscard]] Listener Listen(std::function<void()> onMoved);
 
   private:
-    // Face (20 bits), style (2), size (10) and glyph (32) in one word; 0 is no key.
-    static std::uint64_t KeyOf(std::uint32_t face, std::uint32_t glyph, int size, FontStyle style);
-    // Open addressing with linear probing: a layout asks once per character, and most
-    // answers are already there.
-    struct Slot {
+    // Face (20 bits), style (2) and size (10) in one word: one glyph table each.
+    static std::uint64_t KeyOf(std::uint32_t face, int size, FontStyle style);
+    // A face's glyphs at one size and style, indexed by glyph id (fonts number their
+    // glyphs densely from 0): a layout asks once per distinct glyph, and an index read
+    // is all a known glyph costs. Grown on demand; ids past kDenseGlyphs go to sparse.
+    static constexpr std::uint32_t kDenseGlyphs = 0x10000;
+    struct Table {
         std::uint64_t key = 0;
-        AtlasGlyph glyph;
+        std::vector<std::int32_t> slot;  // glyph id -> index into glyphs_, -1 for none
+        std::unordered_map<std::uint32_t, std::int32_t> sparse;
     };
-    AtlasGlyph* Lookup(std::uint64_t key);
-    AtlasGlyph* Insert(std::uint64_t key, const AtlasGlyph& g);
+    Table& TableOf(std::uint64_t key);
     struct Shelf {
         int y;
         int height;
@@ -85,8 +88,9 @@ class GlyphAtlas {
     int maxSize_;
     std::unique_ptr<GlyphAtlasTexture> texture_;
     std::vector<Shelf> shelves_;
-    std::vector<Slot> slots_ = std::vector<Slot>(1024);
-    std::size_t count_ = 0;
+    std::vector<Table> tables_;
+    std::size_t lastTable_ = 0;  // runs of requests share a table
+    std::vector<AtlasGlyph> glyphs_;
     std::uint64_t generation_ = 0;
     std::uint64_t page_ = 0;
     std::shared_ptr<Callbacks> listeners_ = std::make_shared<Callbacks>();

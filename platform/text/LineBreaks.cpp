@@ -32,10 +32,14 @@ void InitLineBreaking() {
 }  // namespace
 
 std::vector<char> LineBreaks(const std::vector<char32_t>& units) {
-    const std::size_t n = units.size();
-    std::vector<char> out(n, LINEBREAK_NOBREAK);
+    std::vector<char> out(units.size());
+    LineBreaks(units.data(), units.size(), out.data());
+    return out;
+}
+
+void LineBreaks(const char32_t* units, std::size_t n, char* out) {
     if (n == 0) {
-        return out;
+        return;
     }
     InitLineBreaking();
     // A character between two simple ones is left out of what the breaker reads: the
@@ -49,9 +53,8 @@ std::vector<char> LineBreaks(const std::vector<char32_t>& units) {
     bool curSimple = Simple(units[0]);
     for (std::size_t k = 0; k < n; ++k) {
         const bool nextSimple = k + 1 < n && Simple(units[k + 1]);
-        if (curSimple && nextSimple) {
-            out[k] = IsIdeograph(units[k + 1]) ? LINEBREAK_ALLOWBREAK : LINEBREAK_NOBREAK;
-        }
+        out[k] = curSimple && nextSimple && IsIdeograph(units[k + 1]) ? LINEBREAK_ALLOWBREAK
+                                                                      : LINEBREAK_NOBREAK;
         if (!(prevSimple && curSimple && nextSimple)) {
             kept.push_back(units[k]);
             keptAt.push_back(static_cast<std::uint32_t>(k));
@@ -68,7 +71,6 @@ std::vector<char> LineBreaks(const std::vector<char32_t>& units) {
             out[k] = brks[j];
         }
     }
-    return out;
 }
 
 }  // namespace platform::text

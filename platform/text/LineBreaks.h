@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,5 +12,7 @@ namespace platform::text {
 // rule (before an ideograph, never before a closing mark), so the breaker only reads the
 // rest, which keeps long Chinese texts cheap.
 std::vector<char> LineBreaks(const std::vector<char32_t>& units);
+// The same into out[0..n).
+void LineBreaks(const char32_t* units, std::size_t n, char* out);
 
 }  // namespace platform::text

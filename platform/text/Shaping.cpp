@@ -44,88 +44,93 @@ std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text) {
         {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
     };
-    std::vector<hb_codepoint_t> run;
-    std::vector<std::uint32_t> unitOf;  // run index -> code unit
-    run.reserve(n);
-    unitOf.reserve(n);
+    // Written by index, at most one entry per code unit: no growth checks per character.
+    std::vector<hb_codepoint_t> run(n);
+    std::vector<std::uint32_t> unitOf(n);  // run index -> code unit
+    const ParsedChar* chars = text.chars.data();
     std::size_t i = 0;
     while (i < n) {
-        if (!Shapeable(text.chars[i])) {
+        if (!Shapeable(chars[i])) {
             ++i;
             continue;
         }
         // One run: shapeable characters of one script; markup inside is skipped over.
-        run.clear();
-        unitOf.clear();
+        std::size_t count = 0;
         hb_script_t script = HB_SCRIPT_COMMON;
         std::size_t j = i;
         for (; j < n; ++j) {
-            const ParsedChar& c = text.chars[j];
-            if (c.markup || c.code == 0) {
-                if (c.quad) {
+            const ParsedChar& c = chars[j];
+            hb_script_t s = HB_SCRIPT_HAN;
+            if (c.markup || c.code < 0x4E00 || c.code > 0x9FFF) {  // else Han, the most common
+                if (c.markup || c.code == 0) {
+                    if (c.quad) {
+                        break;
+                    }
+                    continue;
+                }
+                if (!Shapeable(c)) {
                     break;
                 }
-                continue;
+                s = ScriptOf(ucd, c.code);
             }
-            if (!Shapeable(c)) {
-                break;
-            }
-            const hb_script_t s = ScriptOf(ucd, c.code);
-            if (!IsNeutral(s)) {
+            if (s != script && !IsNeutral(s)) {
                 if (IsNeutral(script)) {
                     script = s;
-                } else if (s != script) {
+                } else {
                     break;
                 }
             }
-            run.push_back(c.code);
-            unitOf.push_back(static_cast<std::uint32_t>(j));
+            run[count] = c.code;
+            unitOf[count] = static_cast<std::uint32_t>(j);
+            ++count;
         }
-        if (run.empty()) {
+        if (count == 0) {
             i = j + 1;
             continue;
         }
         hb_buffer_t* b = buffer.get();
         hb_buffer_clear_contents(b);
-        hb_buffer_pre_allocate(b, static_cast<unsigned>(run.size()));
-        hb_buffer_add_codepoints(b, run.data(), static_cast<int>(run.size()), 0,
-                                 static_cast<int>(run.size()));
+        hb_buffer_pre_allocate(b, static_cast<unsigned>(count));
+        hb_buffer_add_codepoints(b, run.data(), static_cast<int>(count), 0,
+                                 static_cast<int>(count));
         hb_buffer_set_cluster_level(b, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
         hb_buffer_set_script(b, IsNeutral(script) ? HB_SCRIPT_LATIN : script);
         hb_buffer_set_direction(b, hb_script_get_horizontal_direction(hb_buffer_get_script(b)));
         hb_buffer_guess_segment_properties(b);
         hb_shape(face.shapingFont(), b, kFeatures, 3);
-        unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &count);
-        // One glyph per character in order, the common case: each goes to its own.
-        bool oneToOne = count == run.size();
-        for (unsigned g = 0; oneToOne && g < count; ++g) {
+        unsigned glyphs = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &glyphs);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &glyphs);
+        // One glyph per character in order, the common case: each goes to its own,
+        // copied while checking, and undone when a glyph turns out otherwise.
+        bool oneToOne = glyphs == count;
+        for (unsigned g = 0; oneToOne && g < glyphs; ++g) {
             oneToOne = info[g].cluster == g;
+            ShapedChar& sc = out[unitOf[g]];
+            sc.glyph = info[g].codepoint;
+            sc.advance = static_cast<float>(pos[g].x_advance);
+            sc.xOffset = static_cast<float>(pos[g].x_offset);
+            sc.yOffset = static_cast<float>(pos[g].y_offset);
         }
         if (oneToOne) {
-            for (unsigned g = 0; g < count; ++g) {
-                ShapedChar& sc = out[unitOf[g]];
-                sc.glyph = info[g].codepoint;
-                sc.advance = static_cast<float>(pos[g].x_advance);
-                sc.xOffset = static_cast<float>(pos[g].x_offset);
-                sc.yOffset = static_cast<float>(pos[g].y_offset);
-            }
             i = j;
             continue;
         }
+        for (std::size_t k = 0; k < count; ++k) {
+            out[unitOf[k]] = ShapedChar{};
+        }
         std::size_t last = 0;
-        for (unsigned g = 0; g < count; ++g) {
+        for (unsigned g = 0; g < glyphs; ++g) {
             std::size_t k = info[g].cluster;
             // A further glyph of the same cluster goes to the cluster's next character
             // without one, or else folds its advance into the last.
-            const std::size_t clusterEnd = g + 1 < count && info[g + 1].cluster > info[g].cluster
+            const std::size_t clusterEnd = g + 1 < glyphs && info[g + 1].cluster > info[g].cluster
                                                ? info[g + 1].cluster
-                                               : run.size();
+                                               : count;
             while (k < clusterEnd && out[unitOf[k]].glyph != 0) {
                 ++k;
             }
-            if (k >= run.size() || k >= clusterEnd) {
+            if (k >= count || k >= clusterEnd) {
                 out[unitOf[last]].advance += static_cast<float>(pos[g].x_advance);
                 continue;
             }

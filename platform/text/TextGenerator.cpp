@@ -23,34 +23,123 @@ bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0 || IsLineEnd(c);
 }
 
+// Neither a space nor a line end, nor the empty second half of a pair: one test for
+// most characters.
+bool IsPrinting(char32_t c) {
+    return c > U' ' && (c < 0x85 || !IsSpace(c));
+}
+
 }  // namespace
 
 void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
-    if (text == text_ && s.richText == rich_ && s.font->id() == faceId_ && !breaks_.empty()) {
+    if (prepared_ && text == text_ && s.richText == rich_ && s.font->id() == faceId_) {
         return;
     }
+    prepared_ = true;
     text_.assign(text);
     rich_ = s.richText;
     faceId_ = s.font->id();
     parsed_ = ParseRichText(text, s.richText);
-    shaped_ = Shape(*s.font, parsed_);
+    const std::vector<ShapedChar> shaped = Shape(*s.font, parsed_);
 
-    // Break opportunities over what takes room: tags left out, a <quad/> as an object.
     const std::size_t n = parsed_.chars.size();
-    std::vector<char32_t> units;
-    std::vector<std::uint32_t> at;  // unit -> code unit, once some are left out
+
+    // One pass makes each code unit's record, what the line breaker reads (tags left
+    // out, a <quad/> as an object) and the list of glyphs drawn, each glyph in a style
+    // once, in order of first use: the atlas is then asked once per distinct glyph.
+    units_.resize(n);
+    distinct_.clear();
+    quads_ = false;
+    std::vector<char32_t> breakUnits(n);
+    std::size_t breakCount = 0;
+    std::vector<std::uint32_t> at;  // break unit -> code unit, once some are left out
     bool gapped = false;
-    units.reserve(n);
+    const bool oneStyle = parsed_.styles.size() == 1;
+    // Glyph id -> its first distinct entry; entries of one id in other styles chain on.
+    std::vector<std::int32_t> firstOf(std::min<std::size_t>(s.font->glyphCount(), 0x10000), -1);
+    std::vector<std::int32_t> nextOf;
+    const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style) {
+        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+            distinct_.push_back({glyph, style});
+            nextOf.push_back(-1);
+            return static_cast<std::int32_t>(distinct_.size() - 1);
+        }
+        std::int32_t d = firstOf[glyph];
+        if (oneStyle) {
+            if (d < 0) {
+                d = static_cast<std::int32_t>(distinct_.size());
+                distinct_.push_back({glyph, 0});
+                firstOf[glyph] = d;
+            }
+            return d;
+        }
+        std::int32_t prev = -1;
+        while (d >= 0 && distinct_[static_cast<std::size_t>(d)].style != style) {
+            prev = d;
+            d = nextOf[static_cast<std::size_t>(d)];
+        }
+        if (d < 0) {
+            d = static_cast<std::int32_t>(distinct_.size());
+            distinct_.push_back({glyph, style});
+            nextOf.push_back(-1);
+            (prev < 0 ? firstOf[glyph] : nextOf[static_cast<std::size_t>(prev)]) = d;
+        }
+        return d;
+    };
+    const ParsedChar* chars = parsed_.chars.data();
+    Unit* out = units_.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = parsed_.chars[i];
-        char32_t u = c.code;
-        if (c.quad) {
-            u = 0xFFFC;
-        } else if (c.markup || c.code == 0) {
+        const ParsedChar& c = chars[i];
+        const ShapedChar& sh = shaped[i];
+        Unit& r = out[i];
+        const char32_t code = c.code;
+        r.xOffset = sh.xOffset;
+        r.yOffset = sh.yOffset;
+        r.style = c.style;
+        r.glyph = -1;
+        if (!c.markup && IsPrinting(code)) {
+            // Most characters: room and ink, no markup, no space.
+            r.advance = sh.advance;
+            r.flags = static_cast<std::uint8_t>(kInk | kSized | (sh.glyph != 0 ? kBoldable : 0));
+            if (sh.glyph != 0) {
+                if (oneStyle && sh.glyph < firstOf.size()) {
+                    std::int32_t& d = firstOf[sh.glyph];
+                    if (d < 0) {
+                        d = static_cast<std::int32_t>(distinct_.size());
+                        distinct_.push_back({sh.glyph, 0});
+                    }
+                    r.glyph = d;
+                } else {
+                    r.glyph = distinctOf(sh.glyph, c.style);
+                }
+            }
+            if (gapped) {
+                at.push_back(static_cast<std::uint32_t>(i));
+            }
+            breakUnits[breakCount++] = code;
+            continue;
+        }
+        const bool space = IsSpace(code);
+        const bool tag = c.markup && !c.quad;
+        const bool laid = !c.markup && code != 0 && !IsLineEnd(code);
+        unsigned flags = 0;
+        flags |= !tag && !space && code != 0 ? kInk : 0u;
+        flags |= space ? kSpace : 0u;
+        flags |= tag ? kTag : 0u;
+        flags |= c.quad ? kQuad : 0u;
+        flags |= c.quad || (!c.markup && code != 0) ? kSized : 0u;
+        flags |= laid && sh.glyph != 0 && !space ? kBoldable : 0u;
+        quads_ = quads_ || c.quad;
+        r.advance = c.quad ? c.quadSize : laid ? sh.advance : 0;
+        r.flags = static_cast<std::uint8_t>(flags);
+        if (!c.markup && sh.glyph != 0 && !space) {
+            r.glyph = distinctOf(sh.glyph, c.style);
+        }
+        if (!c.quad && (c.markup || code == 0)) {
             if (!gapped) {
                 gapped = true;
                 at.reserve(n);
-                for (std::size_t k = 0; k < units.size(); ++k) {
+                for (std::size_t k = 0; k < breakCount; ++k) {
                     at.push_back(static_cast<std::uint32_t>(k));
                 }
             }
@@ -59,25 +148,23 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
         if (gapped) {
             at.push_back(static_cast<std::uint32_t>(i));
         }
-        units.push_back(u);
+        breakUnits[breakCount++] = c.quad ? 0xFFFC : code;
     }
-    if (units.empty()) {
-        breaks_.assign(n + 1, LINEBREAK_NOBREAK);  // never empty once prepared
+    if (breakCount == 0) {
         return;
     }
-    std::vector<char> brks = LineBreaks(units);
+    std::vector<char> brks(breakCount);
+    LineBreaks(breakUnits.data(), breakCount, brks.data());
     // The end of the text is no line break unless a line-end character is there.
-    if (!IsLineEnd(units.back())) {
+    if (!IsLineEnd(breakUnits[breakCount - 1])) {
         brks.back() = LINEBREAK_NOBREAK;
     }
-    if (!gapped) {
-        breaks_ = std::move(brks);
-        breaks_.push_back(LINEBREAK_NOBREAK);
-    } else {
-        breaks_.assign(n + 1, LINEBREAK_NOBREAK);
-        for (std::size_t k = 0; k < units.size(); ++k) {
-            breaks_[at[k]] = brks[k];
-        }
+    // By the breaker's answer: must, allow, none, inside a character.
+    static_assert(LINEBREAK_MUSTBREAK == 0 && LINEBREAK_ALLOWBREAK == 1);
+    static constexpr std::uint8_t kBreakFlag[4] = {kMustBreak, kAllowBreak, 0, 0};
+    for (std::size_t k = 0; k < breakCount; ++k) {
+        const std::size_t u = gapped ? at[k] : k;
+        out[u].flags |= kBreakFlag[static_cast<unsigned char>(brks[k]) & 3u];
     }
 }
 
@@ -105,60 +192,48 @@ void TextGenerator::Metrics(const TextSettings& s, int size) {
     }
 }
 
-void TextGenerator::Advances(const TextSettings& s, int size) {
-    Metrics(s, size);
-    const std::size_t n = parsed_.chars.size();
-    advances_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = parsed_.chars[i];
-        const StyleMetrics& m = metrics_[c.style];
-        float a = 0;
-        if (c.quad) {
-            a = c.quadSize > 0 ? c.quadSize : m.size;
-        } else if (!c.markup && c.code != 0 && !IsLineEnd(c.code)) {
-            a = shaped_[i].advance * m.scale;
-            if (m.bold && shaped_[i].glyph != 0 && !IsSpace(c.code)) {
-                a += m.boldExtra;
-            }
-        }
-        advances_[i] = a;
-    }
-}
-
 void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float width) {
+    // Advances, wrapping and each line's width in one pass: a line's width is the pen
+    // after its last character with ink, kept as the pen moves.
+    Metrics(s, size);
     layoutLines_.clear();
-    const int n = static_cast<int>(parsed_.chars.size());
+    const int n = static_cast<int>(units_.size());
+    advances_.resize(units_.size());
+    const bool oneExtent = !quads_ && metrics_.size() == 1;
     int lineStart = 0;
     float x = 0;
+    float inkX = 0;  // the pen after the line's last character with ink
     int lastOpportunity = -1;
-    auto endLine = [&](int end) {
-        Line line{lineStart, end, 0, 0, 0, 0, 0};
-        int lastInk = end;  // trailing spaces and line ends do not count
-        while (lastInk > lineStart) {
-            const ParsedChar& c = parsed_.chars[static_cast<std::size_t>(lastInk - 1)];
-            if (!(c.markup && !c.quad) && !IsSpace(c.code) && c.code != 0) {
-                break;
-            }
-            --lastInk;
-        }
+    float inkAtOpportunity = 0;
+    auto endLine = [&](int end, float w) {
+        Line line{lineStart, end, w, 0, w, 0, 0};
         bool any = false;
-        int lastStyle = -1;
-        for (int i = lineStart; i < end; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            const ParsedChar& c = parsed_.chars[u];
-            if (i < lastInk) {
-                line.width += advances_[u];
+        if (oneExtent) {
+            // One style and no squares: any sized character gives the line its extent.
+            for (int i = lineStart; i < end; ++i) {
+                if ((units_[static_cast<std::size_t>(i)].flags & kSized) != 0) {
+                    line.ascent = std::max(line.ascent, metrics_[0].ascent);
+                    line.descent = std::max(line.descent, metrics_[0].descent);
+                    any = true;
+                    break;
+                }
             }
-            if (c.quad) {
-                line.ascent = std::max(line.ascent, advances_[u]);
-                any = true;
-            } else if (!c.markup && c.code != 0 && c.style != lastStyle) {
-                // A run of one style sets the line's extent once.
-                const StyleMetrics& m = metrics_[c.style];
-                line.ascent = std::max(line.ascent, m.ascent);
-                line.descent = std::max(line.descent, m.descent);
-                lastStyle = c.style;
-                any = true;
+        } else {
+            int lastStyle = -1;
+            for (int i = lineStart; i < end; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                const Unit& c = units_[u];
+                if ((c.flags & kQuad) != 0) {
+                    line.ascent = std::max(line.ascent, advances_[u]);
+                    any = true;
+                } else if ((c.flags & kSized) != 0 && c.style != lastStyle) {
+                    // A run of one style sets the line's extent once.
+                    const StyleMetrics& m = metrics_[c.style];
+                    line.ascent = std::max(line.ascent, m.ascent);
+                    line.descent = std::max(line.descent, m.descent);
+                    lastStyle = c.style;
+                    any = true;
+                }
             }
         }
         if (!any) {
@@ -166,37 +241,55 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             line.ascent = static_cast<float>(s.font->ascender()) * cs;
             line.descent = -static_cast<float>(s.font->descender()) * cs;
         }
-        line.inkRight = line.width;
         layoutLines_.push_back(line);
     };
     for (int i = 0; i < n; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const float a = advances_[u];
-        if (wrap && a > 0 && x > 0 && x + a > width + kSlack && !IsSpace(parsed_.chars[u].code)) {
-            int breakAt = lastOpportunity >= lineStart ? lastOpportunity + 1 : i;
+        const Unit& c = units_[u];
+        const StyleMetrics& m = metrics_[c.style];
+        float a = 0;
+        if ((c.flags & kQuad) != 0) {
+            a = c.advance > 0 ? c.advance : m.size;
+        } else {
+            a = c.advance * m.scale;
+            if (m.bold && (c.flags & kBoldable) != 0) {
+                a += m.boldExtra;
+            }
+        }
+        advances_[u] = a;
+        if (wrap && a > 0 && x > 0 && x + a > width + kSlack && (c.flags & kSpace) == 0) {
+            const bool atOpportunity = lastOpportunity >= lineStart;
+            int breakAt = atOpportunity ? lastOpportunity + 1 : i;
             // Tags between the last word and the next stay behind on the line they close.
-            while (breakAt < i && parsed_.chars[static_cast<std::size_t>(breakAt)].markup &&
-                   !parsed_.chars[static_cast<std::size_t>(breakAt)].quad) {
+            while (breakAt < i && (units_[static_cast<std::size_t>(breakAt)].flags & kTag) != 0) {
                 ++breakAt;
             }
-            endLine(breakAt);
+            endLine(breakAt, atOpportunity ? inkAtOpportunity : inkX);
             lineStart = breakAt;
             x = 0;
+            inkX = 0;
             for (int k = breakAt; k < i; ++k) {
                 x += advances_[static_cast<std::size_t>(k)];
+                if ((units_[static_cast<std::size_t>(k)].flags & kInk) != 0) {
+                    inkX = x;
+                }
             }
         }
         x += a;
-        const char b = breaks_[u];
-        if (b == LINEBREAK_MUSTBREAK) {
-            endLine(i + 1);
+        if ((c.flags & kInk) != 0) {
+            inkX = x;
+        }
+        if ((c.flags & kMustBreak) != 0) {
+            endLine(i + 1, inkX);
             lineStart = i + 1;
             x = 0;
-        } else if (b == LINEBREAK_ALLOWBREAK) {
+            inkX = 0;
+        } else if ((c.flags & kAllowBreak) != 0) {
             lastOpportunity = i;
+            inkAtOpportunity = inkX;
         }
     }
-    endLine(n);
+    endLine(n, inkX);
 }
 
 float TextGenerator::TotalHeight(const TextSettings& s, std::size_t lineCount) const {
@@ -208,7 +301,6 @@ float TextGenerator::TotalHeight(const TextSettings& s, std::size_t lineCount) c
 }
 
 bool TextGenerator::Fits(const TextSettings& s, int size) {
-    Advances(s, size);
     BreakLines(s, size, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.rect.width);
     if (TotalHeight(s, layoutLines_.size()) > s.rect.height + kSlack) {
         return false;
@@ -246,57 +338,47 @@ bool TextGenerator::Populate(std::string_view text, const TextSettings& s, Glyph
         }
     }
     sizeUsed_ = size;
-    Advances(s, size);
     BreakLines(s, size, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.rect.width);
     Place(s, atlas);
     return true;
 }
 
 void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas) {
-    // Each distinct glyph (with its size and style) is asked of the atlas once: a small
-    // direct-mapped table by glyph id in front of it, the answers kept in atlasGlyphs_.
-    // Glyph ids are 16-bit in a font; with the style's index that is one word, and a
-    // table this small stays in the fastest cache.
-    struct Entry {
-        std::uint32_t key;
-        std::int32_t index;
-    };
-    constexpr std::size_t kEntries = 4096;
-    constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // glyph 0xFFFF is never a font's
-    std::vector<Entry> cache(kEntries, Entry{kEmpty, -1});
-    atlasGlyphs_.clear();
-    glyphOf_.assign(parsed_.chars.size(), -1);
-    auto fetch = [&](std::uint32_t glyph, const StyleMetrics& m) {
-        const AtlasGlyph* g = atlas.Find(*s.font, glyph, m.pixelSize, m.style);
+    // Once per distinct glyph; only those of shown characters when lines are cut off.
+    // Texture coordinates are left in pixels until the atlas has its final size.
+    std::vector<char> wanted;
+    if (end < units_.size()) {
+        wanted.assign(distinct_.size(), 0);
+        for (std::size_t u = 0; u < end; ++u) {
+            if (units_[u].glyph >= 0) {
+                wanted[static_cast<std::size_t>(units_[u].glyph)] = 1;
+            }
+        }
+    }
+    glyphs_.assign(distinct_.size(), QuadGlyph{});
+    for (std::size_t k = 0; k < distinct_.size(); ++k) {
+        if (!wanted.empty() && wanted[k] == 0) {
+            continue;
+        }
+        const StyleMetrics& m = metrics_[distinct_[k].style];
+        const AtlasGlyph* g = atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style);
         if (g == nullptr || g->rect.empty()) {
-            return -1;
-        }
-        atlasGlyphs_.push_back(*g);
-        return static_cast<std::int32_t>(atlasGlyphs_.size() - 1);
-    };
-    for (std::size_t u = 0; u < end; ++u) {
-        const ParsedChar& c = parsed_.chars[u];
-        const std::uint32_t glyph = shaped_[u].glyph;
-        if (c.markup || glyph == 0 || IsSpace(c.code)) {
             continue;
         }
-        const StyleMetrics& m = metrics_[c.style];
-        if (glyph >= 0xFFFF) {
-            glyphOf_[u] = fetch(glyph, m);
-            continue;
-        }
-        const std::uint32_t key = glyph | (static_cast<std::uint32_t>(c.style) << 16);
-        Entry& e = cache[(glyph + static_cast<std::uint32_t>(c.style) * 61u) & (kEntries - 1)];
-        if (e.key != key) {
-            e.key = key;
-            e.index = fetch(glyph, m);
-        }
-        glyphOf_[u] = e.index;
+        glyphs_[k] = {static_cast<float>(g->left),
+                      static_cast<float>(g->top),
+                      static_cast<float>(g->rect.width),
+                      static_cast<float>(g->rect.height),
+                      static_cast<float>(g->rect.x),
+                      static_cast<float>(g->rect.y),
+                      static_cast<float>(g->rect.x + g->rect.width),
+                      static_cast<float>(g->rect.y + g->rect.height),
+                      true};
     }
 }
 
 void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
-    const std::size_t n = parsed_.chars.size();
+    const std::size_t n = units_.size();
     const int row = static_cast<int>(s.alignment) / 3;
     const int col = static_cast<int>(s.alignment) % 3;
 
@@ -324,8 +406,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
     }
 
     // The glyphs first, so the atlas has its final size when coordinates are taken.
-    atlasGlyphs_.clear();
-    glyphOf_.clear();
+    glyphs_.clear();
     if (atlas != nullptr) {
         const std::uint64_t page = atlas->page();
         FetchGlyphs(s, shownEnd, *atlas);
@@ -333,12 +414,6 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             FetchGlyphs(s, shownEnd, *atlas);  // a new page dropped the glyphs fetched before it
         }
     }
-    const auto glyphAt = [&](std::size_t u) -> const AtlasGlyph* {
-        if (glyphOf_.empty() || glyphOf_[u] < 0) {
-            return nullptr;
-        }
-        return &atlasGlyphs_[static_cast<std::size_t>(glyphOf_[u])];
-    };
 
     // The quads are left to ForEachQuad: here only where each shown line's pen starts.
     styleColors_.resize(parsed_.styles.size());
@@ -352,17 +427,11 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
     const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
     // The atlas is stored top row first and uploaded bottom row first, like every
     // texture: v runs up from its bottom row.
-    glyphs_.resize(atlasGlyphs_.size());
-    for (std::size_t k = 0; k < glyphs_.size(); ++k) {
-        const AtlasGlyph& g = atlasGlyphs_[k];
-        glyphs_[k] = {static_cast<float>(g.left),
-                      static_cast<float>(g.top),
-                      static_cast<float>(g.rect.width),
-                      static_cast<float>(g.rect.height),
-                      static_cast<float>(g.rect.x) / texW,
-                      1 - static_cast<float>(g.rect.y) / texH,
-                      static_cast<float>(g.rect.x + g.rect.width) / texW,
-                      1 - static_cast<float>(g.rect.y + g.rect.height) / texH};
+    for (QuadGlyph& g : glyphs_) {
+        g.u0 /= texW;
+        g.v0 = 1 - g.v0 / texH;
+        g.u1 /= texW;
+        g.v1 = 1 - g.v1 / texH;
     }
     shownEnd_ = shownEnd;
     cutOff_ = {s.rect.xMin(), top};
@@ -381,13 +450,14 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             float inkR = std::numeric_limits<float>::lowest();
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
-                if (const AtlasGlyph* g = glyphAt(u)) {
-                    const float x0 = pen +
-                                     shaped_[u].xOffset * metrics_[parsed_.chars[u].style].scale +
-                                     static_cast<float>(g->left);
+                const Unit& c = units_[u];
+                if (c.glyph >= 0 && !glyphs_.empty() &&
+                    glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
+                    const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
+                    const float x0 = pen + c.xOffset * metrics_[c.style].scale + g.left;
                     inkL = std::min(inkL, x0);
-                    inkR = std::max(inkR, x0 + static_cast<float>(g->rect.width));
-                } else if (parsed_.chars[u].quad) {
+                    inkR = std::max(inkR, x0 + g.width);
+                } else if ((c.flags & kQuad) != 0) {
                     inkL = std::min(inkL, pen);
                     inkR = std::max(inkR, pen + advances_[u]);
                 }
@@ -452,7 +522,6 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextSettings
     }
     Prepare(text, s);
     const int size = std::max(1, s.fontSize);
-    Advances(s, size);
     BreakLines(s, size, false, 0);
     float w = 0;
     for (const Line& l : layoutLines_) {
@@ -467,7 +536,6 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextSetting
     }
     Prepare(text, s);
     const int size = std::max(1, s.fontSize);
-    Advances(s, size);
     BreakLines(s, size, s.horizontalOverflow == HorizontalWrapMode::Wrap, s.rect.width);
     return TotalHeight(s, layoutLines_.size());
 }

@@ -143,34 +143,57 @@ class TextGenerator {
         int pixelSize;
         FontStyle style;
     };
+    // One code unit as the layout passes take it, made once when the text is prepared.
+    struct Unit {
+        float advance;  // design units; a <quad/>'s side in pixels (0: the style's size)
+        float xOffset;  // design units
+        float yOffset;
+        std::int32_t glyph;  // index into distinct_, -1 for nothing to draw
+        std::uint16_t style;
+        std::uint8_t flags;  // the k* bits below
+    };
+    static constexpr std::uint8_t kInk = 1;           // ends a line's measured width
+    static constexpr std::uint8_t kSpace = 2;         // never starts a wrap
+    static constexpr std::uint8_t kTag = 4;           // markup other than a <quad/>
+    static constexpr std::uint8_t kQuad = 8;          // the first unit of a <quad/>
+    static constexpr std::uint8_t kSized = 16;        // gives its line the style's extent
+    static constexpr std::uint8_t kBoldable = 32;     // widened by synthetic bold
+    static constexpr std::uint8_t kMustBreak = 64;    // a line ends after it
+    static constexpr std::uint8_t kAllowBreak = 128;  // a line may end after it
+    // A glyph in one style, as many units share it.
+    struct DistinctGlyph {
+        std::uint32_t glyph;
+        std::uint16_t style;
+    };
     void Prepare(std::string_view text, const TextSettings& s);
     void Metrics(const TextSettings& s, int size);
-    void Advances(const TextSettings& s, int size);
     void BreakLines(const TextSettings& s, int size, bool wrap, float width);
     float TotalHeight(const TextSettings& s, std::size_t lineCount) const;
     bool Fits(const TextSettings& s, int size);
     void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
     void Place(const TextSettings& s, GlyphAtlas* atlas);
+    // All but the colour and shown, which the caller keeps.
     void MakeQuad(std::size_t u, float x, float baseline, CharacterQuad& q) const;
 
     // Kept between calls.
     std::string text_;
     bool rich_ = true;
+    bool prepared_ = false;
+    bool quads_ = false;  // some <quad/>: lines take their height from them too
     std::uint32_t faceId_ = 0;
     ParsedText parsed_;
-    std::vector<ShapedChar> shaped_;
-    std::vector<char> breaks_;
+    std::vector<Unit> units_;
+    std::vector<DistinctGlyph> distinct_;
     // Per layout.
     std::vector<StyleMetrics> metrics_;
     std::vector<float> advances_;
-    // A glyph with ink as its quads take it: bearings, size and texture coordinates.
+    // A distinct glyph as its quads take it: bearings, size and texture coordinates.
     struct QuadGlyph {
         float left, top, width, height;
         float u0, v0, u1, v1;
+        bool ink;  // found with area; otherwise its units draw nothing
     };
-    std::vector<AtlasGlyph> atlasGlyphs_;  // the distinct glyphs the layout draws
-    std::vector<QuadGlyph> glyphs_;        // the same, ready for the quads
-    std::vector<std::int32_t> glyphOf_;    // code unit -> index into glyphs_, -1 for none
+    std::vector<QuadGlyph> glyphs_;  // by distinct_ index, empty without an atlas
     std::vector<Line> layoutLines_;
     std::vector<math::Color> styleColors_;
     std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
@@ -186,12 +209,19 @@ class TextGenerator {
 
 template <class F>
 void TextGenerator::ForEachQuad(F&& f) const {
+    // One quad rewritten in place: its colour only when the style changes.
     CharacterQuad q;
+    q.shown = true;
+    int lastStyle = -1;
     for (std::size_t l = 0; l < pens_.size(); ++l) {
         float x = pens_[l].x;
         const float baseline = pens_[l].y;
         const auto end = static_cast<std::size_t>(layoutLines_[l].end);
         for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
+            if (units_[u].style != lastStyle) {
+                lastStyle = units_[u].style;
+                q.color = styleColors_[units_[u].style];
+            }
             MakeQuad(u, x, baseline, q);
             f(static_cast<const CharacterQuad&>(q));
             x += advances_[u];
@@ -203,31 +233,28 @@ void TextGenerator::ForEachQuad(F&& f) const {
         v = cutOff_;
     }
     for (std::size_t u = shownEnd_; u < count_; ++u) {
-        q.color = styleColors_[parsed_.chars[u].style];
+        q.color = styleColors_[units_[u].style];
         f(static_cast<const CharacterQuad&>(q));
     }
 }
 
 inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
                                     CharacterQuad& q) const {
-    const ParsedChar& c = parsed_.chars[u];
-    q.color = styleColors_[c.style];
+    const Unit& c = units_[u];
     q.cursorX = x;
     q.advance = advances_[u];
-    q.shown = true;
-    const std::int32_t gi = glyphOf_.empty() ? -1 : glyphOf_[u];
-    if (c.quad) {
+    if ((c.flags & kQuad) != 0) {
         const float side = advances_[u];
         q.corners[0] = {x, baseline};
         q.corners[1] = {x, baseline + side};
         q.corners[2] = {x + side, baseline + side};
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
-    } else if (gi >= 0) {
-        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(gi)];
+    } else if (c.glyph >= 0 && !glyphs_.empty() && glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
+        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
         const float scale = metrics_[c.style].scale;
-        const float x0 = x + shaped_[u].xOffset * scale + g.left;
-        const float y1 = baseline + shaped_[u].yOffset * scale + g.top;
+        const float x0 = x + c.xOffset * scale + g.left;
+        const float y1 = baseline + c.yOffset * scale + g.top;
         const float x1 = x0 + g.width;
         const float y0 = y1 - g.height;
         q.corners[0] = {x0, y0};

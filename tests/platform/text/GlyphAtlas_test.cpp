@@ -110,6 +110,39 @@ TEST_F(GlyphAtlasTest, GrowsThenStartsANewPageAndTellsItsListeners) {
     EXPECT_EQ(told, before) << "a listener that went hears nothing";
 }
 
+TEST_F(GlyphAtlasTest, EveryGlyphIdIsKeptOnceWhereverItLies) {
+    // Ids beyond what fonts number (drawn empty) are kept like any other; ids in between
+    // grow the table without disturbing the ones found before.
+    GlyphAtlas atlas;
+    const std::uint32_t han = GlyphOf(*face, U'中');
+    const struct {
+        std::uint32_t glyph;
+        int size;
+        bool isNew;
+    } cases[] = {
+        {han, 20, true},     {0xFFFF, 20, true},   {0x10000, 20, true}, {0xFFFFFFF0u, 20, true},
+        {han, 20, false},    {0x10000, 20, false}, {0xFFFF, 20, false}, {0xFFFFFFF0u, 20, false},
+        {0x10000, 21, true}, {1, 20, true},        {han, 21, true},     {han, 20, false},
+    };
+    const AtlasGlyph first = *atlas.Find(*face, han, 20, FontStyle::Normal);
+    atlas = GlyphAtlas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.glyph << " at " << c.size);
+        const std::size_t count = atlas.glyphCount();
+        const AtlasGlyph* g = atlas.Find(*face, c.glyph, c.size, FontStyle::Normal);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(atlas.glyphCount(), count + (c.isNew ? 1 : 0));
+        if (c.glyph == han && c.size == 20) {
+            EXPECT_EQ(g->rect.x, first.rect.x);
+            EXPECT_EQ(g->rect.y, first.rect.y);
+            EXPECT_EQ(g->rect.width, first.rect.width);
+            EXPECT_EQ(g->rect.height, first.rect.height);
+        } else if (c.glyph >= 0xFFFF) {
+            EXPECT_TRUE(g->rect.empty()) << "no such glyph: no ink";
+        }
+    }
+}
+
 TEST_F(GlyphAtlasTest, AGlyphLargerThanAPageIsNotDrawn) {
     GlyphAtlas atlas(16, 32);
     EXPECT_EQ(atlas.Find(*face, GlyphOf(*face, U'中'), 200, FontStyle::Normal), nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,84 @@ TEST_F(TextGeneratorTest, TruncationDropsLinesThatDoNotFitButKeepsTheirQuads) {
     ASSERT_TRUE(g.Populate("一二三四五六", s, &atlas));
     EXPECT_EQ(g.lineCount(), 3);
     EXPECT_TRUE(g.characters()[5].drawn);
+}
+
+TEST_F(TextGeneratorTest, TheAtlasDrawsEachShownGlyphOncePerStyle) {
+    // Characters repeat, in several styles, some on lines cut off: the atlas gets the
+    // distinct glyphs of the shown lines, and units of one glyph and style share a rect.
+    const float h = LineHeight(20);
+    const struct {
+        std::string text;
+        Rect rect;
+        std::size_t drawn;  // glyphs new to a fresh atlas
+    } cases[] = {
+        {"中文中文中", Rect(0, 0, 1000, 1000), 2},
+        {"中<b>中</b>中", Rect(0, 0, 1000, 1000), 2},
+        {"<i>中</i><b>中</b>中<b>中文</b><i>文</i>", Rect(0, 0, 1000, 1000), 5},
+        {"a b  a\nb", Rect(0, 0, 1000, 1000), 2},
+        {"一二一二三四", Rect(0, 0, 41, h * 2 + 1), 2},
+        {"一二三一四五", Rect(0, 0, 41, h + 1), 2},
+        {"<size=30>中</size>中<b>中</b>", Rect(0, 0, 1000, 1000), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GlyphAtlas fresh;
+        TextSettings s = base;
+        s.rect = c.rect;
+        TextGenerator g;
+        ASSERT_TRUE(g.Populate(c.text, s, &fresh));
+        EXPECT_EQ(fresh.glyphCount(), c.drawn);
+        // Every drawn quad's texture rect is one of the atlas's, at most drawn distinct.
+        std::vector<std::pair<float, float>> corners;
+        for (const CharacterQuad& q : g.characters()) {
+            if (q.drawn) {
+                const std::pair<float, float> uv{q.uv[0].x, q.uv[0].y};
+                if (std::find(corners.begin(), corners.end(), uv) == corners.end()) {
+                    corners.push_back(uv);
+                }
+            }
+        }
+        EXPECT_EQ(corners.size(), c.drawn);
+    }
+}
+
+TEST_F(TextGeneratorTest, ALineIsAsWideAsItsTextUpToItsLastInk) {
+    // Right-aligned, each line starts its own width left of the edge; spaces and tags
+    // at its end take no part, a tag at a break stays on the line it closes.
+    const struct {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;  // each line's text as measured alone
+    } cases[] = {
+        {"ab cd", Width("ab c") - 1, {"ab", "cd"}},
+        {"ab   cd", Width("ab c") - 1, {"ab", "cd"}},
+        {"<b>ab</b> <i>cd</i>", Width("ab c") - 1, {"<b>ab</b>", "<i>cd</i>"}},
+        {"ab  \ncd  \n", 1000, {"ab", "cd", ""}},
+        {"中文中文", 41, {"中文", "中文"}},
+        {"中文，中文", 61, {"中文，", "中文"}},
+        {"中文，中文", 41, {"中", "文，", "中文"}},
+        {"abcdef", Width("abc") + 1, {"abc", "def"}},
+        {"  ", 1000, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextSettings s = base;
+        s.rect = Rect(0, 0, c.width, 1000);
+        s.alignment = TextAnchor::UpperRight;
+        TextGenerator g;
+        ASSERT_TRUE(g.Populate(c.text, s, nullptr));
+        ASSERT_EQ(g.lineCount(), static_cast<int>(c.lines.size()));
+        float widest = 0;
+        for (std::size_t l = 0; l < c.lines.size(); ++l) {
+            const float w = Width(c.lines[l]);
+            widest = std::max(widest, w);
+            const auto first = static_cast<std::size_t>(g.lines()[l].startCharIdx);
+            if (first < g.characters().size()) {  // an empty last line has no character
+                EXPECT_FLOAT_EQ(g.characters()[first].cursorX, c.width - w) << "line " << l;
+            }
+        }
+        EXPECT_FLOAT_EQ(g.extents().x, widest);
+    }
 }
 
 TEST_F(TextGeneratorTest, OneQuadPerUtf16CodeUnit) {
