@@ -93,15 +93,14 @@ Gpu& SharedGpu() {
     return gpu;
 }
 
+// The pass as the renderer keeps it: its storage lives from frame to frame.
 struct UiFrame {
     platform::draw::TextureCache textures;
-    std::vector<DrawBatch> batches;
+    platform::draw::CanvasPass pass;
     void Run(Gpu& gpu) {
-        batches.clear();
-        platform::draw::AppendCanvasBatches(platform::ui::CanvasDrawList::Build(), textures, kSize,
-                                            kSize, batches);
+        pass.Build(textures, kSize, kSize);
         gpu.device.BeginFrame();
-        gpu.device.Draw(batches);
+        gpu.device.Draw(pass.batches());
         glFinish();
     }
 };
@@ -153,16 +152,16 @@ void Baseline_Sprites(benchmark::State& state) {
     UiFrame frame;
     frame.Run(gpu);
     DrawBatch quads;
-    for (const DrawBatch& b : frame.batches) {
+    for (const DrawBatch& b : frame.pass.batches()) {
         const auto base = static_cast<std::uint32_t>(quads.vertices.size());
         quads.vertices.insert(quads.vertices.end(), b.vertices.begin(), b.vertices.end());
         for (const std::uint32_t i : b.indices) {
             quads.indices.push_back(base + i);
         }
     }
-    const GLuint texture = frame.batches.empty() || frame.batches[0].texture == nullptr
-                               ? 0
-                               : frame.batches[0].texture->id();
+    const auto uiBatches = frame.pass.batches();
+    const GLuint texture =
+        uiBatches.empty() || uiBatches[0].texture == nullptr ? 0 : uiBatches[0].texture->id();
     const auto viewProjection = platform::gpu::Mat4::PixelSpace(kSize, kSize);
 
     const GLuint program = glCreateProgram();
@@ -254,7 +253,7 @@ void Ours_Bag(benchmark::State& state) {
         frame.Run(gpu);
     }
     state.counters["drawCalls"] = gpu.device.stats().drawCalls;
-    state.counters["batches"] = static_cast<double>(frame.batches.size());
+    state.counters["batches"] = static_cast<double>(frame.pass.batches().size());
 }
 
 // Real time: llvmpipe rasterises on threads of its own.

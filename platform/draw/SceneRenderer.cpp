@@ -133,16 +133,25 @@ SceneRenderer::CameraView SceneRenderer::ViewOf(const Camera& camera, int width,
 }
 
 void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
-    std::vector<const Camera*> cameras;
+    cameras_.clear();
     ForEachActive<Camera>([&](Camera* c) {
         if (c->isActiveAndEnabled()) {
-            cameras.push_back(c);
+            cameras_.push_back(c);
         }
     });
-    std::stable_sort(cameras.begin(), cameras.end(),
+    std::stable_sort(cameras_.begin(), cameras_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (const Camera* camera : cameras) {
+    if (drawCanvases_) {
+        canvases_.Build(textures_, width, height);
+    }
+    for (const Camera* camera : cameras_) {
         DrawCamera(device, *camera, width, height);
+        if (drawCanvases_) {
+            DrawCanvases(device, camera, width, height);
+        }
+    }
+    if (drawCanvases_) {
+        DrawCanvases(device, nullptr, width, height);
     }
     if (uiPass_) {
         batches_.clear();
@@ -151,6 +160,37 @@ void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
         device.Draw(batches_);
     }
     textures_.Sweep();
+}
+
+void SceneRenderer::DrawCanvases(gpu::GpuDevice& device, const Camera* camera, int width,
+                                 int height) {
+    const auto batches = canvases_.batches();
+    const auto seenBy = canvases_.cameras();
+    // A batch goes with its camera when that camera drew this frame, else over them all.
+    auto drawnWith = [&](std::size_t i) -> const Camera* {
+        const Camera* c = seenBy[i];
+        return c != nullptr && std::find(cameras_.begin(), cameras_.end(), c) != cameras_.end()
+                   ? c
+                   : nullptr;
+    };
+    bool viewportSet = false;
+    for (std::size_t i = 0; i < batches.size();) {
+        if (drawnWith(i) != camera) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < batches.size() && drawnWith(end) == camera) {
+            ++end;
+        }
+        if (!viewportSet) {
+            // Camera canvases carry their viewport in their matrices.
+            device.SetViewport({0, 0, static_cast<float>(width), static_cast<float>(height)});
+            viewportSet = true;
+        }
+        device.Draw(batches.subspan(i, end - i));
+        i = end;
+    }
 }
 
 void SceneRenderer::RenderCamera(gpu::GpuDevice& device, const Camera& camera,

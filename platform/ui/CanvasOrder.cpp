@@ -29,11 +29,19 @@ void Collect(scene::GameObject* go, bool underCanvas, std::vector<Canvas*>& out)
 
 std::vector<Canvas*> SortedCanvasGroups() {
     std::vector<Canvas*> groups;
+    std::vector<scene::GameObject*> roots;
+    SortedCanvasGroups(groups, roots);
+    return groups;
+}
+
+void SortedCanvasGroups(std::vector<Canvas*>& groups, std::vector<scene::GameObject*>& roots) {
+    groups.clear();
     auto* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
-        return groups;
+        return;
     }
-    for (scene::GameObject* root : world->AllRoots()) {
+    world->AllRoots(roots);
+    for (scene::GameObject* root : roots) {
         Collect(root, false, groups);
     }
     auto key = [](Canvas* c) {
@@ -42,9 +50,17 @@ std::vector<Canvas*> SortedCanvasGroups() {
         const bool overlay = c->rootCanvas()->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
         return std::make_tuple(overlay, c->renderSortingLayerValue(), c->sortingOrder);
     };
-    std::stable_sort(groups.begin(), groups.end(),
-                     [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
-    return groups;
+    // Insertion sort: stable without the scratch buffer stable_sort allocates, and the
+    // groups are few and mostly in order already.
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+        Canvas* c = groups[i];
+        const auto k = key(c);
+        std::size_t j = i;
+        for (; j > 0 && k < key(groups[j - 1]); --j) {
+            groups[j] = groups[j - 1];
+        }
+        groups[j] = c;
+    }
 }
 
 }  // namespace platform::ui

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+namespace platform::scene {
+class GameObject;
+}
+
 namespace platform::ui {
 
 class Canvas;
@@ -11,5 +15,8 @@ class Canvas;
 // (or placed in the world) first, overlay canvases on top; then by sorting layer, then
 // sorting order; ties keep tree order.
 std::vector<Canvas*> SortedCanvasGroups();
+// The same into out, reusing its storage and that of roots (scratch for the world's
+// roots), so a per-frame caller allocates nothing.
+void SortedCanvasGroups(std::vector<Canvas*>& out, std::vector<scene::GameObject*>& roots);
 
 }  // namespace platform::ui
