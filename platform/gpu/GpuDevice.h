@@ -58,8 +58,7 @@ class GpuDevice {
     unsigned ibo_ = 0;
     std::size_t vboCapacity_ = 0;
     std::size_t iboCapacity_ = 0;
-    std::vector<GpuVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> indices_;  // a batch's indices, made safe
     math::Rect viewport_;
     Stats stats_;
 };

@@ -97,8 +97,9 @@ bool WritesStencil(const StencilState& s) {
 // Walks one sorting group's tree into the list.
 class DrawListBuilder {
   public:
-    DrawListBuilder(std::vector<CanvasDrawItem>& out, Canvas& group, int renderOrder)
-        : out_(out), group_(group) {
+    DrawListBuilder(std::vector<CanvasDrawItem>& out, Canvas& group, int renderOrder,
+                    UiComponentKinds& kinds)
+        : out_(out), group_(group), kinds_(kinds) {
         Canvas* root = group.rootCanvas();
         base_.canvas = &group;
         base_.rootCanvas = root;
@@ -167,14 +168,15 @@ class DrawListBuilder {
         CanvasGroup* canvasGroup = nullptr;
         for (const auto& component : go->components()) {
             scene::Component* c = component.get();
-            if (auto* g = dynamic_cast<Graphic*>(c)) {
-                graphic = graphic != nullptr ? graphic : g;
-            } else if (auto* m = dynamic_cast<Mask*>(c)) {
-                mask = mask != nullptr ? mask : m;
-            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
-                canvas = canvas != nullptr ? canvas : cv;
-            } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-                canvasGroup = canvasGroup != nullptr ? canvasGroup : cg;
+            const std::uint8_t kind = kinds_.Of(*c);
+            if ((kind & UiComponentKinds::kGraphic) != 0) {
+                graphic = graphic != nullptr ? graphic : static_cast<Graphic*>(c);
+            } else if ((kind & UiComponentKinds::kMask) != 0) {
+                mask = mask != nullptr ? mask : static_cast<Mask*>(c);
+            } else if ((kind & UiComponentKinds::kCanvas) != 0) {
+                canvas = canvas != nullptr ? canvas : static_cast<Canvas*>(c);
+            } else if ((kind & UiComponentKinds::kCanvasGroup) != 0) {
+                canvasGroup = canvasGroup != nullptr ? canvasGroup : static_cast<CanvasGroup*>(c);
             }
         }
         if (canvas != nullptr && canvas != &group_ && canvas->isActiveAndEnabled() &&
@@ -206,6 +208,7 @@ class DrawListBuilder {
 
     std::vector<CanvasDrawItem>& out_;
     Canvas& group_;
+    UiComponentKinds& kinds_;
     CanvasDrawItem base_;
     math::Matrix4x4 toRoot_;
     bool checkPlane_ = false;
@@ -219,9 +222,9 @@ CanvasDrawList CanvasDrawList::Build() {
 
 void CanvasDrawList::Build(CanvasDrawList& list) {
     list.items_.clear();
-    SortedCanvasGroups(list.groups_, list.roots_);
+    SortedCanvasGroups(list.groups_, list.order_);
     for (std::size_t i = 0; i < list.groups_.size(); ++i) {
-        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i)).Run();
+        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i), list.order_.kinds).Run();
     }
     list.Reorder();
 }

@@ -7,6 +7,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
+#include "platform/ui/CanvasOrder.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace platform::assets {
@@ -15,9 +16,6 @@ class Texture;
 }  // namespace platform::assets
 namespace platform::render {
 class Camera;
-}
-namespace platform::scene {
-class GameObject;
 }
 
 namespace platform::ui {
@@ -138,7 +136,7 @@ class CanvasDrawList {
     std::vector<CanvasDrawItem> items_;
     // Scratch kept between builds.
     std::vector<Canvas*> groups_;
-    std::vector<scene::GameObject*> roots_;
+    CanvasOrderScratch order_;
     std::vector<Run> runs_;
     std::vector<int> next_;
     std::vector<CanvasDrawItem> reordered_;

@@ -10,11 +10,21 @@
 namespace platform::ui {
 
 namespace {
-void Collect(scene::GameObject* go, bool underCanvas, std::vector<Canvas*>& out) {
+Canvas* CanvasOf(const scene::GameObject& go, UiComponentKinds& kinds) {
+    for (const auto& component : go.components()) {
+        if ((kinds.Of(*component) & UiComponentKinds::kCanvas) != 0) {
+            return static_cast<Canvas*>(component.get());
+        }
+    }
+    return nullptr;
+}
+
+void Collect(scene::GameObject* go, bool underCanvas, std::vector<Canvas*>& out,
+             UiComponentKinds& kinds) {
     if (!go->activeInHierarchy()) {
         return;
     }
-    if (auto* c = go->GetComponent<Canvas>(); c != nullptr && c->isActiveAndEnabled()) {
+    if (auto* c = CanvasOf(*go, kinds); c != nullptr && c->isActiveAndEnabled()) {
         if (!underCanvas || c->overrideSorting) {
             out.push_back(c);
         }
@@ -22,27 +32,27 @@ void Collect(scene::GameObject* go, bool underCanvas, std::vector<Canvas*>& out)
     }
     const scene::Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        Collect(t->GetChild(i)->gameObject(), underCanvas, out);
+        Collect(t->GetChild(i)->gameObject(), underCanvas, out, kinds);
     }
 }
 }  // namespace
 
 std::vector<Canvas*> SortedCanvasGroups() {
     std::vector<Canvas*> groups;
-    std::vector<scene::GameObject*> roots;
-    SortedCanvasGroups(groups, roots);
+    CanvasOrderScratch scratch;
+    SortedCanvasGroups(groups, scratch);
     return groups;
 }
 
-void SortedCanvasGroups(std::vector<Canvas*>& groups, std::vector<scene::GameObject*>& roots) {
+void SortedCanvasGroups(std::vector<Canvas*>& groups, CanvasOrderScratch& scratch) {
     groups.clear();
     auto* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
         return;
     }
-    world->AllRoots(roots);
-    for (scene::GameObject* root : roots) {
-        Collect(root, false, groups);
+    world->AllRoots(scratch.roots);
+    for (scene::GameObject* root : scratch.roots) {
+        Collect(root, false, groups, scratch.kinds);
     }
     auto key = [](Canvas* c) {
         // An overlay canvas draws over every camera's picture; its nested override
