@@ -160,9 +160,8 @@ void Baseline_Sprites(benchmark::State& state) {
         }
     }
     const auto uiBatches = frame.pass.batches();
-    const GLuint texture = uiBatches.empty() || uiBatches[0].texture == nullptr
-                               ? 0
-                               : uiBatches[0].texture->id();
+    const GLuint texture =
+        uiBatches.empty() || uiBatches[0].texture == nullptr ? 0 : uiBatches[0].texture->id();
     const auto viewProjection = platform::gpu::Mat4::PixelSpace(kSize, kSize);
 
     const GLuint program = glCreateProgram();

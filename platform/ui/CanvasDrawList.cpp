@@ -224,7 +224,8 @@ void CanvasDrawList::Build(CanvasDrawList& list) {
     list.items_.clear();
     SortedCanvasGroups(list.groups_, list.order_);
     for (std::size_t i = 0; i < list.groups_.size(); ++i) {
-        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i), list.order_.kinds).Run();
+        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i), list.order_.kinds)
+            .Run();
     }
     list.Reorder();
 }

@@ -85,6 +85,80 @@ TEST_F(CanvasDrawListTest, ConsecutiveItemsOfOneTextureMaterialClipAndStencilSha
     }
 }
 
+// An item joins an earlier batch of its key only past items it does not overlap, and
+// never past a stencil mask: what is on top stays on top.
+TEST_F(CanvasDrawListTest, ItemsMoveBackToAnEarlierBatchOfTheirKeyOnlyPastWhatTheyDoNotOverlap) {
+    platform::assets::Texture atlas("atlas", 4, 4, {});
+    platform::assets::Texture font("font", 4, 4, {});
+    struct Element {
+        char kind;  // 'A' atlas, 'F' font, 'P' plain colour, 'M' plain colour masking
+        float x, y, w, h;
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> elements;
+        std::vector<int> order;  // the elements' indices as drawn (a mask twice)
+        std::vector<int> batchSizes;
+    } cases[] = {
+        {"two cells, each a frame under its count",
+         {{'A', 10, 10, 8, 8}, {'F', 10, 10, 8, 8}, {'A', 30, 10, 8, 8}, {'F', 30, 10, 8, 8}},
+         {0, 2, 1, 3},
+         {2, 2}},
+        {"a count reaching over the next cell stays over it",
+         {{'A', 10, 10, 8, 8}, {'F', 20, 10, 16, 8}, {'A', 30, 10, 8, 8}},
+         {0, 1, 2},
+         {1, 1, 1}},
+        {"past several batches it does not overlap",
+         {{'A', 10, 10, 8, 8}, {'F', 30, 10, 8, 8}, {'P', 50, 10, 8, 8}, {'A', 70, 10, 8, 8}},
+         {0, 3, 1, 2},
+         {2, 1, 1}},
+        {"stopped by an overlapping item of a third key",
+         {{'A', 10, 10, 8, 8}, {'F', 30, 10, 8, 8}, {'P', 70, 10, 8, 8}, {'A', 72, 12, 8, 8}},
+         {0, 1, 2, 3},
+         {1, 1, 1, 1}},
+        {"edges that only touch do not overlap",
+         {{'A', 10, 10, 8, 8}, {'F', 18, 10, 8, 8}, {'A', 26, 10, 8, 8}},
+         {0, 2, 1},
+         {2, 1}},
+        {"never past a stencil mask, however far",
+         {{'A', 10, 10, 8, 8}, {'M', 50, 50, 8, 8}, {'A', 90, 90, 8, 8}},
+         {0, 1, 1, 2},
+         {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        GameObject* panel = GameObject::Create("panel", GameObject::TransformKind::Rect);
+        panel->transform()->SetParent(canvas->transform(), false);
+        std::vector<platform::ui::Graphic*> graphics;
+        for (std::size_t i = 0; i < c.elements.size(); ++i) {
+            const Element& e = c.elements[i];
+            auto* g =
+                wltest::MakeGraphic<Textured>("g" + std::to_string(i), panel, e.x, e.y, e.w, e.h);
+            g->texture = e.kind == 'A' ? &atlas : e.kind == 'F' ? &font : nullptr;
+            if (e.kind == 'M') {
+                g->gameObject()->AddComponent<platform::ui::Mask>();
+            }
+            graphics.push_back(g);
+        }
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        std::vector<int> order;
+        for (const auto& item : list.items()) {
+            for (std::size_t i = 0; i < graphics.size(); ++i) {
+                if (item.graphic == graphics[i]) {
+                    order.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        EXPECT_EQ(order, c.order) << c.name;
+        std::vector<int> sizes;
+        for (const auto& b : list.BuildBatches()) {
+            sizes.push_back(b.itemCount);
+        }
+        EXPECT_EQ(sizes, c.batchSizes) << c.name;
+        GameObject::DestroyImmediate(panel);
+    }
+}
+
 TEST_F(CanvasDrawListTest, CanvasGroupAlphaMultipliesIntoTheItemWithoutRebuildingTheMesh) {
     const struct {
         const char* name;
