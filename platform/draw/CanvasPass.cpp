@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/draw/SceneRenderer.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
@@ -118,9 +119,16 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
         const auto base = static_cast<std::uint32_t>(batch.vertices.size());
         const math::Color& tint = item.colorMultiplier;
         const math::Matrix4x4& m = item.localToWorld;
+        // Point sampling reads whole texels: only filtered sampling needs the clamp.
+        const bool clampUv = item.uvClamped && batch.texture != nullptr &&
+                             batch.texture->filter() == gpu::TextureFilter::Linear;
+        const math::Vector4 uvBox =
+            clampUv ? item.uvClamp : math::Vector4{-INFINITY, -INFINITY, INFINITY, INFINITY};
         for (const ui::UIVertex& v : item.mesh->vertices) {
             const math::Vector3 p = m.MultiplyPoint3x4(v.position);
-            batch.vertices.push_back({p.x, p.y, p.z, v.uv0.x, v.uv0.y, Byte(v.color.r * tint.r),
+            const float u = std::clamp(v.uv0.x, uvBox.x, uvBox.z);
+            const float w = std::clamp(v.uv0.y, uvBox.y, uvBox.w);
+            batch.vertices.push_back({p.x, p.y, p.z, u, w, Byte(v.color.r * tint.r),
                                       Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
                                       Byte(v.color.a * tint.a)});
         }

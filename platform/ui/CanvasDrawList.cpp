@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/scene/GameObject.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/CanvasOrder.h"
 #include "platform/ui/CanvasSpace.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 
 namespace platform::ui {
@@ -126,8 +129,30 @@ class DrawListBuilder {
                g->rectTransform() != nullptr && !g->mesh().vertices.empty();
     }
 
-    void Emit(Graphic& g, CanvasDrawItem::Kind kind, const math::Matrix4x4& world, float alpha,
-              StencilState stencil) {
+    // A packed sprite's texture coordinates half a texel in on each side (to its middle
+    // when it is narrower than a texel).
+    static void ClampToSprite(const Image& image, CanvasDrawItem& item) {
+        const assets::Sprite* sprite = image.activeSprite();
+        const assets::Texture* page = sprite != nullptr ? sprite->texture.get() : nullptr;
+        if (page == nullptr || page != item.texture || !sprite->packed() || page->width <= 0 ||
+            page->height <= 0) {
+            return;
+        }
+        const math::Vector4 uv = sprite->outerUV();
+        auto inset = [](float lo, float hi, float half, float& a, float& b) {
+            a = lo + half;
+            b = hi - half;
+            if (a > b) {
+                a = b = (lo + hi) / 2;
+            }
+        };
+        inset(uv.x, uv.z, 0.5f / static_cast<float>(page->width), item.uvClamp.x, item.uvClamp.z);
+        inset(uv.y, uv.w, 0.5f / static_cast<float>(page->height), item.uvClamp.y, item.uvClamp.w);
+        item.uvClamped = true;
+    }
+
+    void Emit(Graphic& g, const Image* image, CanvasDrawItem::Kind kind,
+              const math::Matrix4x4& world, float alpha, StencilState stencil) {
         CanvasDrawItem& item = out_.emplace_back(base_);
         item.kind = kind;
         item.graphic = &g;
@@ -140,6 +165,10 @@ class DrawListBuilder {
         item.clipRect = g.clipRect();
         item.clipSoftness = g.clipSoftness();
         item.stencil = stencil;
+        item.uvClamped = false;
+        if (image != nullptr) {
+            ClampToSprite(*image, item);
+        }
         const math::Matrix4x4 toRoot = toRoot_ * world;
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         bool planar = true;
@@ -163,6 +192,7 @@ class DrawListBuilder {
         }
         // One pass over the components: a cast per component, not per kind looked for.
         Graphic* graphic = nullptr;
+        const Image* image = nullptr;
         const Mask* mask = nullptr;
         Canvas* canvas = nullptr;
         CanvasGroup* canvasGroup = nullptr;
@@ -170,7 +200,11 @@ class DrawListBuilder {
             scene::Component* c = component.get();
             const std::uint8_t kind = kinds_.Of(*c);
             if ((kind & UiComponentKinds::kGraphic) != 0) {
-                graphic = graphic != nullptr ? graphic : static_cast<Graphic*>(c);
+                if (graphic == nullptr) {
+                    graphic = static_cast<Graphic*>(c);
+                    image =
+                        (kind & UiComponentKinds::kImage) != 0 ? static_cast<Image*>(c) : nullptr;
+                }
             } else if ((kind & UiComponentKinds::kMask) != 0) {
                 mask = mask != nullptr ? mask : static_cast<Mask*>(c);
             } else if ((kind & UiComponentKinds::kCanvas) != 0) {
@@ -193,7 +227,7 @@ class DrawListBuilder {
         const bool drawn = Drawable(graphic);
         const scene::Transform* t = go->transform();
         if (drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::Graphic, t->localToWorldMatrix(), alpha,
+            Emit(*graphic, image, CanvasDrawItem::Kind::Graphic, t->localToWorldMatrix(), alpha,
                  masking ? StencilState::WriteMask(inner, mask->showMaskGraphic)
                          : StencilState::TestMasks(depth));
         }
@@ -201,7 +235,7 @@ class DrawListBuilder {
             Visit(t->GetChild(i)->gameObject(), alpha, inner);
         }
         if (masking && drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::MaskClear, t->localToWorldMatrix(), alpha,
+            Emit(*graphic, image, CanvasDrawItem::Kind::MaskClear, t->localToWorldMatrix(), alpha,
                  StencilState::ClearMask(inner));
         }
     }

@@ -62,6 +62,11 @@ struct CanvasDrawItem {
     bool bounded = true;
     assets::Texture* texture = nullptr;    // none: plain colour
     assets::Material* material = nullptr;  // none: the default UI material
+    // A sprite cut out of a larger page: its texture coordinates (xMin, yMin, xMax, yMax)
+    // half a texel in, which filtered sampling stays within so that the neighbours on
+    // the page do not bleed in at its edges.
+    bool uvClamped = false;
+    math::Vector4 uvClamp;
     // Multiplies the vertex colours: the canvas groups' alpha, without rebuilding meshes.
     math::Color colorMultiplier = math::Color::white();
     bool clipEnabled = false;

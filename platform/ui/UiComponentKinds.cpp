@@ -3,6 +3,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 
@@ -21,6 +22,7 @@ std::uint8_t UiComponentKinds::Of(const scene::Component& c) {
     kind |= dynamic_cast<const Canvas*>(&c) != nullptr ? kCanvas : 0;
     kind |= dynamic_cast<const CanvasGroup*>(&c) != nullptr ? kCanvasGroup : 0;
     kind |= dynamic_cast<const RectMask2D*>(&c) != nullptr ? kRectMask2D : 0;
+    kind |= dynamic_cast<const Image*>(&c) != nullptr ? kImage : 0;
     known_.emplace_back(type, kind);
     return kind;
 }

@@ -23,6 +23,7 @@ class UiComponentKinds {
         kCanvas = 4,
         kCanvasGroup = 8,
         kRectMask2D = 16,
+        kImage = 32,
     };
     // The roles of c's concrete class (bits of Kind).
     std::uint8_t Of(const scene::Component& c);

@@ -122,7 +122,8 @@ TEST_F(TextTest, ALinkIsFoundAtAScreenPoint) {
     label->set_text("一二<a href=shop>三四</a>");
     label->set_fontSize(20);
     Frame();
-    const auto [lo, hi] = platform::ui::RectTransformUtility::ScreenBounds(*label->rectTransform(), nullptr);
+    const auto [lo, hi] =
+        platform::ui::RectTransformUtility::ScreenBounds(*label->rectTransform(), nullptr);
     ASSERT_GT(hi.x, lo.x);
     const platform::math::Rect r = label->rectTransform()->rect();
     auto screen = [&](platform::math::Vector2 local) {
