@@ -101,6 +101,8 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
     batch.colorWrite = key.stencil.colorWriteMask != 0;
     batch.clip = false;
     batch.clipRect = {};
+    batch.clipSoftnessX = 0;
+    batch.clipSoftnessY = 0;
     batch.vertices.clear();
     batch.indices.clear();
     batch.vertices.reserve(static_cast<std::size_t>(b.vertexCount));
@@ -114,6 +116,14 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
         if (key.clipEnabled && !batch.clip) {
             batch.clip = true;
             batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
+            // Softness is in the canvas's units: scaled as the clip rect was.
+            const math::Rect& units = item.clipRect;
+            if (units.width > 0 && item.clipSoftness.x > 0) {
+                batch.clipSoftnessX = item.clipSoftness.x * batch.clipRect.width / units.width;
+            }
+            if (units.height > 0 && item.clipSoftness.y > 0) {
+                batch.clipSoftnessY = item.clipSoftness.y * batch.clipRect.height / units.height;
+            }
         }
         const std::size_t count = item.mesh->vertices.size();
         const auto base = static_cast<std::uint32_t>(batch.vertices.size());

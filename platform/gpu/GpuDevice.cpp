@@ -20,6 +20,8 @@ GpuDevice::GpuDevice(const std::string& shaderFolder)
           shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
       white_(GpuTexture::Solid(255, 255, 255, 255)) {
     viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
+    clipRectLocation_ = program_.UniformLocation("uClipRect");
+    clipSoftnessLocation_ = program_.UniformLocation("uClipSoftness");
     glUseProgram(program_.id());
     glUniform1i(program_.UniformLocation("uTexture"), 0);
     glUseProgram(0);
@@ -198,8 +200,13 @@ void GpuDevice::Apply(const DrawBatch& batch) {
         const GLint w = std::max(0, Px(std::ceil(batch.clipRect.xMax()) - x0));
         const GLint h = std::max(0, Px(std::ceil(batch.clipRect.yMax()) - y0));
         glScissor(Px(x0), Px(y0), w, h);
+        const math::Rect& r = batch.clipRect;
+        glUniform4f(clipRectLocation_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
+        glUniform2f(clipSoftnessLocation_, std::max(0.0f, batch.clipSoftnessX),
+                    std::max(0.0f, batch.clipSoftnessY));
     } else {
         glDisable(GL_SCISSOR_TEST);
+        glUniform2f(clipSoftnessLocation_, 0, 0);
     }
     const GLboolean write = batch.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(write, write, write, write);

@@ -52,6 +52,8 @@ class GpuDevice {
 
     ShaderProgram program_;
     int viewProjectionLocation_ = -1;
+    int clipRectLocation_ = -1;
+    int clipSoftnessLocation_ = -1;
     GpuTexture white_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;

@@ -78,3 +78,54 @@ TEST(CanvasPassTest, TheCanvasDrawsWithAlphaScissorAndStencilMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rect mask's softness fades what it clips to nothing at its edge, in the canvas's
+// units (here scaled two pixels to the unit), and leaves the middle and hard edges alone.
+TEST(CanvasPassTest, ASoftRectMaskFadesAlphaInsideItsEdges) {
+    constexpr int kSize = 64;
+    wltest::HeadlessGpu gpu(kSize, kSize);
+    if (!gpu.context) {
+        GTEST_SKIP() << gpu.error;
+    }
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    auto* canvas = wltest::MakeCanvas("Canvas", 0);
+    canvas->set_scaleFactor(2);
+    // In units: the clip covers x 8..24 (pixels 16..48), the whole height.
+    auto* clip = wltest::MakeGraphic("clip", canvas->gameObject(), 16, 16, 16, 32);
+    clip->set_color({0, 0, 0, 0});
+    clip->gameObject()->AddComponent<platform::ui::RectMask2D>()->softness = {4, 0};
+    wltest::MakeGraphic("white", clip->gameObject(), 8, 16, 32, 32)->set_color({1, 1, 1, 1});
+    player.Step(1.0 / 30);
+
+    platform::draw::TextureCache textures;
+    std::vector<platform::gpu::DrawBatch> batches;
+    platform::draw::AppendCanvasBatches(platform::ui::CanvasDrawList::Build(), textures, kSize,
+                                        kSize, batches);
+    gpu.device->Clear(true, {0, 0, 0, 1}, true, true);
+    gpu.device->Draw(batches);
+    const RgbaImage image = gpu.context->ReadPixels();
+
+    // Eight pixels of fade: a pixel centre d pixels inside the edge shows d / 8 of white.
+    const struct {
+        const char* what;
+        int x, y;
+        int grey;
+    } cases[] = {
+        {"the left edge's first column", 16, 32, 16},
+        {"half way into the left fade", 19, 32, 112},
+        {"past the fade", 24, 32, 255},
+        {"the middle", 32, 32, 255},
+        {"the right edge's last column", 47, 32, 16},
+        {"the bottom edge, not soft", 32, 0, 255},
+        {"outside the clip", 12, 32, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Pixel(image, c.x, c.y)[0], c.grey, 3) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // Fixture UI scenes drawn headless and compared with golden images: sliced and filled
 // images, text alignment and wrapping, a masked scroll view, canvases in sorting order
-// and sprites of one atlas page (without their neighbours bleeding in). Each also checks a few pixels as numbers, so a golden
-// written from a wrong picture cannot pass unnoticed.
+// and sprites of one atlas page (without their neighbours bleeding in). Each also checks a few
+// pixels as numbers, so a golden written from a wrong picture cannot pass unnoticed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
