@@ -8,6 +8,7 @@
 #include "platform/assets/Material.h"
 #include "platform/assets/Texture.h"
 #include "platform/loop/Player.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -155,6 +156,49 @@ TEST_F(CanvasDrawListTest, ItemsMoveBackToAnEarlierBatchOfTheirKeyOnlyPastWhatTh
             sizes.push_back(b.itemCount);
         }
         EXPECT_EQ(sizes, c.batchSizes) << c.name;
+        GameObject::DestroyImmediate(panel);
+    }
+}
+
+// Under a camera, an item that leaves the canvas's plane (turned about y) has no known
+// place on screen from its plane bounds: it stays where the hierarchy put it.
+TEST_F(CanvasDrawListTest, UnderACameraAnItemOutOfTheCanvasPlaneNeverMoves) {
+    platform::assets::Texture atlas("atlas", 4, 4, {});
+    platform::assets::Texture font("font", 4, 4, {});
+    auto* eye = GameObject::Create("eye")->AddComponent<platform::render::Camera>();
+    eye->transform()->set_position({0, 0, -10});
+    canvas->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = eye;
+    const struct {
+        const char* name;
+        float turn;  // degrees about y of the last item
+        std::vector<int> order;
+    } cases[] = {
+        {"flat: moves back", 0, {0, 2, 1}},
+        {"turned: stays", 40, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        GameObject* panel = GameObject::Create("panel", GameObject::TransformKind::Rect);
+        panel->transform()->SetParent(canvas->transform(), false);
+        std::vector<platform::ui::Graphic*> graphics;
+        const float xs[] = {20, 60, 100};
+        for (int i = 0; i < 3; ++i) {
+            auto* g = wltest::MakeGraphic<Textured>("g", panel, xs[i], 20, 16, 16);
+            g->texture = i == 1 ? &font : &atlas;
+            graphics.push_back(g);
+        }
+        graphics[2]->transform()->set_localEulerAngles({0, c.turn, 0});
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        std::vector<int> order;
+        for (const auto& item : list.items()) {
+            for (std::size_t i = 0; i < graphics.size(); ++i) {
+                if (item.graphic == graphics[i]) {
+                    order.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        EXPECT_EQ(order, c.order) << c.name;
         GameObject::DestroyImmediate(panel);
     }
 }
