@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/render/SpriteRenderer.h"
@@ -90,6 +94,29 @@ bool SpriteQuad(const SpriteRenderer& r, gpu::GpuVertex (&quad)[4]) {
                    Byte(r.color.a)};
     }
     return true;
+}
+
+// A sprite cut out of an atlas page, sampled with filtering, keeps its texture
+// coordinates half a texel inside its rect so that its neighbours do not bleed in.
+void ClampToSprite(const assets::Sprite& sprite, const gpu::GpuTexture& texture,
+                   gpu::GpuVertex (&quad)[4]) {
+    const assets::Texture* page = sprite.texture.get();
+    if (!sprite.packed() || texture.filter() != gpu::TextureFilter::Linear || page == nullptr ||
+        page->width <= 0 || page->height <= 0) {
+        return;
+    }
+    const math::Vector4 uv = sprite.outerUV();
+    auto inset = [](float lo, float hi, float half) {
+        const float a = lo + half;
+        const float b = hi - half;
+        return a <= b ? std::pair{a, b} : std::pair{(lo + hi) / 2, (lo + hi) / 2};
+    };
+    const auto [u0, u1] = inset(uv.x, uv.z, 0.5f / static_cast<float>(page->width));
+    const auto [v0, v1] = inset(uv.y, uv.w, 0.5f / static_cast<float>(page->height));
+    for (gpu::GpuVertex& v : quad) {
+        v.u = std::clamp(v.u, u0, u1);
+        v.v = std::clamp(v.v, v0, v1);
+    }
 }
 
 // True when all four corners lie beyond one edge of the clip volume.
@@ -251,6 +278,7 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
             continue;
         }
         const gpu::GpuTexture* texture = &textures_.Get(*item.renderer->sprite->texture.get());
+        ClampToSprite(*item.renderer->sprite.get(), *texture, quad);
         // Neighbours in the drawing order that share a texture share a draw call.
         if (batches_.empty() || batches_.back().texture != texture) {
             gpu::DrawBatch batch;

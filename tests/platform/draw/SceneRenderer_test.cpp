@@ -237,6 +237,8 @@ TEST_F(SceneRendererTest, AnAtlasSpriteDrawsItsOwnRectAroundItsPivot) {
     } cases[] = {
         {60, 44, {0, 0, 255, 255}},  // inside: blue only, no other quarter
         {64, 48, {0, 0, 255, 255}},
+        {79, 44, {0, 0, 255, 255}},  // its edges: the neighbour quarters do not bleed in
+        {60, 63, {0, 0, 255, 255}},
         {44, 44, {0, 0, 0, 255}},  // left of the pivot: a centred sprite would cover it
         {60, 28, {0, 0, 0, 255}},  // below it
     };
