@@ -33,13 +33,13 @@ struct SpriteItem {
 };
 
 template <class T, class F>
-void ForEachActive(F&& visit) {
+void ForEachActive(std::vector<scene::GameObject*>& roots, std::vector<T*>& found, F&& visit) {
     scene::World* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
         return;
     }
-    std::vector<T*> found;
-    for (scene::GameObject* root : world->AllRoots()) {
+    world->AllRoots(roots);
+    for (scene::GameObject* root : roots) {
         root->ForEachInTree(
             [&](scene::GameObject& go) {
                 found.clear();
@@ -141,6 +141,20 @@ bool OutsideView(const gpu::Mat4& viewProjection, const gpu::GpuVertex (&quad)[4
 
 }  // namespace
 
+struct SceneRenderer::Scratch {
+    std::vector<scene::GameObject*> roots;
+    std::vector<Camera*> foundCameras;
+    std::vector<SpriteRenderer*> foundSprites;
+    std::vector<SpriteItem> items;
+    std::vector<gpu::DrawBatch> spriteBatches;  // the first spriteBatchCount are drawn
+    std::size_t spriteBatchCount = 0;
+};
+
+SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {}
+SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::SceneRenderer(SceneRenderer&&) noexcept = default;
+SceneRenderer& SceneRenderer::operator=(SceneRenderer&&) noexcept = default;
+
 SceneRenderer::CameraView SceneRenderer::ViewOf(const Camera& camera, int width, int height) {
     const float x0 = std::clamp(camera.rect.x, 0.0f, 1.0f);
     const float y0 = std::clamp(camera.rect.y, 0.0f, 1.0f);
@@ -162,13 +176,21 @@ SceneRenderer::CameraView SceneRenderer::ViewOf(const Camera& camera, int width,
 
 void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
     cameras_.clear();
-    ForEachActive<Camera>([&](Camera* c) {
+    ForEachActive<Camera>(scratch_->roots, scratch_->foundCameras, [&](Camera* c) {
         if (c->isActiveAndEnabled()) {
             cameras_.push_back(c);
         }
     });
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in tree order: an insertion sort is stable without the buffer
+    // stable_sort allocates.
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        const Camera* c = cameras_[i];
+        std::size_t j = i;
+        for (; j > 0 && c->depth < cameras_[j - 1]->depth; --j) {
+            cameras_[j] = cameras_[j - 1];
+        }
+        cameras_[j] = c;
+    }
     if (drawCanvases_) {
         canvases_.Build(textures_, width, height);
     }
@@ -248,8 +270,9 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
 
     const scene::Transform* eye = camera.transform();
     const math::Quaternion toView = math::Quaternion::Inverse(eye->rotation());
-    std::vector<SpriteItem> items;
-    ForEachActive<SpriteRenderer>([&](SpriteRenderer* r) {
+    std::vector<SpriteItem>& items = scratch_->items;
+    items.clear();
+    ForEachActive<SpriteRenderer>(scratch_->roots, scratch_->foundSprites, [&](SpriteRenderer* r) {
         const int layer = r->gameObject()->layer();
         if (!r->enabled || layer < 0 || layer >= 32 || (camera.cullingMask & (1 << layer)) == 0) {
             return;
@@ -271,7 +294,9 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
         return a.treeIndex < b.treeIndex;
     });
 
-    batches_.clear();
+    std::vector<gpu::DrawBatch>& pool = scratch_->spriteBatches;
+    std::size_t& used = scratch_->spriteBatchCount;
+    used = 0;
     for (const SpriteItem& item : items) {
         gpu::GpuVertex quad[4];
         if (!SpriteQuad(*item.renderer, quad) || OutsideView(view.viewProjection, quad)) {
@@ -280,20 +305,24 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
         const gpu::GpuTexture* texture = &textures_.Get(*item.renderer->sprite->texture.get());
         ClampToSprite(*item.renderer->sprite.get(), *texture, quad);
         // Neighbours in the drawing order that share a texture share a draw call.
-        if (batches_.empty() || batches_.back().texture != texture) {
-            gpu::DrawBatch batch;
+        if (used == 0 || pool[used - 1].texture != texture) {
+            if (pool.size() == used) {
+                pool.emplace_back();
+            }
+            gpu::DrawBatch& batch = pool[used++];
+            batch.vertices.clear();
+            batch.indices.clear();
             batch.texture = texture;
             batch.viewProjection = view.viewProjection;
-            batches_.push_back(std::move(batch));
         }
-        gpu::DrawBatch& batch = batches_.back();
+        gpu::DrawBatch& batch = pool[used - 1];
         const auto base = static_cast<std::uint32_t>(batch.vertices.size());
         batch.vertices.insert(batch.vertices.end(), std::begin(quad), std::end(quad));
         for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
             batch.indices.push_back(base + i);
         }
     }
-    device.Draw(batches_);
+    device.Draw(std::span<const gpu::DrawBatch>(pool.data(), used));
 }
 
 }  // namespace platform::draw

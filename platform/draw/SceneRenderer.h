@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/draw/CanvasPass.h"
@@ -26,6 +27,11 @@ class SceneRenderer {
   public:
     // Adds the UI's batches for a target of this size; they are drawn over every camera.
     using UiPass = std::function<void(std::vector<gpu::DrawBatch>& out, int width, int height)>;
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(SceneRenderer&&) noexcept;
+    SceneRenderer& operator=(SceneRenderer&&) noexcept;
 
     struct CameraView {
         math::Rect pixels;  // the viewport, from the target's lower-left corner
@@ -56,6 +62,10 @@ class SceneRenderer {
     CanvasPass canvases_;
     bool drawCanvases_ = false;
     std::vector<const render::Camera*> cameras_;
+    // Per-frame storage kept between frames, so that a frame of an unchanged scene
+    // allocates nothing.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
     UiPass uiPass_;
     std::vector<gpu::DrawBatch> batches_;
 };

@@ -1,5 +1,6 @@
 // The UI pass kept from frame to frame: an unchanged UI rebuilds no mesh and its draw
-// path (draw list, batches, device draw) allocates nothing.
+// path (draw list, batches, device draw) allocates nothing; nor does a whole frame of
+// the scene renderer drawing cameras, their canvases and overlay canvases.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,8 +13,11 @@
 #include "platform/assets/Sprite.h"
 #include "platform/assets/Texture.h"
 #include "platform/draw/CanvasPass.h"
+#include "platform/draw/SceneRenderer.h"
 #include "platform/gpu/Png.h"
 #include "platform/loop/Player.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
@@ -186,6 +190,54 @@ TEST(CanvasPassFramesTest, AnUnchangedFrameRebuildsNoMeshAndItsDrawPathAllocates
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         EXPECT_EQ(graphics[i]->meshBuildCount(), builds[i]) << graphics[i]->gameObject()->name();
     }
+}
+
+TEST(CanvasPassFramesTest, AnUnchangedSceneFrameThroughTheRendererAllocatesNothing) {
+    constexpr int kSize = 64;
+    wltest::HeadlessGpu gpu(kSize, kSize);
+    if (!gpu.context) {
+        GTEST_SKIP() << gpu.error;
+    }
+    platform::loop::Player player;
+    player.application().screenWidth = kSize;
+    player.application().screenHeight = kSize;
+    platform::gpu::RgbaImage pixels(8, 8);
+    platform::assets::Texture page("page", 8, 8, platform::gpu::EncodePng(pixels));
+    platform::assets::Sprite left("left", &page, {0, 0, 4, 8});
+    platform::assets::Sprite right("right", &page, {4, 0, 4, 8});
+
+    auto* eye = GameObject::Create("eye")->AddComponent<platform::render::Camera>();
+    eye->orthographic = true;
+    eye->transform()->set_position({0, 0, -10});
+    auto* back = GameObject::Create("back")->AddComponent<platform::render::SpriteRenderer>();
+    back->sprite = &left;
+    auto* front = GameObject::Create("front")->AddComponent<platform::render::SpriteRenderer>();
+    front->sprite = &right;
+    auto* seen = wltest::MakeCanvas("seen", 0);
+    seen->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceCamera;
+    seen->worldCamera = eye;
+    wltest::MakeGraphic<platform::ui::Image>("band", seen->gameObject(), 32, 32, 40, 8)
+        ->set_sprite(&left);
+    auto* overlay = wltest::MakeCanvas("overlay", 0);
+    wltest::MakeGraphic<platform::ui::Image>("badge", overlay->gameObject(), 8, 8, 8, 8)
+        ->set_sprite(&right);
+
+    platform::draw::SceneRenderer renderer;
+    renderer.set_drawCanvases(true);
+    player.Step(1.0 / 30);
+    for (int i = 0; i < 2; ++i) {
+        renderer.Render(*gpu.device, kSize, kSize);
+    }
+    ASSERT_EQ(renderer.canvasPass().list().items().size(), 2u);
+
+    player.Step(1.0 / 30);
+    std::size_t allocated = 0;
+    {
+        const AllocationScope scope;
+        renderer.Render(*gpu.device, kSize, kSize);
+        allocated = scope.count();
+    }
+    EXPECT_EQ(allocated, 0u);
 }
 
 }  // namespace
