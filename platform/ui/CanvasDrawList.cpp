@@ -90,6 +90,9 @@ BatchKey BatchKey::Of(const CanvasDrawItem& item) {
 namespace {
 // A mesh leaving the canvas plane by more than this is not bounded by its plane rect.
 constexpr float kPlaneSlack = 1e-3f;
+// How many earlier items one item is compared with at most before it stays where it is:
+// keeps a list of many keys from costing a comparison of every pair.
+constexpr int kOverlapBudget = 512;
 
 // Writes the stencil: what draws after it depends on it having drawn first.
 bool WritesStencil(const StencilState& s) {
@@ -277,6 +280,7 @@ void CanvasDrawList::Reorder() {
         if (!runs_.empty() && runs_.back().key == key) {
             target = static_cast<int>(runs_.size()) - 1;
         } else if (!fixed) {
+            int budget = kOverlapBudget;
             for (int r = static_cast<int>(runs_.size()) - 1; r >= 0; --r) {
                 const Run& run = runs_[static_cast<std::size_t>(r)];
                 if (run.rootCanvas != item.rootCanvas) {
@@ -293,7 +297,8 @@ void CanvasDrawList::Reorder() {
                 if (Overlaps(run.bounds, item.bounds)) {
                     for (int j = run.head; j >= 0 && !blocked;
                          j = next_[static_cast<std::size_t>(j)]) {
-                        blocked = Overlaps(items_[static_cast<std::size_t>(j)].bounds, item.bounds);
+                        blocked = --budget < 0 ||
+                                  Overlaps(items_[static_cast<std::size_t>(j)].bounds, item.bounds);
                     }
                 }
                 if (blocked) {
