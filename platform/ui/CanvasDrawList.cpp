@@ -172,7 +172,8 @@ class DrawListBuilder {
         if (image != nullptr) {
             ClampToSprite(*image, item);
         }
-        const math::Matrix4x4 toRoot = toRoot_ * world;
+        // Overlay canvases all lie in the screen's pixels: world space is a common plane.
+        const math::Matrix4x4 toRoot = checkPlane_ ? toRoot_ * world : world;
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         bool planar = true;
         for (const UIVertex& v : item.mesh->vertices) {

@@ -55,7 +55,8 @@ struct CanvasDrawItem {
     Graphic* graphic = nullptr;
     const UIMesh* mesh = nullptr;  // the graphic's mesh as last built, in its rect's space
     math::Matrix4x4 localToWorld;
-    // The mesh's extent in the root canvas's plane, for moving items past each other.
+    // The mesh's extent in the root canvas's plane (world space, the screen's pixels, for
+    // overlay canvases), for moving items past each other.
     math::Rect bounds;
     // False when the mesh leaves the root canvas's plane under a camera: its place on
     // screen is not known from bounds, so it is never moved past.
