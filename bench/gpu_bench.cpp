@@ -13,11 +13,11 @@
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/HeadlessContext.h"
+#include "support/GlesQuadLoop.h"
 
 namespace {
 
 using platform::gpu::DrawBatch;
-using platform::gpu::GpuVertex;
 
 constexpr int kSize = 256;
 constexpr int kQuads = 1000;
@@ -65,70 +65,13 @@ void Ours(benchmark::State& state) {
     state.counters["drawCalls"] = gpu.device.stats().drawCalls;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void Baseline(benchmark::State& state) {
     Gpu& gpu = Shared();
-    const GLuint program = glCreateProgram();
-    const GLuint vs = Compile(GL_VERTEX_SHADER,
-                              "#version 300 es\nuniform mat4 m;\nlayout(location=0) in vec3 p;\n"
-                              "layout(location=1) in vec2 t;\nlayout(location=2) in vec4 c;\n"
-                              "out vec2 vt;\nout vec4 vc;\n"
-                              "void main(){vt=t;vc=c;gl_Position=m*vec4(p,1.0);}\n");
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER,
-                              "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\n"
-                              "in vec2 vt;\nin vec4 vc;\nout vec4 o;\n"
-                              "void main(){vec4 x=vc*texture(s,vt);o=vec4(x.rgb*x.a,x.a);}\n");
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    const auto vbytes = static_cast<GLsizeiptr>(gpu.batch.vertices.size() * sizeof(GpuVertex));
-    const auto ibytes = static_cast<GLsizeiptr>(gpu.batch.indices.size() * sizeof(std::uint32_t));
-    glBufferData(GL_ARRAY_BUFFER, vbytes, nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, nullptr, GL_STREAM_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(20));
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "m"), 1, GL_FALSE,
-                       gpu.batch.viewProjection.m.data());
-    glUniform1i(glGetUniformLocation(program, "s"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gpu.texture.id());
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const wlbench::GlesQuadLoop loop(gpu.batch.vertices, gpu.batch.indices, gpu.texture.id(),
+                                     gpu.batch.viewProjection);
     for (auto _ : state) {
-        // Streamed every frame, as the device does.
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, gpu.batch.vertices.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, gpu.batch.indices.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.batch.indices.size()),
-                       GL_UNSIGNED_INT, nullptr);
-        glFinish();
+        loop.Frame();  // streamed every frame, as the device does
     }
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    glDeleteProgram(program);
 }
 
 // Real time: llvmpipe rasterises on threads of its own.

@@ -24,11 +24,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/Graphics.h"
+#include "support/GlesQuadLoop.h"
 
 namespace {
 
 using platform::gpu::DrawBatch;
-using platform::gpu::GpuVertex;
 using platform::scene::GameObject;
 
 constexpr int kSize = 512;
@@ -93,15 +93,14 @@ Gpu& SharedGpu() {
     return gpu;
 }
 
+// The pass as the renderer keeps it: its storage lives from frame to frame.
 struct UiFrame {
     platform::draw::TextureCache textures;
-    std::vector<DrawBatch> batches;
+    platform::draw::CanvasPass pass;
     void Run(Gpu& gpu) {
-        batches.clear();
-        platform::draw::AppendCanvasBatches(platform::ui::CanvasDrawList::Build(), textures, kSize,
-                                            kSize, batches);
+        pass.Build(textures, kSize, kSize);
         gpu.device.BeginFrame();
-        gpu.device.Draw(batches);
+        gpu.device.Draw(pass.batches());
         glFinish();
     }
 };
@@ -134,13 +133,6 @@ void Ours_Sprites(benchmark::State& state) {
     state.counters["drawCalls"] = gpu.device.stats().drawCalls;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 // The same quads (the UI's own vertices, taken once) streamed and drawn by hand.
 void Baseline_Sprites(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
@@ -153,71 +145,21 @@ void Baseline_Sprites(benchmark::State& state) {
     UiFrame frame;
     frame.Run(gpu);
     DrawBatch quads;
-    for (const DrawBatch& b : frame.batches) {
+    for (const DrawBatch& b : frame.pass.batches()) {
         const auto base = static_cast<std::uint32_t>(quads.vertices.size());
         quads.vertices.insert(quads.vertices.end(), b.vertices.begin(), b.vertices.end());
         for (const std::uint32_t i : b.indices) {
             quads.indices.push_back(base + i);
         }
     }
-    const GLuint texture = frame.batches.empty() || frame.batches[0].texture == nullptr
-                               ? 0
-                               : frame.batches[0].texture->id();
-    const auto viewProjection = platform::gpu::Mat4::PixelSpace(kSize, kSize);
-
-    const GLuint program = glCreateProgram();
-    const GLuint vs = Compile(GL_VERTEX_SHADER,
-                              "#version 300 es\nuniform mat4 m;\nlayout(location=0) in vec3 p;\n"
-                              "layout(location=1) in vec2 t;\nlayout(location=2) in vec4 c;\n"
-                              "out vec2 vt;\nout vec4 vc;\n"
-                              "void main(){vt=t;vc=c;gl_Position=m*vec4(p,1.0);}\n");
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER,
-                              "#version 300 es\nprecision mediump float;\nuniform sampler2D s;\n"
-                              "in vec2 vt;\nin vec4 vc;\nout vec4 o;\n"
-                              "void main(){vec4 x=vc*texture(s,vt);o=vec4(x.rgb*x.a,x.a);}\n");
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    const auto vbytes = static_cast<GLsizeiptr>(quads.vertices.size() * sizeof(GpuVertex));
-    const auto ibytes = static_cast<GLsizeiptr>(quads.indices.size() * sizeof(std::uint32_t));
-    glBufferData(GL_ARRAY_BUFFER, vbytes, nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibytes, nullptr, GL_STREAM_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(20));
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "m"), 1, GL_FALSE, viewProjection.m.data());
-    glUniform1i(glGetUniformLocation(program, "s"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto uiBatches = frame.pass.batches();
+    const GLuint texture =
+        uiBatches.empty() || uiBatches[0].texture == nullptr ? 0 : uiBatches[0].texture->id();
+    const wlbench::GlesQuadLoop loop(std::move(quads.vertices), std::move(quads.indices), texture,
+                                     platform::gpu::Mat4::PixelSpace(kSize, kSize));
     for (auto _ : state) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, quads.vertices.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, quads.indices.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.indices.size()), GL_UNSIGNED_INT,
-                       nullptr);
-        glFinish();
+        loop.Frame();
     }
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    glDeleteProgram(program);
 }
 
 constexpr int kCells = 200;
@@ -254,7 +196,7 @@ void Ours_Bag(benchmark::State& state) {
         frame.Run(gpu);
     }
     state.counters["drawCalls"] = gpu.device.stats().drawCalls;
-    state.counters["batches"] = static_cast<double>(frame.batches.size());
+    state.counters["batches"] = static_cast<double>(frame.pass.batches().size());
 }
 
 // Real time: llvmpipe rasterises on threads of its own.

@@ -5,16 +5,17 @@
 #include <limits>
 
 #include "platform/draw/SceneRenderer.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/DrawMatrix.h"
 
 namespace platform::draw {
 namespace {
 
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half up like lround for these non-negative values, without the libm call.
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // Clip space of a viewport onto clip space of the whole target, since the UI pass draws
@@ -60,9 +61,9 @@ gpu::StencilState Stencil(const ui::StencilState& s) {
 math::Rect ClipPixels(const ui::CanvasDrawItem& item, const gpu::Mat4& viewProjection, int width,
                       int height) {
     const math::Rect r = item.clipRect;
-    const ui::DrawMatrix toWorld = item.rootCanvas != nullptr
-                                       ? ui::DrawMatrix::LocalToWorld(*item.rootCanvas->transform())
-                                       : ui::DrawMatrix{};
+    const math::Matrix4x4 toWorld = item.rootCanvas != nullptr
+                                        ? item.rootCanvas->transform()->localToWorldMatrix()
+                                        : math::Matrix4x4{};
     float x0 = std::numeric_limits<float>::max();
     float y0 = x0;
     float x1 = std::numeric_limits<float>::lowest();
@@ -71,7 +72,7 @@ math::Rect ClipPixels(const ui::CanvasDrawItem& item, const gpu::Mat4& viewProje
          {math::Vector2{r.xMin(), r.yMin()}, math::Vector2{r.xMin(), r.yMax()},
           math::Vector2{r.xMax(), r.yMax()}, math::Vector2{r.xMax(), r.yMin()}}) {
         const math::Vector3 ndc =
-            viewProjection.TransformPoint(toWorld.MultiplyPoint({c.x, c.y, 0}));
+            viewProjection.TransformPoint(toWorld.MultiplyPoint3x4({c.x, c.y, 0}));
         const float px = (ndc.x + 1) * 0.5f * static_cast<float>(width);
         const float py = (ndc.y + 1) * 0.5f * static_cast<float>(height);
         x0 = std::min(x0, px);
@@ -82,63 +83,105 @@ math::Rect ClipPixels(const ui::CanvasDrawItem& item, const gpu::Mat4& viewProje
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Refills batch (its storage kept) with one draw-list batch.
+void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, TextureCache& textures,
+               int width, int height, gpu::DrawBatch& batch) {
+    const auto& items = list.items();
+    const ui::BatchKey& key = b.key;
+    if (key.camera != nullptr && !key.overlay) {
+        const auto view = SceneRenderer::ViewOf(*key.camera, width, height);
+        batch.viewProjection = ViewportInTarget(view.pixels, width, height) * view.viewProjection;
+    } else {
+        // Screen-space canvases: world units are pixels.
+        batch.viewProjection =
+            gpu::Mat4::PixelSpace(static_cast<float>(width), static_cast<float>(height));
+    }
+    batch.texture = key.texture != nullptr ? &textures.Get(*key.texture) : nullptr;
+    batch.stencil = Stencil(key.stencil);
+    batch.colorWrite = key.stencil.colorWriteMask != 0;
+    batch.clip = false;
+    batch.clipRect = {};
+    batch.clipSoftnessX = 0;
+    batch.clipSoftnessY = 0;
+    batch.vertices.clear();
+    batch.indices.clear();
+    batch.vertices.reserve(static_cast<std::size_t>(b.vertexCount));
+    batch.indices.reserve(static_cast<std::size_t>(b.indexCount));
+    const int end = std::min(b.firstItem + b.itemCount, static_cast<int>(items.size()));
+    for (int i = std::max(b.firstItem, 0); i < end; ++i) {
+        const ui::CanvasDrawItem& item = items[static_cast<std::size_t>(i)];
+        if (item.mesh == nullptr) {
+            continue;
+        }
+        if (key.clipEnabled && !batch.clip) {
+            batch.clip = true;
+            batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
+            // Softness is in the canvas's units: scaled as the clip rect was.
+            const math::Rect& units = item.clipRect;
+            if (units.width > 0 && item.clipSoftness.x > 0) {
+                batch.clipSoftnessX = item.clipSoftness.x * batch.clipRect.width / units.width;
+            }
+            if (units.height > 0 && item.clipSoftness.y > 0) {
+                batch.clipSoftnessY = item.clipSoftness.y * batch.clipRect.height / units.height;
+            }
+        }
+        const std::size_t count = item.mesh->vertices.size();
+        const auto base = static_cast<std::uint32_t>(batch.vertices.size());
+        const math::Color& tint = item.colorMultiplier;
+        const math::Matrix4x4& m = item.localToWorld;
+        // Point sampling reads whole texels: only filtered sampling needs the clamp.
+        const bool clampUv = item.uvClamped && batch.texture != nullptr &&
+                             batch.texture->filter() == gpu::TextureFilter::Linear;
+        const math::Vector4 uvBox =
+            clampUv ? item.uvClamp : math::Vector4{-INFINITY, -INFINITY, INFINITY, INFINITY};
+        for (const ui::UIVertex& v : item.mesh->vertices) {
+            const math::Vector3 p = m.MultiplyPoint3x4(v.position);
+            const float u = std::clamp(v.uv0.x, uvBox.x, uvBox.z);
+            const float w = std::clamp(v.uv0.y, uvBox.y, uvBox.w);
+            batch.vertices.push_back({p.x, p.y, p.z, u, w, Byte(v.color.r * tint.r),
+                                      Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
+                                      Byte(v.color.a * tint.a)});
+        }
+        const auto& idx = item.mesh->indices;
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {
+                batch.indices.push_back(base + idx[t]);
+                batch.indices.push_back(base + idx[t + 1]);
+                batch.indices.push_back(base + idx[t + 2]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures, int width,
                          int height, std::vector<gpu::DrawBatch>& out) {
-    const auto& items = list.items();
-    const gpu::Mat4 pixels =
-        gpu::Mat4::PixelSpace(static_cast<float>(width), static_cast<float>(height));
     for (const ui::CanvasBatch& b : list.BuildBatches()) {
-        gpu::DrawBatch batch;
-        const ui::BatchKey& key = b.key;
-        if (key.camera != nullptr && !key.overlay) {
-            const auto view = SceneRenderer::ViewOf(*key.camera, width, height);
-            batch.viewProjection =
-                ViewportInTarget(view.pixels, width, height) * view.viewProjection;
-        } else {
-            batch.viewProjection = pixels;  // screen-space canvases: world units are pixels
-        }
-        batch.texture = key.texture != nullptr ? &textures.Get(*key.texture) : nullptr;
-        batch.stencil = Stencil(key.stencil);
-        batch.colorWrite = key.stencil.colorWriteMask != 0;
-        batch.vertices.reserve(static_cast<std::size_t>(b.vertexCount));
-        batch.indices.reserve(static_cast<std::size_t>(b.indexCount));
-        for (int i = b.firstItem;
-             i < b.firstItem + b.itemCount && i < static_cast<int>(items.size()); ++i) {
-            const ui::CanvasDrawItem& item = items[static_cast<std::size_t>(i)];
-            if (item.mesh == nullptr) {
-                continue;
-            }
-            if (key.clipEnabled && !batch.clip) {
-                batch.clip = true;
-                batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
-            }
-            const std::size_t count = item.mesh->vertices.size();
-            const auto base = static_cast<std::uint32_t>(batch.vertices.size());
-            const math::Color& tint = item.colorMultiplier;
-            for (const ui::UIVertex& v : item.mesh->vertices) {
-                const math::Vector3 p = item.localToWorld.MultiplyPoint(v.position);
-                batch.vertices.push_back({p.x, p.y, p.z, v.uv0.x, v.uv0.y, Byte(v.color.r * tint.r),
-                                          Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
-                                          Byte(v.color.a * tint.a)});
-            }
-            const auto& idx = item.mesh->indices;
-            for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-                if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {
-                    batch.indices.push_back(base + idx[t]);
-                    batch.indices.push_back(base + idx[t + 1]);
-                    batch.indices.push_back(base + idx[t + 2]);
-                }
-            }
-        }
-        out.push_back(std::move(batch));
+        FillBatch(list, b, textures, width, height, out.emplace_back());
     }
 }
 
 void DrawCurrentCanvases(TextureCache& textures, std::vector<gpu::DrawBatch>& out, int width,
                          int height) {
     AppendCanvasBatches(ui::CanvasDrawList::Build(), textures, width, height, out);
+}
+
+void CanvasPass::Build(TextureCache& textures, int width, int height) {
+    ui::CanvasDrawList::Build(list_);
+    list_.BuildBatches(listBatches_);
+    used_ = listBatches_.size();
+    if (batches_.size() < used_) {
+        batches_.resize(used_);
+    }
+    if (cameras_.size() < used_) {
+        cameras_.resize(used_);
+    }
+    for (std::size_t i = 0; i < used_; ++i) {
+        const ui::BatchKey& key = listBatches_[i].key;
+        cameras_[i] = key.overlay ? nullptr : key.camera;
+        FillBatch(list_, listBatches_[i], textures, width, height, batches_[i]);
+    }
 }
 
 }  // namespace platform::draw

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "platform/draw/TextureCache.h"
 #include "platform/gpu/DrawBatch.h"
 #include "platform/ui/CanvasDrawList.h"
+
+namespace platform::render {
+class Camera;
+}
 
 namespace platform::draw {
 
@@ -19,5 +25,25 @@ void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures,
 // SceneRenderer's UI pass over the current world's canvases.
 void DrawCurrentCanvases(TextureCache& textures, std::vector<gpu::DrawBatch>& out, int width,
                          int height);
+
+// The same pass kept from frame to frame: the draw list, its batches and the device
+// batches' vertex storage are reused, so an unchanged UI allocates nothing per frame.
+class CanvasPass {
+  public:
+    // Builds the current world's UI for a target of this size.
+    void Build(TextureCache& textures, int width, int height);
+    // This frame's device batches, in drawing order (valid until the next Build).
+    std::span<const gpu::DrawBatch> batches() const { return {batches_.data(), used_}; }
+    // The camera each of batches() is seen through; none for overlay and pixel canvases.
+    std::span<render::Camera* const> cameras() const { return {cameras_.data(), used_}; }
+    const ui::CanvasDrawList& list() const { return list_; }
+
+  private:
+    ui::CanvasDrawList list_;
+    std::vector<ui::CanvasBatch> listBatches_;
+    std::vector<gpu::DrawBatch> batches_;  // the first used_ are this frame's
+    std::vector<render::Camera*> cameras_;
+    std::size_t used_ = 0;
+};
 
 }  // namespace platform::draw

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
+#include "platform/gpu/GpuTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/render/SpriteRenderer.h"
@@ -17,7 +21,8 @@ using render::Camera;
 using render::SpriteRenderer;
 
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounds half up like lround for these non-negative values, without the libm call.
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 struct SpriteItem {
@@ -28,13 +33,13 @@ struct SpriteItem {
 };
 
 template <class T, class F>
-void ForEachActive(F&& visit) {
+void ForEachActive(std::vector<scene::GameObject*>& roots, std::vector<T*>& found, F&& visit) {
     scene::World* world = scene::World::CurrentOrNull();
     if (world == nullptr) {
         return;
     }
-    std::vector<T*> found;
-    for (scene::GameObject* root : world->AllRoots()) {
+    world->AllRoots(roots);
+    for (scene::GameObject* root : roots) {
         root->ForEachInTree(
             [&](scene::GameObject& go) {
                 found.clear();
@@ -91,6 +96,29 @@ bool SpriteQuad(const SpriteRenderer& r, gpu::GpuVertex (&quad)[4]) {
     return true;
 }
 
+// A sprite cut out of an atlas page, sampled with filtering, keeps its texture
+// coordinates half a texel inside its rect so that its neighbours do not bleed in.
+void ClampToSprite(const assets::Sprite& sprite, const gpu::GpuTexture& texture,
+                   gpu::GpuVertex (&quad)[4]) {
+    const assets::Texture* page = sprite.texture.get();
+    if (!sprite.packed() || texture.filter() != gpu::TextureFilter::Linear || page == nullptr ||
+        page->width <= 0 || page->height <= 0) {
+        return;
+    }
+    const math::Vector4 uv = sprite.outerUV();
+    auto inset = [](float lo, float hi, float half) {
+        const float a = lo + half;
+        const float b = hi - half;
+        return a <= b ? std::pair{a, b} : std::pair{(lo + hi) / 2, (lo + hi) / 2};
+    };
+    const auto [u0, u1] = inset(uv.x, uv.z, 0.5f / static_cast<float>(page->width));
+    const auto [v0, v1] = inset(uv.y, uv.w, 0.5f / static_cast<float>(page->height));
+    for (gpu::GpuVertex& v : quad) {
+        v.u = std::clamp(v.u, u0, u1);
+        v.v = std::clamp(v.v, v0, v1);
+    }
+}
+
 // True when all four corners lie beyond one edge of the clip volume.
 bool OutsideView(const gpu::Mat4& viewProjection, const gpu::GpuVertex (&quad)[4]) {
     int left = 0, right = 0, below = 0, above = 0, behind = 0, beyond = 0;
@@ -113,6 +141,20 @@ bool OutsideView(const gpu::Mat4& viewProjection, const gpu::GpuVertex (&quad)[4
 
 }  // namespace
 
+struct SceneRenderer::Scratch {
+    std::vector<scene::GameObject*> roots;
+    std::vector<Camera*> foundCameras;
+    std::vector<SpriteRenderer*> foundSprites;
+    std::vector<SpriteItem> items;
+    std::vector<gpu::DrawBatch> spriteBatches;  // the first spriteBatchCount are drawn
+    std::size_t spriteBatchCount = 0;
+};
+
+SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {}
+SceneRenderer::~SceneRenderer() = default;
+SceneRenderer::SceneRenderer(SceneRenderer&&) noexcept = default;
+SceneRenderer& SceneRenderer::operator=(SceneRenderer&&) noexcept = default;
+
 SceneRenderer::CameraView SceneRenderer::ViewOf(const Camera& camera, int width, int height) {
     const float x0 = std::clamp(camera.rect.x, 0.0f, 1.0f);
     const float y0 = std::clamp(camera.rect.y, 0.0f, 1.0f);
@@ -133,16 +175,33 @@ SceneRenderer::CameraView SceneRenderer::ViewOf(const Camera& camera, int width,
 }
 
 void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
-    std::vector<const Camera*> cameras;
-    ForEachActive<Camera>([&](Camera* c) {
+    cameras_.clear();
+    ForEachActive<Camera>(scratch_->roots, scratch_->foundCameras, [&](Camera* c) {
         if (c->isActiveAndEnabled()) {
-            cameras.push_back(c);
+            cameras_.push_back(c);
         }
     });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (const Camera* camera : cameras) {
+    // By depth, ties in tree order: an insertion sort is stable without the buffer
+    // stable_sort allocates.
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        const Camera* c = cameras_[i];
+        std::size_t j = i;
+        for (; j > 0 && c->depth < cameras_[j - 1]->depth; --j) {
+            cameras_[j] = cameras_[j - 1];
+        }
+        cameras_[j] = c;
+    }
+    if (drawCanvases_) {
+        canvases_.Build(textures_, width, height);
+    }
+    for (const Camera* camera : cameras_) {
         DrawCamera(device, *camera, width, height);
+        if (drawCanvases_) {
+            DrawCanvases(device, camera, width, height);
+        }
+    }
+    if (drawCanvases_) {
+        DrawCanvases(device, nullptr, width, height);
     }
     if (uiPass_) {
         batches_.clear();
@@ -151,6 +210,37 @@ void SceneRenderer::Render(gpu::GpuDevice& device, int width, int height) {
         device.Draw(batches_);
     }
     textures_.Sweep();
+}
+
+void SceneRenderer::DrawCanvases(gpu::GpuDevice& device, const Camera* camera, int width,
+                                 int height) {
+    const auto batches = canvases_.batches();
+    const auto seenBy = canvases_.cameras();
+    // A batch goes with its camera when that camera drew this frame, else over them all.
+    auto drawnWith = [&](std::size_t i) -> const Camera* {
+        const Camera* c = seenBy[i];
+        return c != nullptr && std::find(cameras_.begin(), cameras_.end(), c) != cameras_.end()
+                   ? c
+                   : nullptr;
+    };
+    bool viewportSet = false;
+    for (std::size_t i = 0; i < batches.size();) {
+        if (drawnWith(i) != camera) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < batches.size() && drawnWith(end) == camera) {
+            ++end;
+        }
+        if (!viewportSet) {
+            // Camera canvases carry their viewport in their matrices.
+            device.SetViewport({0, 0, static_cast<float>(width), static_cast<float>(height)});
+            viewportSet = true;
+        }
+        device.Draw(batches.subspan(i, end - i));
+        i = end;
+    }
 }
 
 void SceneRenderer::RenderCamera(gpu::GpuDevice& device, const Camera& camera,
@@ -180,8 +270,9 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
 
     const scene::Transform* eye = camera.transform();
     const math::Quaternion toView = math::Quaternion::Inverse(eye->rotation());
-    std::vector<SpriteItem> items;
-    ForEachActive<SpriteRenderer>([&](SpriteRenderer* r) {
+    std::vector<SpriteItem>& items = scratch_->items;
+    items.clear();
+    ForEachActive<SpriteRenderer>(scratch_->roots, scratch_->foundSprites, [&](SpriteRenderer* r) {
         const int layer = r->gameObject()->layer();
         if (!r->enabled || layer < 0 || layer >= 32 || (camera.cullingMask & (1 << layer)) == 0) {
             return;
@@ -203,28 +294,35 @@ void SceneRenderer::DrawCamera(gpu::GpuDevice& device, const Camera& camera, int
         return a.treeIndex < b.treeIndex;
     });
 
-    batches_.clear();
+    std::vector<gpu::DrawBatch>& pool = scratch_->spriteBatches;
+    std::size_t& used = scratch_->spriteBatchCount;
+    used = 0;
     for (const SpriteItem& item : items) {
         gpu::GpuVertex quad[4];
         if (!SpriteQuad(*item.renderer, quad) || OutsideView(view.viewProjection, quad)) {
             continue;
         }
         const gpu::GpuTexture* texture = &textures_.Get(*item.renderer->sprite->texture.get());
+        ClampToSprite(*item.renderer->sprite.get(), *texture, quad);
         // Neighbours in the drawing order that share a texture share a draw call.
-        if (batches_.empty() || batches_.back().texture != texture) {
-            gpu::DrawBatch batch;
+        if (used == 0 || pool[used - 1].texture != texture) {
+            if (pool.size() == used) {
+                pool.emplace_back();
+            }
+            gpu::DrawBatch& batch = pool[used++];
+            batch.vertices.clear();
+            batch.indices.clear();
             batch.texture = texture;
             batch.viewProjection = view.viewProjection;
-            batches_.push_back(std::move(batch));
         }
-        gpu::DrawBatch& batch = batches_.back();
+        gpu::DrawBatch& batch = pool[used - 1];
         const auto base = static_cast<std::uint32_t>(batch.vertices.size());
         batch.vertices.insert(batch.vertices.end(), std::begin(quad), std::end(quad));
         for (const std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
             batch.indices.push_back(base + i);
         }
     }
-    device.Draw(batches_);
+    device.Draw(std::span<const gpu::DrawBatch>(pool.data(), used));
 }
 
 }  // namespace platform::draw

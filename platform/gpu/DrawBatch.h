@@ -49,6 +49,8 @@ struct DrawBatch {
     const GpuTexture* texture = nullptr;
     bool clip = false;
     math::Rect clipRect;  // pixels from the target's lower-left corner
+    // Pixels inside the clip rect's edges over which alpha fades in; zero: a hard edge.
+    float clipSoftnessX = 0, clipSoftnessY = 0;
     StencilState stencil;
     bool colorWrite = true;  // off for a mask that is not shown itself
     Mat4 viewProjection;

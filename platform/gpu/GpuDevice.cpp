@@ -20,6 +20,8 @@ GpuDevice::GpuDevice(const std::string& shaderFolder)
           shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
       white_(GpuTexture::Solid(255, 255, 255, 255)) {
     viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
+    clipRectLocation_ = program_.UniformLocation("uClipRect");
+    clipSoftnessLocation_ = program_.UniformLocation("uClipSoftness");
     glUseProgram(program_.id());
     glUniform1i(program_.UniformLocation("uTexture"), 0);
     glUseProgram(0);
@@ -84,37 +86,79 @@ void GpuDevice::Clear(bool colour, math::Color value, bool depth, bool stencil) 
     glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+// A batch's triangles as drawn: none without vertices to point at.
+std::size_t DrawnIndices(const DrawBatch& batch) {
+    return batch.vertices.empty() ? 0 : batch.indices.size();
+}
+
+// The vertex layout starting at vertex `first` of the bound buffer: with it, a batch's
+// own indices are used as they are (GLES 3.0 has no base vertex).
+void PointAttributesAt(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    const std::size_t base = first * sizeof(GpuVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(GpuVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(GpuVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(GpuVertex, r)));
+}
+}  // namespace
+
 void GpuDevice::Draw(std::span<const DrawBatch> batches) {
-    vertices_.clear();
-    indices_.clear();
+    std::size_t vertexCount = 0;
+    std::size_t indexCount = 0;
     for (const DrawBatch& batch : batches) {
-        // GLES 3.0 has no base vertex, so indices are rebased into the shared buffer.
-        const auto base = static_cast<std::uint32_t>(vertices_.size());
-        vertices_.insert(vertices_.end(), batch.vertices.begin(), batch.vertices.end());
-        for (const std::uint32_t i : batch.indices) {
-            indices_.push_back(i < batch.vertices.size() ? base + i : base);
-        }
+        vertexCount += batch.vertices.size();
+        indexCount += DrawnIndices(batch);
     }
-    if (indices_.empty()) {
+    if (indexCount == 0) {
         stats_.batches += static_cast<int>(batches.size());
         return;
     }
     glBindVertexArray(vao_);
-    const std::size_t vbytes = vertices_.size() * sizeof(GpuVertex);
-    const std::size_t ibytes = indices_.size() * sizeof(std::uint32_t);
+    const std::size_t vbytes = vertexCount * sizeof(GpuVertex);
+    const std::size_t ibytes = indexCount * sizeof(std::uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vbytes > vboCapacity_) {
         vboCapacity_ = vbytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
     if (ibytes > iboCapacity_) {
         iboCapacity_ = ibytes * 2;
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+    // Each batch goes up straight from its own vectors; only indices pointing past their
+    // batch's vertices are copied, pointed at its first vertex instead.
+    std::size_t vertexAt = 0;
+    std::size_t indexAt = 0;
+    for (const DrawBatch& batch : batches) {
+        const std::size_t n = batch.vertices.size();
+        const std::size_t count = DrawnIndices(batch);
+        if (n > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexAt * sizeof(GpuVertex)),
+                            static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), batch.vertices.data());
+        }
+        if (count > 0) {
+            const std::uint32_t* upload = batch.indices.data();
+            if (!std::all_of(batch.indices.begin(), batch.indices.end(),
+                             [n](std::uint32_t i) { return i < n; })) {
+                indices_.clear();
+                for (const std::uint32_t i : batch.indices) {
+                    indices_.push_back(i < n ? i : 0);
+                }
+                upload = indices_.data();
+            }
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                            static_cast<GLintptr>(indexAt * sizeof(std::uint32_t)),
+                            static_cast<GLsizeiptr>(count * sizeof(std::uint32_t)), upload);
+        }
+        vertexAt += n;
+        indexAt += count;
+    }
 
     glUseProgram(program_.id());
     glActiveTexture(GL_TEXTURE0);
@@ -123,20 +167,23 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    std::size_t first = 0;
+    vertexAt = 0;
+    indexAt = 0;
     for (const DrawBatch& batch : batches) {
-        const std::size_t count = batch.indices.size();
+        const std::size_t count = DrawnIndices(batch);
         stats_.batches += 1;
         stats_.vertices += static_cast<int>(batch.vertices.size());
-        if (count == 0) {
-            continue;
+        if (count > 0) {
+            Apply(batch);
+            PointAttributesAt(vertexAt);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(indexAt * sizeof(std::uint32_t)));
+            stats_.drawCalls += 1;
         }
-        Apply(batch);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
-        stats_.drawCalls += 1;
-        first += count;
+        vertexAt += batch.vertices.size();
+        indexAt += count;
     }
+    PointAttributesAt(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -153,8 +200,13 @@ void GpuDevice::Apply(const DrawBatch& batch) {
         const GLint w = std::max(0, Px(std::ceil(batch.clipRect.xMax()) - x0));
         const GLint h = std::max(0, Px(std::ceil(batch.clipRect.yMax()) - y0));
         glScissor(Px(x0), Px(y0), w, h);
+        const math::Rect& r = batch.clipRect;
+        glUniform4f(clipRectLocation_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
+        glUniform2f(clipSoftnessLocation_, std::max(0.0f, batch.clipSoftnessX),
+                    std::max(0.0f, batch.clipSoftnessY));
     } else {
         glDisable(GL_SCISSOR_TEST);
+        glUniform2f(clipSoftnessLocation_, 0, 0);
     }
     const GLboolean write = batch.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(write, write, write, write);

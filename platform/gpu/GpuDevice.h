@@ -52,14 +52,15 @@ class GpuDevice {
 
     ShaderProgram program_;
     int viewProjectionLocation_ = -1;
+    int clipRectLocation_ = -1;
+    int clipSoftnessLocation_ = -1;
     GpuTexture white_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned ibo_ = 0;
     std::size_t vboCapacity_ = 0;
     std::size_t iboCapacity_ = 0;
-    std::vector<GpuVertex> vertices_;
-    std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> indices_;  // a batch's indices, made safe
     math::Rect viewport_;
     Stats stats_;
 };

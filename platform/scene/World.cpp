@@ -70,15 +70,20 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 std::vector<GameObject*> World::AllRoots() const {
     std::vector<GameObject*> roots;
+    AllRoots(roots);
+    return roots;
+}
+
+void World::AllRoots(std::vector<GameObject*>& out) const {
+    out.clear();
     for (const auto& scene : scenes_) {
-        for (GameObject* r : scene->GetRootGameObjects()) {
-            roots.push_back(r);
+        for (int i = 0; i < scene->rootCount(); ++i) {
+            out.push_back(scene->GetRoot(i));
         }
     }
-    for (GameObject* r : persistent_->GetRootGameObjects()) {
-        roots.push_back(r);
+    for (int i = 0; i < persistent_->rootCount(); ++i) {
+        out.push_back(persistent_->GetRoot(i));
     }
-    return roots;
 }
 
 void World::QueueDestroy(Object* object) {

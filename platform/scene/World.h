@@ -38,6 +38,8 @@ class World {
 
     // Every root of the loaded scenes, the persistent scene last.
     std::vector<GameObject*> AllRoots() const;
+    // The same into out, reusing its storage (per-frame walks).
+    void AllRoots(std::vector<GameObject*>& out) const;
 
     void QueueDestroy(Object* object);
     // Keeps an object taken out of the tree until the queued destroys are carried out,

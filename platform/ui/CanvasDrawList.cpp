@@ -1,7 +1,11 @@
 #include "platform/ui/CanvasDrawList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "platform/assets/Sprite.h"
+#include "platform/assets/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/scene/GameObject.h"
@@ -9,7 +13,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasOrder.h"
+#include "platform/ui/CanvasSpace.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 
 namespace platform::ui {
@@ -81,11 +87,25 @@ BatchKey BatchKey::Of(const CanvasDrawItem& item) {
     return k;
 }
 
+namespace {
+// A mesh leaving the canvas plane by more than this is not bounded by its plane rect.
+constexpr float kPlaneSlack = 1e-3f;
+// How many earlier items one item is compared with at most before it stays where it is:
+// keeps a list of many keys from costing a comparison of every pair.
+constexpr int kOverlapBudget = 512;
+
+// Writes the stencil: what draws after it depends on it having drawn first.
+bool WritesStencil(const StencilState& s) {
+    return s.enabled && s.writeMask != 0 && s.pass != StencilState::Op::Keep;
+}
+}  // namespace
+
 // Walks one sorting group's tree into the list.
 class DrawListBuilder {
   public:
-    DrawListBuilder(std::vector<CanvasDrawItem>& out, Canvas& group, int renderOrder)
-        : out_(out), group_(group) {
+    DrawListBuilder(std::vector<CanvasDrawItem>& out, Canvas& group, int renderOrder,
+                    UiComponentKinds& kinds)
+        : out_(out), group_(group), kinds_(kinds) {
         Canvas* root = group.rootCanvas();
         base_.canvas = &group;
         base_.rootCanvas = root;
@@ -94,15 +114,16 @@ class DrawListBuilder {
         base_.sortingLayer = group.renderSortingLayerValue();
         base_.sortingOrder = group.sortingOrder;
         base_.renderOrder = renderOrder;
+        toRoot_ = root->transform()->worldToLocalMatrix();
+        // Overlay pixels are the canvas plane's x and y whatever the depth.
+        checkPlane_ = !base_.overlay && base_.camera != nullptr;
     }
 
     void Run() {
         const scene::Transform* parent = group_.transform()->parent();
         const float alpha =
             parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
-        const DrawMatrix above =
-            parent != nullptr ? DrawMatrix::LocalToWorld(*parent) : DrawMatrix{};
-        Visit(group_.gameObject(), above, alpha, 0);
+        Visit(group_.gameObject(), alpha, 0);
     }
 
   private:
@@ -111,9 +132,31 @@ class DrawListBuilder {
                g->rectTransform() != nullptr && !g->mesh().vertices.empty();
     }
 
-    void Emit(Graphic& g, CanvasDrawItem::Kind kind, const DrawMatrix& world, float alpha,
-              StencilState stencil) {
-        CanvasDrawItem item = base_;
+    // A packed sprite's texture coordinates half a texel in on each side (to its middle
+    // when it is narrower than a texel).
+    static void ClampToSprite(const Image& image, CanvasDrawItem& item) {
+        const assets::Sprite* sprite = image.activeSprite();
+        const assets::Texture* page = sprite != nullptr ? sprite->texture.get() : nullptr;
+        if (page == nullptr || page != item.texture || !sprite->packed() || page->width <= 0 ||
+            page->height <= 0) {
+            return;
+        }
+        const math::Vector4 uv = sprite->outerUV();
+        auto inset = [](float lo, float hi, float half, float& a, float& b) {
+            a = lo + half;
+            b = hi - half;
+            if (a > b) {
+                a = b = (lo + hi) / 2;
+            }
+        };
+        inset(uv.x, uv.z, 0.5f / static_cast<float>(page->width), item.uvClamp.x, item.uvClamp.z);
+        inset(uv.y, uv.w, 0.5f / static_cast<float>(page->height), item.uvClamp.y, item.uvClamp.w);
+        item.uvClamped = true;
+    }
+
+    void Emit(Graphic& g, const Image* image, CanvasDrawItem::Kind kind,
+              const math::Matrix4x4& world, float alpha, StencilState stencil) {
+        CanvasDrawItem& item = out_.emplace_back(base_);
         item.kind = kind;
         item.graphic = &g;
         item.mesh = &g.mesh();
@@ -125,29 +168,53 @@ class DrawListBuilder {
         item.clipRect = g.clipRect();
         item.clipSoftness = g.clipSoftness();
         item.stencil = stencil;
-        out_.push_back(item);
+        item.uvClamped = false;
+        if (image != nullptr) {
+            ClampToSprite(*image, item);
+        }
+        // Overlay canvases all lie in the screen's pixels: world space is a common plane.
+        const math::Matrix4x4 toRoot = checkPlane_ ? toRoot_ * world : world;
+        float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        bool planar = true;
+        for (const UIVertex& v : item.mesh->vertices) {
+            const math::Vector3 p = toRoot.MultiplyPoint3x4(v.position);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+            planar = planar && std::abs(p.z) <= kPlaneSlack;
+        }
+        item.bounds = {x0, y0, x1 - x0, y1 - y0};
+        item.bounded = (planar || !checkPlane_) && std::isfinite(x0) && std::isfinite(y0) &&
+                       std::isfinite(x1) && std::isfinite(y1);
     }
 
-    // The matrix is carried down so each object costs one multiplication.
-    void Visit(scene::GameObject* go, const DrawMatrix& parentWorld, float alpha, int depth) {
+    // World matrices come from the transforms' own caches: no per-node rebuild.
+    void Visit(scene::GameObject* go, float alpha, int depth) {
         if (!go->activeInHierarchy()) {
             return;
         }
         // One pass over the components: a cast per component, not per kind looked for.
         Graphic* graphic = nullptr;
+        const Image* image = nullptr;
         const Mask* mask = nullptr;
         Canvas* canvas = nullptr;
         CanvasGroup* canvasGroup = nullptr;
         for (const auto& component : go->components()) {
             scene::Component* c = component.get();
-            if (auto* g = dynamic_cast<Graphic*>(c)) {
-                graphic = graphic != nullptr ? graphic : g;
-            } else if (auto* m = dynamic_cast<Mask*>(c)) {
-                mask = mask != nullptr ? mask : m;
-            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
-                canvas = canvas != nullptr ? canvas : cv;
-            } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-                canvasGroup = canvasGroup != nullptr ? canvasGroup : cg;
+            const std::uint8_t kind = kinds_.Of(*c);
+            if ((kind & UiComponentKinds::kGraphic) != 0) {
+                if (graphic == nullptr) {
+                    graphic = static_cast<Graphic*>(c);
+                    image =
+                        (kind & UiComponentKinds::kImage) != 0 ? static_cast<Image*>(c) : nullptr;
+                }
+            } else if ((kind & UiComponentKinds::kMask) != 0) {
+                mask = mask != nullptr ? mask : static_cast<Mask*>(c);
+            } else if ((kind & UiComponentKinds::kCanvas) != 0) {
+                canvas = canvas != nullptr ? canvas : static_cast<Canvas*>(c);
+            } else if ((kind & UiComponentKinds::kCanvasGroup) != 0) {
+                canvasGroup = canvasGroup != nullptr ? canvasGroup : static_cast<CanvasGroup*>(c);
             }
         }
         if (canvas != nullptr && canvas != &group_ && canvas->isActiveAndEnabled() &&
@@ -162,38 +229,128 @@ class DrawListBuilder {
             mask != nullptr && mask->MaskEnabled() && depth < StencilState::kMaxDepth;
         const int inner = masking ? depth + 1 : depth;
         const bool drawn = Drawable(graphic);
-        const DrawMatrix world = parentWorld * DrawMatrix::Local(*go->transform());
+        const scene::Transform* t = go->transform();
         if (drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::Graphic, world, alpha,
+            Emit(*graphic, image, CanvasDrawItem::Kind::Graphic, t->localToWorldMatrix(), alpha,
                  masking ? StencilState::WriteMask(inner, mask->showMaskGraphic)
                          : StencilState::TestMasks(depth));
         }
-        const scene::Transform* t = go->transform();
         for (int i = 0; i < t->childCount(); ++i) {
-            Visit(t->GetChild(i)->gameObject(), world, alpha, inner);
+            Visit(t->GetChild(i)->gameObject(), alpha, inner);
         }
         if (masking && drawn) {
-            Emit(*graphic, CanvasDrawItem::Kind::MaskClear, world, alpha,
+            Emit(*graphic, image, CanvasDrawItem::Kind::MaskClear, t->localToWorldMatrix(), alpha,
                  StencilState::ClearMask(inner));
         }
     }
 
     std::vector<CanvasDrawItem>& out_;
     Canvas& group_;
+    UiComponentKinds& kinds_;
     CanvasDrawItem base_;
+    math::Matrix4x4 toRoot_;
+    bool checkPlane_ = false;
 };
 
 CanvasDrawList CanvasDrawList::Build() {
     CanvasDrawList list;
-    const std::vector<Canvas*> groups = SortedCanvasGroups();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        DrawListBuilder(list.items_, *groups[i], static_cast<int>(i)).Run();
-    }
+    Build(list);
     return list;
+}
+
+void CanvasDrawList::Build(CanvasDrawList& list) {
+    list.items_.clear();
+    SortedCanvasGroups(list.groups_, list.order_);
+    for (std::size_t i = 0; i < list.groups_.size(); ++i) {
+        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i), list.order_.kinds)
+            .Run();
+    }
+    list.Reorder();
+}
+
+void CanvasDrawList::Reorder() {
+    const int n = static_cast<int>(items_.size());
+    runs_.clear();
+    next_.assign(items_.size(), -1);
+    bool moved = false;
+    for (int i = 0; i < n; ++i) {
+        const CanvasDrawItem& item = items_[static_cast<std::size_t>(i)];
+        const BatchKey key = BatchKey::Of(item);
+        const bool fixed = !item.bounded || WritesStencil(item.stencil);
+        int target = -1;
+        if (!runs_.empty() && runs_.back().key == key) {
+            target = static_cast<int>(runs_.size()) - 1;
+        } else if (!fixed) {
+            int budget = kOverlapBudget;
+            for (int r = static_cast<int>(runs_.size()) - 1; r >= 0; --r) {
+                const Run& run = runs_[static_cast<std::size_t>(r)];
+                if (run.rootCanvas != item.rootCanvas) {
+                    break;
+                }
+                if (run.key == key) {
+                    target = r;
+                    break;
+                }
+                if (run.barrier) {
+                    break;
+                }
+                bool blocked = false;
+                if (Overlaps(run.bounds, item.bounds)) {
+                    for (int j = run.head; j >= 0 && !blocked;
+                         j = next_[static_cast<std::size_t>(j)]) {
+                        blocked = --budget < 0 ||
+                                  Overlaps(items_[static_cast<std::size_t>(j)].bounds, item.bounds);
+                    }
+                }
+                if (blocked) {
+                    break;
+                }
+            }
+        }
+        if (target < 0) {
+            Run& run = runs_.emplace_back();
+            run.key = key;
+            run.rootCanvas = item.rootCanvas;
+            run.bounds = item.bounds;
+            run.head = i;
+            run.tail = i;
+            run.barrier = fixed;
+            continue;
+        }
+        moved = moved || target + 1 < static_cast<int>(runs_.size());
+        Run& run = runs_[static_cast<std::size_t>(target)];
+        if (run.rootCanvas != item.rootCanvas) {
+            run.rootCanvas = nullptr;  // bounds in two spaces: nothing moves past it
+        }
+        next_[static_cast<std::size_t>(run.tail)] = i;
+        run.tail = i;
+        run.barrier = run.barrier || fixed;
+        const float x0 = std::min(run.bounds.xMin(), item.bounds.xMin());
+        const float y0 = std::min(run.bounds.yMin(), item.bounds.yMin());
+        const float x1 = std::max(run.bounds.xMax(), item.bounds.xMax());
+        const float y1 = std::max(run.bounds.yMax(), item.bounds.yMax());
+        run.bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!moved) {
+        return;
+    }
+    reordered_.clear();
+    for (const Run& run : runs_) {
+        for (int j = run.head; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
+            reordered_.push_back(items_[static_cast<std::size_t>(j)]);
+        }
+    }
+    items_.swap(reordered_);
 }
 
 std::vector<CanvasBatch> CanvasDrawList::BuildBatches() const {
     std::vector<CanvasBatch> batches;
+    BuildBatches(batches);
+    return batches;
+}
+
+void CanvasDrawList::BuildBatches(std::vector<CanvasBatch>& batches) const {
+    batches.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const CanvasDrawItem& item = items_[i];
         const BatchKey key = BatchKey::Of(item);
@@ -205,7 +362,6 @@ std::vector<CanvasBatch> CanvasDrawList::BuildBatches() const {
         b.vertexCount += static_cast<int>(item.mesh->vertices.size());
         b.indexCount += static_cast<int>(item.mesh->indices.size());
     }
-    return batches;
 }
 
 }  // namespace platform::ui

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector.h"
-#include "platform/ui/DrawMatrix.h"
+#include "platform/ui/CanvasOrder.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace platform::assets {
@@ -53,9 +54,20 @@ struct CanvasDrawItem {
     Kind kind = Kind::Graphic;
     Graphic* graphic = nullptr;
     const UIMesh* mesh = nullptr;  // the graphic's mesh as last built, in its rect's space
-    DrawMatrix localToWorld;
+    math::Matrix4x4 localToWorld;
+    // The mesh's extent in the root canvas's plane (world space, the screen's pixels, for
+    // overlay canvases), for moving items past each other.
+    math::Rect bounds;
+    // False when the mesh leaves the root canvas's plane under a camera: its place on
+    // screen is not known from bounds, so it is never moved past.
+    bool bounded = true;
     assets::Texture* texture = nullptr;    // none: plain colour
     assets::Material* material = nullptr;  // none: the default UI material
+    // A sprite cut out of a larger page: its texture coordinates (xMin, yMin, xMax, yMax)
+    // half a texel in, which filtered sampling stays within so that the neighbours on
+    // the page do not bleed in at its edges.
+    bool uvClamped = false;
+    math::Vector4 uvClamp;
     // Multiplies the vertex colours: the canvas groups' alpha, without rebuilding meshes.
     math::Color colorMultiplier = math::Color::white();
     bool clipEnabled = false;
@@ -86,7 +98,7 @@ struct BatchKey {
     bool operator==(const BatchKey&) const = default;
 };
 
-// Consecutive items of one key.
+// Consecutive items of one key (of items() as reordered by Build).
 struct CanvasBatch {
     BatchKey key;
     int firstItem = 0;
@@ -99,17 +111,41 @@ struct CanvasBatch {
 // groups in drawing order (see SortedCanvasGroups), each group's graphics in hierarchy
 // order, masks bracketing what they mask. Built from the meshes the canvas stage
 // rebuilt; graphics culled by a mask, disabled or with an empty mesh draw nothing.
+//
+// So that alternating textures (a frame, its icon, its count, the next cell) do not cost
+// a draw call each, an item moves back to the nearest earlier run of its key when it
+// overlaps nothing drawn in between: what is on top stays on top. Items that write the
+// stencil never move, nor does anything move past them or across root canvases.
 class CanvasDrawList {
   public:
     // The renderer calls it in the Render stage.
     static CanvasDrawList Build();
+    // The same into list, reusing its storage: an unchanged frame allocates nothing.
+    static void Build(CanvasDrawList& list);
 
     const std::vector<CanvasDrawItem>& items() const { return items_; }
     // Merges consecutive items with equal keys.
     std::vector<CanvasBatch> BuildBatches() const;
+    void BuildBatches(std::vector<CanvasBatch>& out) const;
 
   private:
+    struct Run {
+        BatchKey key;
+        Canvas* rootCanvas = nullptr;
+        math::Rect bounds;  // of all its items
+        bool barrier = false;
+        int head = -1;
+        int tail = -1;
+    };
+    void Reorder();
+
     std::vector<CanvasDrawItem> items_;
+    // Scratch kept between builds.
+    std::vector<Canvas*> groups_;
+    CanvasOrderScratch order_;
+    std::vector<Run> runs_;
+    std::vector<int> next_;
+    std::vector<CanvasDrawItem> reordered_;
     friend class DrawListBuilder;
 };
 

@@ -4,44 +4,41 @@
 #include <cmath>
 
 #include "platform/lua/ClassBuilder.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasSpace.h"
-#include "platform/ui/DrawMatrix.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
 
 namespace {
-// Depth first below go, stopping at nested masks that clip on their own; f gets each
-// graphic with the matrix from its space into the root canvas's, carried down so each
-// object costs one multiplication.
+// Depth first below go, stopping at nested masks that clip on their own.
 template <class F>
-void ForEachGraphicBelow(scene::GameObject* go, const RectMask2D* self, const DrawMatrix& toCanvas,
-                         F&& f) {
+void ForEachGraphicBelow(scene::GameObject* go, const RectMask2D* self, F&& f) {
     if (auto* other = go->GetComponent<RectMask2D>();
         other != nullptr && other != self && other->isActiveAndEnabled()) {
         return;
     }
     if (auto* g = go->GetComponent<Graphic>()) {
-        f(*g, toCanvas);
+        f(*g);
     }
     const scene::Transform* t = go->transform();
     for (int i = 0; i < t->childCount(); ++i) {
-        const scene::Transform* child = t->GetChild(i);
-        ForEachGraphicBelow(child->gameObject(), self, toCanvas * DrawMatrix::Local(*child), f);
+        ForEachGraphicBelow(t->GetChild(i)->gameObject(), self, f);
     }
 }
 
-math::Rect Bounds(const DrawMatrix& m, math::Rect r) {
+math::Rect Bounds(const math::Matrix4x4& m, math::Rect r) {
     math::Vector2 lo{INFINITY, INFINITY};
     math::Vector2 hi{-INFINITY, -INFINITY};
     for (const math::Vector3 c :
          {math::Vector3{r.xMin(), r.yMin(), 0}, math::Vector3{r.xMin(), r.yMax(), 0},
           math::Vector3{r.xMax(), r.yMax(), 0}, math::Vector3{r.xMax(), r.yMin(), 0}}) {
-        const math::Vector3 p = m.MultiplyPoint(c);
+        const math::Vector3 p = m.MultiplyPoint3x4(c);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
@@ -99,12 +96,14 @@ void RectMask2D::PerformClipping() {
         return;
     }
     const math::Rect clip = canvasRect();
-    const DrawMatrix toCanvas = DrawMatrix::Relative(*transform(), root->transform());
-    ForEachGraphicBelow(gameObject(), this, toCanvas, [&](Graphic& g, const DrawMatrix& m) {
+    // The transforms' cached world matrices carry each graphic into the canvas's space.
+    const math::Matrix4x4& toCanvas = root->transform()->worldToLocalMatrix();
+    ForEachGraphicBelow(gameObject(), this, [&](Graphic& g) {
         const auto* rect = g.rectTransform();
         if (rect == nullptr) {
             return;
         }
+        const math::Matrix4x4 m = toCanvas * g.transform()->localToWorldMatrix();
         g.SetClipRect(clip, true);
         g.SetClipSoftness(softness);
         g.set_cull(!Overlaps(Bounds(m, rect->rect()), clip));
@@ -112,7 +111,7 @@ void RectMask2D::PerformClipping() {
 }
 
 void RectMask2D::ClearBelow() {
-    ForEachGraphicBelow(gameObject(), this, DrawMatrix{}, [](Graphic& g, const DrawMatrix&) {
+    ForEachGraphicBelow(gameObject(), this, [](Graphic& g) {
         g.SetClipRect({}, false);
         g.SetClipSoftness({});
         g.set_cull(false);

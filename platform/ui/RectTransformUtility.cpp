@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransformUtility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -56,6 +57,18 @@ math::Vector2 WorldToScreenPoint(const render::Camera* camera, math::Vector3 wor
         return {worldPoint.x, worldPoint.y};
     }
     return static_cast<math::Vector2>(camera->WorldToScreenPoint(worldPoint));
+}
+
+std::pair<math::Vector2, math::Vector2> ScreenBounds(const scene::RectTransform& rect,
+                                                     const render::Camera* camera) {
+    math::Vector2 lo{INFINITY, INFINITY};
+    math::Vector2 hi{-INFINITY, -INFINITY};
+    for (const auto& corner : rect.GetWorldCorners()) {
+        const math::Vector2 c = WorldToScreenPoint(camera, corner);
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, hi};
 }
 
 }  // namespace platform::ui::RectTransformUtility

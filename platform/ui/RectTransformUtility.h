@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "platform/math/Ray.h"
 #include "platform/math/Vector.h"
@@ -36,6 +37,9 @@ bool RectangleContainsScreenPoint(const scene::RectTransform& rect, math::Vector
                                   const render::Camera* camera);
 // Where a world point shows on the screen.
 math::Vector2 WorldToScreenPoint(const render::Camera* camera, math::Vector3 worldPoint);
+// The lower-left and upper-right screen bounds of the rectangle's world corners.
+std::pair<math::Vector2, math::Vector2> ScreenBounds(const scene::RectTransform& rect,
+                                                     const render::Camera* camera);
 
 }  // namespace RectTransformUtility
 

@@ -4,7 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/text/FontLibrary.h"
-#include "platform/ui/ScreenPoint.h"
+#include "platform/ui/RectTransformUtility.h"
 
 namespace platform::ui {
 
@@ -196,7 +196,7 @@ std::string Text::FindLinkAtScreenPoint(math::Vector2 screenPoint,
         return {};
     }
     // The rect is upright on screen, so its screen bounds map linearly onto it.
-    const auto [lo, hi] = ScreenBounds(*rt, eventCamera);
+    const auto [lo, hi] = RectTransformUtility::ScreenBounds(*rt, eventCamera);
     const math::Rect r = rt->rect();
     if (hi.x <= lo.x || hi.y <= lo.y) {
         return {};

@@ -16,8 +16,11 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "support/GoldenImage.h"
 #include "support/HeadlessGpu.h"
+#include "support/UiScene.h"
 
 namespace {
 
@@ -234,6 +237,8 @@ TEST_F(SceneRendererTest, AnAtlasSpriteDrawsItsOwnRectAroundItsPivot) {
     } cases[] = {
         {60, 44, {0, 0, 255, 255}},  // inside: blue only, no other quarter
         {64, 48, {0, 0, 255, 255}},
+        {79, 44, {0, 0, 255, 255}},  // its edges: the neighbour quarters do not bleed in
+        {60, 63, {0, 0, 255, 255}},
         {44, 44, {0, 0, 0, 255}},  // left of the pivot: a centred sprite would cover it
         {60, 28, {0, 0, 0, 255}},  // below it
     };
@@ -308,6 +313,45 @@ TEST_F(SceneRendererTest, UiBatchesDrawOverEveryCamera) {
     const RgbaImage image = Draw();
     EXPECT_EQ(Pixel(image, 48, 32), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(Pixel(image, 36, 32), (std::vector<int>{255, 0, 0, 255}));
+}
+
+// A camera canvas is part of its camera's picture: a later camera draws over it, while
+// overlay canvases go over every camera.
+TEST_F(SceneRendererTest, ACamerasCanvasesDrawWithItAndOverlayCanvasesOverAll) {
+    constexpr int kLaterLayer = 8;
+    Camera* first = AddCamera({0, 0, 1, 1}, 1, {0, 0, 1, 1}, 0);
+    first->cullingMask = ~(1 << kLaterLayer);
+    Camera* later = AddCamera({0, 0, 1, 1}, 1, {0, 0, 0, 1}, 1);
+    later->clearFlags = CameraClearFlags::Depth;
+    later->cullingMask = 1 << kLaterLayer;
+    // One unit is 32 pixels: the green sprite covers x 32..64, y 16..48.
+    Place("green", SolidSprite(0, 255, 0), {0, 0, 0}, 0)->gameObject()->set_layer(kLaterLayer);
+
+    auto* seen = wltest::MakeCanvas("seen by the first", 0);
+    seen->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceCamera;
+    seen->worldCamera = first;
+    seen->planeDistance = 5;
+    wltest::MakeGraphic<platform::ui::Image>("red band", seen->gameObject(), 48, 32, 80, 20)
+        ->set_color({1, 0, 0, 1});  // x 8..88, y 22..42
+    auto* overlay = wltest::MakeCanvas("overlay", 0);
+    wltest::MakeGraphic<platform::ui::Image>("white", overlay->gameObject(), 60, 40, 8, 8)
+        ->set_color({1, 1, 1, 1});  // x 56..64, y 36..44
+    renderer.set_drawCanvases(true);
+
+    const RgbaImage image = Draw();
+    const struct {
+        const char* what;
+        int x, y;
+        std::vector<int> rgba;
+    } cases[] = {
+        {"the later camera's sprite over the first camera's canvas", 48, 30, {0, 255, 0, 255}},
+        {"the first camera's canvas over its own background", 16, 30, {255, 0, 0, 255}},
+        {"the overlay over both cameras", 60, 40, {255, 255, 255, 255}},
+        {"the first camera's background", 16, 8, {0, 0, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.what;
+    }
 }
 
 TEST_F(SceneRendererTest, ACameraDrawnIntoATargetBecomesATextureTheUiCanShow) {

@@ -1,7 +1,7 @@
 // Fixture UI scenes drawn headless and compared with golden images: sliced and filled
 // images, text alignment and wrapping, a masked scroll view, canvases in sorting order
-// and sprites of one atlas page. Each also checks a few pixels as numbers, so a golden
-// written from a wrong picture cannot pass unnoticed.
+// and sprites of one atlas page (without their neighbours bleeding in). Each also checks a few
+// pixels as numbers, so a golden written from a wrong picture cannot pass unnoticed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -322,6 +322,13 @@ TEST_F(UiGoldenTest, SpritesOfOneAtlasPageDrawInOneBatch) {
                             {"the green cell", 64, 48, {0, 255, 0, 255}},
                             {"the white cell", 104, 48, {255, 255, 255, 255}},
                             {"between the icons", 44, 48, {0, 0, 0, 255}},
+                            // Filtered sampling stays inside each cell: no neighbour
+                            // bleeds in at the edges.
+                            {"the red cell's edge by the green", 39, 48, {255, 0, 0, 255}},
+                            {"the red cell's edge by the white", 24, 63, {255, 0, 0, 255}},
+                            {"the green cell's edge by the yellow", 64, 63, {0, 255, 0, 255}},
+                            {"the white cell's edge by the yellow", 119, 48, {255, 255, 255, 255}},
+                            {"the white cell's edge by the red", 104, 32, {255, 255, 255, 255}},
                         });
     EXPECT_TRUE(wltest::MatchesGolden(image, "ui_atlas_sprites"));
 }

@@ -8,6 +8,7 @@
 #include "platform/assets/Material.h"
 #include "platform/assets/Texture.h"
 #include "platform/loop/Player.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -81,6 +82,123 @@ TEST_F(CanvasDrawListTest, ConsecutiveItemsOfOneTextureMaterialClipAndStencilSha
             sizes.push_back(b.itemCount);
         }
         EXPECT_EQ(sizes, c.batchSizes) << c.name;
+        GameObject::DestroyImmediate(panel);
+    }
+}
+
+// An item joins an earlier batch of its key only past items it does not overlap, and
+// never past a stencil mask: what is on top stays on top.
+TEST_F(CanvasDrawListTest, ItemsMoveBackToAnEarlierBatchOfTheirKeyOnlyPastWhatTheyDoNotOverlap) {
+    platform::assets::Texture atlas("atlas", 4, 4, {});
+    platform::assets::Texture font("font", 4, 4, {});
+    struct Element {
+        char kind;  // 'A' atlas, 'F' font, 'P' plain colour, 'M' plain colour masking
+        float x, y, w, h;
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> elements;
+        std::vector<int> order;  // the elements' indices as drawn (a mask twice)
+        std::vector<int> batchSizes;
+    } cases[] = {
+        {"two cells, each a frame under its count",
+         {{'A', 10, 10, 8, 8}, {'F', 10, 10, 8, 8}, {'A', 30, 10, 8, 8}, {'F', 30, 10, 8, 8}},
+         {0, 2, 1, 3},
+         {2, 2}},
+        {"a count reaching over the next cell stays over it",
+         {{'A', 10, 10, 8, 8}, {'F', 20, 10, 16, 8}, {'A', 30, 10, 8, 8}},
+         {0, 1, 2},
+         {1, 1, 1}},
+        {"past several batches it does not overlap",
+         {{'A', 10, 10, 8, 8}, {'F', 30, 10, 8, 8}, {'P', 50, 10, 8, 8}, {'A', 70, 10, 8, 8}},
+         {0, 3, 1, 2},
+         {2, 1, 1}},
+        {"stopped by an overlapping item of a third key",
+         {{'A', 10, 10, 8, 8}, {'F', 30, 10, 8, 8}, {'P', 70, 10, 8, 8}, {'A', 72, 12, 8, 8}},
+         {0, 1, 2, 3},
+         {1, 1, 1, 1}},
+        {"edges that only touch do not overlap",
+         {{'A', 10, 10, 8, 8}, {'F', 18, 10, 8, 8}, {'A', 26, 10, 8, 8}},
+         {0, 2, 1},
+         {2, 1}},
+        {"never past a stencil mask, however far",
+         {{'A', 10, 10, 8, 8}, {'M', 50, 50, 8, 8}, {'A', 90, 90, 8, 8}},
+         {0, 1, 1, 2},
+         {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        GameObject* panel = GameObject::Create("panel", GameObject::TransformKind::Rect);
+        panel->transform()->SetParent(canvas->transform(), false);
+        std::vector<platform::ui::Graphic*> graphics;
+        for (std::size_t i = 0; i < c.elements.size(); ++i) {
+            const Element& e = c.elements[i];
+            auto* g =
+                wltest::MakeGraphic<Textured>("g" + std::to_string(i), panel, e.x, e.y, e.w, e.h);
+            g->texture = e.kind == 'A' ? &atlas : e.kind == 'F' ? &font : nullptr;
+            if (e.kind == 'M') {
+                g->gameObject()->AddComponent<platform::ui::Mask>();
+            }
+            graphics.push_back(g);
+        }
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        std::vector<int> order;
+        for (const auto& item : list.items()) {
+            for (std::size_t i = 0; i < graphics.size(); ++i) {
+                if (item.graphic == graphics[i]) {
+                    order.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        EXPECT_EQ(order, c.order) << c.name;
+        std::vector<int> sizes;
+        for (const auto& b : list.BuildBatches()) {
+            sizes.push_back(b.itemCount);
+        }
+        EXPECT_EQ(sizes, c.batchSizes) << c.name;
+        GameObject::DestroyImmediate(panel);
+    }
+}
+
+// Under a camera, an item that leaves the canvas's plane (turned about y) has no known
+// place on screen from its plane bounds: it stays where the hierarchy put it.
+TEST_F(CanvasDrawListTest, UnderACameraAnItemOutOfTheCanvasPlaneNeverMoves) {
+    platform::assets::Texture atlas("atlas", 4, 4, {});
+    platform::assets::Texture font("font", 4, 4, {});
+    auto* eye = GameObject::Create("eye")->AddComponent<platform::render::Camera>();
+    eye->transform()->set_position({0, 0, -10});
+    canvas->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = eye;
+    const struct {
+        const char* name;
+        float turn;  // degrees about y of the last item
+        std::vector<int> order;
+    } cases[] = {
+        {"flat: moves back", 0, {0, 2, 1}},
+        {"turned: stays", 40, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        GameObject* panel = GameObject::Create("panel", GameObject::TransformKind::Rect);
+        panel->transform()->SetParent(canvas->transform(), false);
+        std::vector<platform::ui::Graphic*> graphics;
+        const float xs[] = {20, 60, 100};
+        for (int i = 0; i < 3; ++i) {
+            auto* g = wltest::MakeGraphic<Textured>("g", panel, xs[i], 20, 16, 16);
+            g->texture = i == 1 ? &font : &atlas;
+            graphics.push_back(g);
+        }
+        graphics[2]->transform()->set_localEulerAngles({0, c.turn, 0});
+        player.Step(1.0 / 30);
+        const CanvasDrawList list = CanvasDrawList::Build();
+        std::vector<int> order;
+        for (const auto& item : list.items()) {
+            for (std::size_t i = 0; i < graphics.size(); ++i) {
+                if (item.graphic == graphics[i]) {
+                    order.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        EXPECT_EQ(order, c.order) << c.name;
         GameObject::DestroyImmediate(panel);
     }
 }

@@ -12,7 +12,7 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/ScreenPoint.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "support/PublishedTree.h"
 #include "support/TempDir.h"
 
@@ -122,7 +122,8 @@ TEST_F(TextTest, ALinkIsFoundAtAScreenPoint) {
     label->set_text("一二<a href=shop>三四</a>");
     label->set_fontSize(20);
     Frame();
-    const auto [lo, hi] = platform::ui::ScreenBounds(*label->rectTransform(), nullptr);
+    const auto [lo, hi] =
+        platform::ui::RectTransformUtility::ScreenBounds(*label->rectTransform(), nullptr);
     ASSERT_GT(hi.x, lo.x);
     const platform::math::Rect r = label->rectTransform()->rect();
     auto screen = [&](platform::math::Vector2 local) {
