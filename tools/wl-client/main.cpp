@@ -11,6 +11,7 @@
 
 #include "AppConst.h"
 #include "CheckUpdate.h"
+#include "DevRun.h"
 #include "GpuView.h"
 #include "LuaConst.h"
 #include "ProjectRoot.h"
@@ -44,6 +45,9 @@ struct Options {
     bool window = false;
     std::string screenshot;
     long screenshotFrame = 1;
+    std::string devGame;  // --dev: the game source folder run as it is
+    std::string devScripts;
+    std::string devCache;
 };
 
 // "WIDTHxHEIGHT" with both positive.
@@ -87,7 +91,11 @@ void Usage() {
         "  --screenshot-frame N\n"
         "                   the frame to write, counted from 1\n"
         "  --emit-lua-stubs DIR\n"
-        "                   write Lua annotation files of the framework API into DIR, then exit\n",
+        "                   write Lua annotation files of the framework API into DIR, then exit\n"
+        "  --dev GAMEDIR [--scripts DIR] [--cache DIR]\n"
+        "                   run a game from its source folder, unsigned: published on the\n"
+        "                   fly, plain scripts, no server; scripts and resources reload as\n"
+        "                   they change (see docs/dev-loop.md)\n",
         stderr);
 }
 
@@ -166,6 +174,18 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.stubsDir)) {
                 return false;
             }
+        } else if (arg == "--dev") {
+            if (!value(o.devGame)) {
+                return false;
+            }
+        } else if (arg == "--scripts") {
+            if (!value(o.devScripts)) {
+                return false;
+            }
+        } else if (arg == "--cache") {
+            if (!value(o.devCache)) {
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -174,6 +194,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             Usage();
             return false;
         }
+    }
+    if (o.devGame.empty() && (!o.devScripts.empty() || !o.devCache.empty())) {
+        std::fprintf(stderr, "wl-client: --scripts and --cache go with --dev GAMEDIR\n");
+        return false;
     }
     return true;
 }
@@ -237,6 +261,25 @@ int main(int argc, char** argv) {
         logger.SetMinimumLevel(level);
     }
 
+    std::optional<wldev::DevRun> dev;
+    if (!options.devGame.empty()) {
+        std::string reason;
+        dev = wldev::DevRun::Prepare(options.devGame, options.devScripts, options.devCache, reason);
+        if (!dev) {
+            std::fprintf(stderr, "wl-client: --dev: %s\n", reason.c_str());
+            return 2;
+        }
+        if (options.dataDir.empty()) {
+            options.dataDir = dev->game().data().string();
+        }
+        if (options.packageDir.empty()) {
+            options.packageDir = dev->game().package().string();
+        }
+        if (options.logLevel.empty()) {
+            logger.SetDiagnostic(true);
+        }
+    }
+
     platform::io::Settings settings;
     try {
         if (!options.settingsFile.empty()) {
@@ -276,6 +319,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         app.internetReachability = *parsed;
+    } else if (dev) {
+        // Nothing is fetched: the game starts also on a machine without a network.
+        app.internetReachability =
+            platform::loop::NetworkReachability::ReachableViaLocalAreaNetwork;
     } else {
         app.internetReachability = platform::io::DetectReachability();
     }
@@ -292,6 +339,10 @@ int main(int argc, char** argv) {
         options.builtinDir.empty()
             ? settings.Get("builtinRoot", platform::assets::BuiltinResources::root())
             : options.builtinDir);
+
+    if (dev && !dev->Publish()) {
+        return 1;
+    }
 
     const auto scene = platform::assets::BuiltinResources::LoadJson("FirstScene");
     if (!scene) {
@@ -311,6 +362,14 @@ int main(int argc, char** argv) {
         if (root != nullptr) {
             root->netDayUrl = settings.Get("netDayUrl", root->netDayUrl);
         }
+    }
+
+    if (dev) {
+        if (root == nullptr) {
+            std::fprintf(stderr, "wl-client: --dev needs the ProjectRoot of the first scene\n");
+            return 1;
+        }
+        dev->Start(player, *root);
     }
 
     std::signal(SIGINT, OnSignal);
