@@ -58,6 +58,28 @@ bool Unload(lua_State* L, const std::string& name) {
     return loaded;
 }
 
+// The names reloading found required once; a require that failed since left no mark in
+// package.loaded, yet the file is still a module to require again.
+constexpr const char* kRequired = "wl.reload.required";
+
+bool KnownRequired(lua_State* L, const std::string& name, bool mark) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kRequired);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kRequired);
+    }
+    if (mark) {
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, name.c_str());
+    }
+    lua_getfield(L, -1, name.c_str());
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return known;
+}
+
 void CallOnReload(LuaManager& manager, const std::vector<std::string>& modules) {
     lua_State* L = manager.lua->L();
     const int top = lua_gettop(L);
@@ -105,7 +127,10 @@ ScriptReload ReloadScripts(LuaManager& manager, const std::vector<fs::path>& cha
         }
         bool required = false;
         for (const auto& n : asked) {
-            required = Unload(L, n) || required;
+            required = Unload(L, n) || KnownRequired(L, n, false) || required;
+        }
+        if (required) {
+            KnownRequired(L, name, true);
         }
         try {
             if (required) {
@@ -115,6 +140,11 @@ ScriptReload ReloadScripts(LuaManager& manager, const std::vector<fs::path>& cha
             }
             result.modules.push_back(name);
         } catch (const platform::lua::LuaError& e) {
+            // require leaves its in-progress mark behind a failure; without it the next
+            // require tries the file again instead of reporting a loop.
+            for (const auto& n : asked) {
+                Unload(L, n);
+            }
             result.errors.push_back(e.what());
         }
     }

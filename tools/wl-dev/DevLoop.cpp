@@ -178,7 +178,7 @@ void DevLoop::Republish() {
         }
     }
     bundles.TryUnloadAssetBundle();
-    for (const auto& [name, ctrl] : ui->allLuaCtrls) {
+    for (const auto& [ctrlName, ctrl] : ui->allLuaCtrls) {
         auto* win = ctrl->win();
         if (win == nullptr || !win->NowUIPanel) {
             continue;
@@ -189,7 +189,7 @@ void DevLoop::Republish() {
         platform::scene::Object::Destroy(panel);
         win->NowUIPanel = nullptr;
         if (shown) {
-            std::printf("wl-client: --dev: panel %s made anew\n", name.c_str());
+            std::printf("wl-client: --dev: panel %s made anew\n", ctrl->uiName.c_str());
             ui->ShowDialog(ctrl.get(), ctrl->showData());
         }
     }
