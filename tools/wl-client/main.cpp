@@ -45,6 +45,7 @@ struct Options {
     bool window = false;
     std::string screenshot;
     long screenshotFrame = 1;
+    bool screenshotFrameGiven = false;
     std::string devGame;  // --dev: the game source folder run as it is
     std::string devScripts;
     std::string devCache;
@@ -94,8 +95,9 @@ void Usage() {
         "                   write Lua annotation files of the framework API into DIR, then exit\n"
         "  --dev GAMEDIR [--scripts DIR] [--cache DIR]\n"
         "                   run a game from its source folder, unsigned: published on the\n"
-        "                   fly, plain scripts, no server; scripts and resources reload as\n"
-        "                   they change (see docs/dev-loop.md)\n",
+        "                   fly into the cache, plain scripts, no server; scripts and\n"
+        "                   resources reload as they change; --screenshot writes the last\n"
+        "                   frame (see docs/dev-loop.md)\n",
         stderr);
 }
 
@@ -164,6 +166,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             }
             char* end = nullptr;
             o.screenshotFrame = std::strtol(v.c_str(), &end, 10);
+            o.screenshotFrameGiven = true;
             if (end == v.c_str() || *end != '\0' || o.screenshotFrame < 1) {
                 std::fprintf(stderr,
                              "wl-client: --screenshot-frame needs a frame from 1, got \"%s\"\n",
@@ -277,6 +280,10 @@ int main(int argc, char** argv) {
         }
         if (options.logLevel.empty()) {
             logger.SetDiagnostic(true);
+        }
+        // A quick look at a game is of what it shows once it has started: the last frame.
+        if (!options.screenshotFrameGiven) {
+            options.screenshotFrame = options.frames > 0 ? options.frames : 30;
         }
     }
 

@@ -282,6 +282,9 @@ Report Publish(const Options& options) {
             continue;
         }
         const std::string folder = rel.parent_path().generic_string();
+        if (folder.empty() && file == "game.json") {
+            continue;  // how wl-client --dev runs the game, not a resource
+        }
         if (folder.empty()) {
             throw std::runtime_error(file + " lies in the source root, which is no bundle");
         }
