@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include "platform/gpu/Png.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/WatchedClient.h"
@@ -71,18 +72,21 @@ TEST(DevLoopTest, ScriptsAndTemplatesReloadWhileTheGameRuns) {
     const fs::path ctrl = scripts / "hello/HelloPanelCtrl.lua";
     const fs::path models = scripts / "model/Models.lua";
     // The panel tells its title; the game opens its first screen again after a reload.
-    Replace(prefab, R"("bindObjs": [)",
-            R"("bindObjs": [{"name": "title", "obj": {"ref": "window/title", "component": "platform.ui.Text"}},)");
-    Replace(ctrl, "    print('demo-game: first screen says", R"(    print('demo-game: title "' .. HelloPanel.title.text .. '"')
+    Replace(
+        prefab, R"("bindObjs": [)",
+        R"("bindObjs": [{"name": "title", "obj": {"ref": "window/title", "component": "platform.ui.Text"}},)");
+    Replace(ctrl, "    print('demo-game: first screen says",
+            R"(    print('demo-game: title "' .. HelloPanel.title.text .. '"')
     print('demo-game: first screen says)");
-    Append(models, "\nfunction OnReload(names) print('demo-game: reloaded ' .. "
-                   "table.concat(names, ',')) Models.Init() end\n");
+    Append(models,
+           "\nfunction OnReload(names) print('demo-game: reloaded ' .. "
+           "table.concat(names, ',')) Models.Init() end\n");
 
     const fs::path log = dir.path() / "client.log";
-    wltest::ChildProcess client({wltest::ToolBinary("wl-client"), "--dev", game.string(),
-                                 "--scripts", scripts.string(), "--cache",
-                                 (dir.path() / "cache").string()},
-                                log.string(), {"WL_NET_DAY_URL=http://127.0.0.1:9/"});
+    wltest::ChildProcess client(
+        {wltest::ToolBinary("wl-client"), "--dev", game.string(), "--scripts", scripts.string(),
+         "--cache", (dir.path() / "cache").string()},
+        log.string(), {"WL_NET_DAY_URL=http://127.0.0.1:9/"});
     ASSERT_TRUE(WaitForCount(log, "first screen says \"Welcome, traveller.\"", 1, client))
         << wltest::ReadAll(log);
     const std::string start = wltest::ReadAll(log);
@@ -103,12 +107,64 @@ TEST(DevLoopTest, ScriptsAndTemplatesReloadWhileTheGameRuns) {
 
     // A script that does not compile: file:line, and the previous controller goes on.
     const std::size_t before = Count(wltest::ReadAll(log), "first screen now says");
-    Replace(ctrl, "function HelloPanelCtrl.OnCreate(args)", "function HelloPanelCtrl.OnCreate(args");
-    EXPECT_TRUE(WaitForCount(log, ctrl.string() + ":5: ')' expected", 1, client)) << wltest::ReadAll(log);
+    Replace(ctrl, "function HelloPanelCtrl.OnCreate(args)",
+            "function HelloPanelCtrl.OnCreate(args");
+    EXPECT_TRUE(WaitForCount(log, ctrl.string() + ":5: ')' expected", 1, client))
+        << wltest::ReadAll(log);
     Append(models, "-- touched again\n");
     EXPECT_TRUE(WaitForCount(log, "first screen now says", before + 1, client))
         << wltest::ReadAll(log);
     EXPECT_EQ(client.Stop(), 0) << wltest::ReadAll(log);
+}
+
+// Headless, a quick look: the last frame written; a script error over the game in the
+// error overlay, its line also in the output as file:line.
+TEST(DevLoopTest, AScreenshotShowsTheGameOrItsScriptError) {
+    const struct {
+        const char* what;
+        const char* fault;  // put into the controller's OnCreate
+        bool overlay;
+    } cases[] = {
+        {"clean", "", false},
+        {"run-time error", "local x = nil; x.boom = 1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wltest::TempDir dir;
+        const fs::path scripts = dir.path() / "scripts";
+        fs::copy(kSamples / "demo-scripts" / "lua", scripts, fs::copy_options::recursive);
+        const fs::path ctrl = scripts / "hello/HelloPanelCtrl.lua";
+        Replace(ctrl, "    print('demo-game: first screen says",
+                std::string("    ") + c.fault + "\n    print('demo-game: first screen says");
+        const fs::path shot = dir.path() / "shot.png";
+        const fs::path log = dir.path() / "client.log";
+        wltest::ChildProcess client(
+            {wltest::ToolBinary("wl-client"), "--dev", (kSamples / "demo-game").string(),
+             "--scripts", scripts.string(), "--cache", (dir.path() / "cache").string(),
+             "--screenshot", shot.string(), "--frames", "20", "--size", "960x540"},
+            log.string(), {"WL_NET_DAY_URL=http://127.0.0.1:9/"});
+        for (int i = 0; i < 600 && client.running(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(client.Stop(), 0) << wltest::ReadAll(log);
+        const std::string out = wltest::ReadAll(log);
+        EXPECT_NE(out.find("frame 20 (960x540"), std::string::npos) << out;
+        EXPECT_EQ(out.find(ctrl.string() + ":6: attempt to index local 'x'") != std::string::npos,
+                  c.overlay)
+            << out;
+        std::string error;
+        const auto image = platform::gpu::ReadPng(shot.string(), error);
+        ASSERT_TRUE(image) << error;
+        // The overlay's text is red on a dark shade; nothing of the game is that red.
+        int red = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                const std::uint8_t* p = image->at(x, y);
+                red += p[0] > 180 && p[1] < 120 && p[2] < 120 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(red > 500, c.overlay) << red << " red pixels";
+    }
 }
 
 TEST(DevLoopTest, RefusesWhatItCannotRunWithAReason) {

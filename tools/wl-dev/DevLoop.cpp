@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <regex>
 
 #include "AppConst.h"
 #include "IncrementalPublish.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace wldev {
@@ -51,6 +53,14 @@ class ScriptErrorSink : public platform::log::Sink {
 };
 
 namespace {
+
+// The first "file.lua:line: message" of an error, so an editor can open it from the
+// terminal; empty when the error names no script line.
+std::string ClickableLine(const std::string& error) {
+    static const std::regex kLine(R"(([^\s:]+\.lua:[0-9]+:[^\n]*))");
+    std::smatch m;
+    return std::regex_search(error, m, kLine) ? m[1].str() : std::string();
+}
 
 platform::ui::Text* MakeText(GameObject* parent, const char* name, platform::math::Vector2 min,
                              platform::math::Vector2 max, int size) {
@@ -95,6 +105,9 @@ DevLoop::~DevLoop() {
 
 void DevLoop::OnFrame() {
     if (const std::string error = errors_->Take(); !error.empty()) {
+        if (const std::string line = ClickableLine(error); !line.empty()) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
         ShowError(error);
     }
     if (!watcher_) {
@@ -214,16 +227,31 @@ void DevLoop::UpdateOverlay() {
         canvas->renderMode = platform::ui::Canvas::RenderMode::ScreenSpaceOverlay;
         canvas->sortingOrder = 32767;
         overlay_ = go;
+        GameObject* shade = GameObject::Create("shade", GameObject::TransformKind::Rect);
+        shade->transform()->SetParent(go->transform(), false);
+        shade->rectTransform()->set_anchorMin({0, 0});
+        shade->rectTransform()->set_anchorMax({1, 1});
+        shade->rectTransform()->set_sizeDelta({0, 0});
+        auto* image = shade->AddComponent<platform::ui::Image>();
+        image->set_color({0.05f, 0, 0, 0.85f});
+        image->raycastTarget = false;
+        shade->SetActive(false);
+        shade_ = shade;
         errorText_ = MakeText(go, "error", {0, 1}, {1, 1}, 24);
         errorText_->rectTransform()->set_sizeDelta({-32, 600});
         errorText_->set_color({1, 0.35f, 0.3f, 1});
-        fpsText_ = MakeText(go, "fps", {0, 1}, {1, 1}, 18);
+        fpsText_ = MakeText(go, "fps", {0, 0}, {1, 0}, 18);
+        fpsText_->rectTransform()->set_pivot({0.5f, 0});
+        fpsText_->rectTransform()->set_anchoredPosition({0, 4});
         fpsText_->rectTransform()->set_sizeDelta({-16, 24});
-        fpsText_->set_alignment(platform::ui::Text::Anchor::UpperRight);
+        fpsText_->set_alignment(platform::ui::Text::Anchor::LowerRight);
         fpsText_->set_color({0.6f, 1, 0.6f, 1});
     }
     if (errorText_ && errorText_->text() != shownError_) {
         errorText_->set_text(shownError_);
+        if (shade_) {
+            shade_->SetActive(!shownError_.empty());
+        }
     }
     if (fpsText_ && fpsTime_ >= 0.5) {
         char line[32];

@@ -52,6 +52,7 @@ class DevLoop {
     platform::loop::StageHook overlayHook_;
     std::string shownError_;
     platform::scene::Ref<platform::scene::GameObject> overlay_;
+    platform::scene::Ref<platform::scene::GameObject> shade_;  // behind the error
     platform::scene::Ref<platform::ui::Text> errorText_;
     platform::scene::Ref<platform::ui::Text> fpsText_;
     double fpsTime_ = 0;
