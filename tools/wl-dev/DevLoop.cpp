@@ -171,6 +171,7 @@ void DevLoop::Republish() {
     }
     std::printf("wl-client: --dev: republished (%zu files written, %zu removed)\n",
                 result.written.size(), result.removed.size());
+    ClearError();
     auto& gm = core::manager::GameManager::Instance();
     auto* res = gm.resManager();
     auto* ui = gm.uiManager();
