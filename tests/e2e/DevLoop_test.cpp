@@ -171,6 +171,8 @@ TEST(DevLoopTest, RefusesWhatItCannotRunWithAReason) {
     const wltest::TempDir dir;
     fs::create_directories(dir.path() / "bare/texts/a");
     fs::create_directories(dir.path() / "empty-scripts");
+    fs::create_directories(dir.path() / "scripts");
+    std::ofstream(dir.path() / "scripts/Main.lua") << "print('hi')";
     const std::string d = dir.str();
     const struct {
         std::string args;
@@ -180,6 +182,8 @@ TEST(DevLoopTest, RefusesWhatItCannotRunWithAReason) {
         {"--dev " + d + "/bare", "no scripts"},
         {"--dev " + d + "/bare --scripts " + d + "/nowhere", "no such scripts folder"},
         {"--dev " + d + "/bare --scripts " + d + "/empty-scripts", "holds no .lua file"},
+        {"--dev " + d + "/bare --scripts " + d + "/scripts --cache " + d + "/bare/cache",
+         "must lie outside the game folder"},
         {"--scripts " + d + "/empty-scripts", "go with --dev"},
     };
     for (const auto& c : cases) {

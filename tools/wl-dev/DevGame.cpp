@@ -103,6 +103,11 @@ std::optional<DevGame> FindDevGame(const std::string& gameDir, const std::string
     }
     game.cache = cacheDir.empty() ? DefaultCache(game.source)
                                   : fs::weakly_canonical(fs::absolute(cacheDir), ec);
+    // What is published there would be taken for the game's own files.
+    if (game.cache == game.source || IsBelow(game.cache, game.source)) {
+        reason = "the cache " + game.cache.string() + " must lie outside the game folder";
+        return std::nullopt;
+    }
     return game;
 }
 

@@ -26,7 +26,8 @@ bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& fol
 std::vector<std::string> SkippedNames(const DevGame& game);
 
 // The game of the command line, or none with a reason for the person who typed it: no
-// such folder, no scripts folder, or a scripts folder without a single .lua file.
+// such folder, no scripts folder, a scripts folder without a single .lua file, or a
+// cache inside the game folder.
 // cacheDir empty: a folder per game below $XDG_CACHE_HOME (else ~/.cache)/wanderlore-dev.
 std::optional<DevGame> FindDevGame(const std::string& gameDir, const std::string& scriptsDir,
                                    const std::string& cacheDir, std::string& reason);
