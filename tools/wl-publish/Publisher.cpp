@@ -282,6 +282,13 @@ Report Publish(const Options& options) {
             continue;
         }
         const std::string folder = rel.parent_path().generic_string();
+        const auto skipped = [&rel](const fs::path& s) {
+            const auto inside = rel.lexically_relative(s.lexically_normal());
+            return !inside.empty() && *inside.begin() != "..";
+        };
+        if (std::any_of(options.skip.begin(), options.skip.end(), skipped)) {
+            continue;
+        }
         if (folder.empty() && file == "game.json") {
             continue;  // how wl-client --dev runs the game, not a resource
         }

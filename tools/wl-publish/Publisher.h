@@ -38,6 +38,9 @@ struct Options {
     std::filesystem::path source;
     std::filesystem::path output;
     std::string appName = "wanderlore";
+    // Folders below the source (relative to it) that are not resources, such as the
+    // game's scripts folder when it lies inside: left out.
+    std::vector<std::filesystem::path> skip;
 };
 
 struct Report {
