@@ -27,13 +27,11 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// As the publisher takes a source: the skipped names directly in it and dot files left out.
 bool Skipped(const fs::path& rel, const std::vector<std::string>& skip) {
     const std::string first = rel.begin()->string();
-    if (std::find(skip.begin(), skip.end(), first) != skip.end()) {
-        return true;
-    }
-    return std::any_of(rel.begin(), rel.end(),
-                       [](const fs::path& part) { return part.string().starts_with("."); });
+    return first.starts_with(".") || rel.filename().string().starts_with(".") ||
+           std::find(skip.begin(), skip.end(), first) != skip.end();
 }
 
 Digests Scan(const fs::path& source, const std::vector<std::string>& skip) {
@@ -105,12 +103,15 @@ SourceChanges Compare(const Digests& before, const Digests& now) {
     return c;
 }
 
-// The source without what the publisher does not take, as a folder it can read.
-void CopySource(const fs::path& source, const Digests& files, const fs::path& to) {
-    for (const auto& [rel, digest] : files) {
-        fs::create_directories((to / rel).parent_path());
-        fs::copy_file(source / rel, to / rel, fs::copy_options::overwrite_existing);
+// The folders of the changed files: the only bundles whose bytes can differ.
+std::set<std::string> ChangedFolders(const SourceChanges& c) {
+    std::set<std::string> out;
+    for (const auto* list : {&c.added, &c.changed}) {
+        for (const auto& path : *list) {
+            out.insert(fs::path(path).parent_path().generic_string());
+        }
     }
+    return out;
 }
 
 }  // namespace
@@ -130,11 +131,21 @@ PublishResult PublishChanged(const fs::path& source, const fs::path& tree,
     fs::create_directories(tree);
     const fs::path staging = tree / kStaging;
     fs::remove_all(staging);
-    CopySource(source, now, staging / "source");
     wlpublish::Options options;
-    options.source = staging / "source";
-    options.output = staging / "tree";
+    options.source = source;
+    options.output = staging;
     options.appName = appName;
+    for (const auto& name : skip) {
+        options.skip.emplace_back(name);
+    }
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename().string().starts_with(".")) {
+            options.skip.push_back(entry.path().filename());
+        }
+    }
+    if (before.present && outputsThere) {
+        options.writeOnly = ChangedFolders(result.changes);
+    }
     wlpublish::Report report;
     try {
         report = wlpublish::Publish(options);
@@ -148,6 +159,9 @@ PublishResult PublishChanged(const fs::path& source, const fs::path& tree,
         const fs::path built = options.output / file;
         const fs::path target = tree / file;
         std::error_code ec;
+        if (!fs::exists(built, ec)) {
+            continue;  // its folder did not change
+        }
         if (fs::exists(target, ec) && ReadBytes(built) == ReadBytes(target)) {
             continue;
         }

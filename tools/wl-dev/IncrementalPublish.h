@@ -25,12 +25,14 @@ struct PublishResult {
 // Publishes the game folder into tree (the installed resource tree) with wl-publish's
 // publisher, doing only what changed since the last run: the digests of the source
 // files and the list of published files are kept in tree/.dev-publish.json. Nothing
-// changed: nothing is built. Otherwise the tree is built beside it and only files whose
-// bytes differ replace their old copies; files no longer published go. The folders and
-// files the publisher does not take (skip: names directly in the game folder, such as
-// the scripts' folder, and anything starting with ".") are left out. A source the
-// publisher refuses throws std::runtime_error and leaves the tree and the record as
-// they were, so the next run tries again.
+// changed: nothing is built. Otherwise only the bundles of the folders with changed or
+// added files, the name index and the manifest are built, beside the tree, and those
+// whose bytes differ replace their old copies (renamed in, so a reader never sees half
+// a bundle); the files of removed bundles go. No record, or a file of it missing: the
+// whole tree is built. Left out: the names in skip directly in the game folder (the
+// scripts' folder, game.json), dot folders there and dot files. A source the publisher
+// refuses throws std::runtime_error and leaves the tree and the record as they were, so
+// the next run tries again.
 PublishResult PublishChanged(const std::filesystem::path& source, const std::filesystem::path& tree,
                              const std::vector<std::string>& skip, const std::string& appName);
 

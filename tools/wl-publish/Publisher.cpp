@@ -379,7 +379,11 @@ Report Publish(const Options& options) {
     fs::create_directories(options.output);
     for (const auto& [logical, b] : bundles) {
         const std::string stem = logical.substr(0, logical.find('.'));
-        WriteBundle(options.output / (Md5Hex(stem) + ".bundle"), logical, BundleJson(b), b.files);
+        if (!options.writeOnly || logical == kIndexBundle ||
+            options.writeOnly->contains(b.folder)) {
+            WriteBundle(options.output / (Md5Hex(stem) + ".bundle"), logical, BundleJson(b),
+                        b.files);
+        }
         report.files.push_back(Md5Hex(stem) + ".bundle");
     }
     BundleSource manifest;
