@@ -14,6 +14,7 @@
 #include "core/gameutil/DebuggerUtil.h"
 #include "platform/loop/Player.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/TypeRegistry.h"
 #include "support/LuaCases.h"
 #include "support/TempDir.h"
 
@@ -131,6 +132,23 @@ TEST_F(ScriptReloadTest, PlainScriptsComeFromTheDevelopmentFolderOnly) {
                             {"ran", "tostring(Outside)", "nil"}});
     EXPECT_EQ(manager->loader->plainFolder(), (dir.path() / "lua").string() + "/");
     EXPECT_EQ(manager->loader->ChunkName("game/Counter"), File("game/Counter.lua").string());
+}
+
+// Only the desktop runner can point the runtime at plain scripts: neither a script nor a
+// template (data that arrives with the resources) can name the switch.
+TEST(PlainScriptsTest, NeitherScriptsNorTemplatesReachTheSwitch) {
+    auto& registry = platform::scene::TypeRegistry::Instance();
+    EXPECT_EQ(registry.Find(std::type_index(typeid(LuaRuntime::PlainScripts))), nullptr);
+    EXPECT_EQ(registry.Find("LuaRuntime.PlainScripts"), nullptr);
+    platform::loop::Player player;
+    wltest::TempDir dir;
+    player.application().persistentDataPath = dir.str();
+    auto* manager =
+        platform::scene::GameObject::Create("luaManager")->AddComponent<LuaRuntime::LuaManager>();
+    EXPECT_TRUE(manager->loader->plainFolder().empty());
+    wltest::ExpectLuaCases(*manager->lua, "",
+                           {{"class", "tostring(LuaRuntime.PlainScripts)", "nil"},
+                            {"manager", "tostring(LuaRuntime.LuaManager ~= nil)", "true"}});
 }
 
 }  // namespace
