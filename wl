@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Developer entry point: ./wl deps | build | test | demo | bench | fuzz | format
+# Developer entry point: ./wl deps | build | test | demo | dev | bench | fuzz | format
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$ROOT"
@@ -58,6 +58,18 @@ demo)
     build_release
     bash scripts/demo.sh "$@"
     ;;
+dev)
+    # A game from its source folder, reloaded as it changes (docs/dev-loop.md).
+    if [ $# -lt 1 ]; then
+        echo "usage: ./wl dev GAMEDIR [wl-client arguments]" >&2
+        exit 2
+    fi
+    bash scripts/deps.sh
+    build_release
+    game="$1"
+    shift
+    exec build/release/tools/wl-client --dev "$game" "$@"
+    ;;
 fuzz)
     bash scripts/deps.sh
     bash scripts/fuzz.sh "$@"
@@ -71,7 +83,7 @@ format)
     bash scripts/format.sh "$@"
     ;;
 *)
-    echo "usage: ./wl deps | build | test | demo | bench | fuzz | format [--check]" >&2
+    echo "usage: ./wl deps | build | test | demo | dev GAMEDIR | bench | fuzz | format [--check]" >&2
     exit 2
     ;;
 esac

@@ -49,6 +49,10 @@ void ProjectRoot::Start() {
     DebuggerUtil::useLog = false;
     AppConst::AppState = AppState::IsPlaying;
     AppConst::LuaByteMode = useLuaByteMode;
+    if (developmentMode) {
+        AppConst::DebugMode = true;
+        AppConst::ShowFps = true;
+    }
     // The scheduler's script clock is the player's unscaled time.
     core::gameutil::TimerManager::SetUnscaledTimeSource([] {
         const auto* player = platform::loop::Player::CurrentOrNull();

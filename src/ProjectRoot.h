@@ -29,6 +29,11 @@ class ProjectRoot : public platform::scene::Behaviour {
     core::manager::GameManager* gameMgr = nullptr;
     bool updateEnd = false;
 
+    // The desktop runner's --dev only (declared to neither scripts nor templates): the
+    // start keeps AppConst.DebugMode and ShowFps on, so the update flow takes its
+    // development path and the diagnostics stay.
+    bool developmentMode = false;
+
     // The public web server whose Date header gives the network day (a setting).
     std::string netDayUrl = "http://127.0.0.1/";
     // Where the calls into the game scripts go. The boot replaces the default by the

@@ -43,7 +43,13 @@ bool LoadThroughSource(lua_State* L, const char* name, bool& missing) {
         lua_pushfstring(L, "cannot open %s", name);
         return false;
     }
-    const std::string chunk = std::string("@") + name;
+    std::string chunk;
+    try {
+        FileSource* source = StateOf(L).fileSource();
+        chunk = "@" + (source != nullptr ? source->ChunkName(name) : std::string(name));
+    } catch (const std::exception&) {
+        chunk = std::string("@") + name;
+    }
     if (luaL_loadbuffer(L, text->data(), text->size(), chunk.c_str()) != 0) {
         return false;
     }

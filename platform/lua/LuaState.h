@@ -21,6 +21,9 @@ class FileSource {
     // The text of the named script; none when there is no such file. May throw for a
     // file that exists but cannot be read; the error reaches the Lua caller.
     virtual std::optional<std::string> ReadFile(std::string_view name) = 0;
+    // The name errors and tracebacks give the script's code (after an "@"): the name
+    // itself unless the source knows a better one, such as the file's path.
+    virtual std::string ChunkName(std::string_view name) const { return std::string(name); }
 };
 
 // The one LuaJIT state: standard libraries with the JIT on, the binding runtime with

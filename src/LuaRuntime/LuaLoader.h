@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,22 @@ class LuaLoader : public platform::lua::FileSource {
     // not valid enciphered text.
     std::optional<std::string> ReadFile(std::string_view fileName) override;
 
+    // The developer's loop: scripts found in this folder come first and are read as
+    // plain text, so a changed line runs without a release. Only the desktop runner's
+    // --dev sets it; an installed game never has one.
+    void UsePlainFolder(std::string folder);
+    const std::string& plainFolder() const { return plainFolder_; }
+    // The file a plain script name reads, empty when it is not in the plain folder.
+    std::string FindPlainFile(std::string_view fileName) const;
+    // Errors of plain scripts name their files, so an editor can open the line.
+    std::string ChunkName(std::string_view fileName) const override;
+    // Every script read so far: the name it was asked under, and its file.
+    const std::map<std::string, std::string, std::less<>>& filesRead() const { return read_; }
+
   private:
     std::vector<std::string> patterns_;
+    std::string plainFolder_;
+    std::map<std::string, std::string, std::less<>> read_;
 };
 
 }  // namespace LuaRuntime

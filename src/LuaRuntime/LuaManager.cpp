@@ -3,6 +3,7 @@
 #include <string>
 
 #include "LuaConst.h"
+#include "LuaRuntime/PlainScripts.h"
 #include "core/gameutil/DebuggerUtil.h"
 #include "platform/lua/ClassBuilder.h"
 #include "platform/lua/LuaError.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/GameObject.h"
 
 using core::gameutil::DebuggerUtil;
+using platform::scene::GameObject;
 
 namespace LuaRuntime {
 
@@ -32,6 +34,11 @@ void LuaManager::Awake() {
     loader->AddSearchPath(LuaConst::appLuaDir());
     loader->AddSearchPath(LuaConst::appLuaViewDir());
     loader->AddSearchPath(LuaConst::appLuaCtrlDir());
+    if (const auto* root = GameObject::Find("ProjectRoot")) {
+        if (const auto* plain = root->GetComponent<PlainScripts>()) {
+            loader->UsePlainFolder(plain->folder);
+        }
+    }
     loop = gameObject()->AddComponent<platform::lua::LuaLooper>();
     loop->Bind(lua);
     instance_ = this;

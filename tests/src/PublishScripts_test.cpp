@@ -75,6 +75,25 @@ TEST(PublishScriptsTest, ScriptsLandUnderLuaEncipheredAndListedInTheVersionFile)
     EXPECT_NE(json.find("\"lua/main.lua\""), std::string::npos) << json;
 }
 
+// The layout wl-client --dev runs, GAMEDIR/lua and GAMEDIR/game.json, released as it is.
+TEST(PublishScriptsTest, AGameFolderHoldingItsScriptsIsReleasedAsItIs) {
+    const wltest::TempDir dir;
+    const fs::path game = dir.path() / "game";
+    fs::copy(wltest::PublishedTree::FixtureSource("bundles"), game, fs::copy_options::recursive);
+    fs::create_directories(game / "lua");
+    std::ofstream(game / "lua" / "main.lua") << "print('hi')";
+    std::ofstream(game / "game.json") << R"({"scripts": "lua"})";
+    const fs::path out = dir.path() / "out";
+    const auto [code, output] =
+        RunPublisher("'" + game.string() + "' '" + out.string() + "' --scripts '" +
+                     (game / "lua").string() + "' --version 1.0.3");
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(EncodeUtil::Decrypt(ReadFile(out / "lua/main.lua"), EncodeUtil::DefaultLuaKey),
+              "print('hi')");
+    EXPECT_EQ(output.find("lua.bundle"), std::string::npos) << output;
+    EXPECT_EQ(output.find("game.json"), std::string::npos) << output;
+}
+
 TEST(PublishScriptsTest, AnEncipheredUrlIsWhatTheClientDeciphers) {
     const auto [code, output] = RunPublisher("--encipher-url http://127.0.0.1:8080/res/");
     ASSERT_EQ(code, 0);

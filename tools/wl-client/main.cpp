@@ -13,6 +13,7 @@
 #include "AdSDKManager.h"
 #include "AppConst.h"
 #include "CheckUpdate.h"
+#include "DevRun.h"
 #include "GpuView.h"
 #include "LuaConst.h"
 #include "ProjectRoot.h"
@@ -70,6 +71,10 @@ struct Options {
     bool window = false;
     std::string screenshot;
     long screenshotFrame = 1;
+    bool screenshotFrameGiven = false;
+    std::string devGame;  // --dev: the game source folder run as it is
+    std::string devScripts;
+    std::string devCache;
 };
 
 // "WIDTHxHEIGHT" with both positive.
@@ -113,7 +118,12 @@ void Usage() {
         "  --screenshot-frame N\n"
         "                   the frame to write, counted from 1\n"
         "  --emit-lua-stubs DIR\n"
-        "                   write Lua annotation files of the framework API into DIR, then exit\n",
+        "                   write Lua annotation files of the framework API into DIR, then exit\n"
+        "  --dev GAMEDIR [--scripts DIR] [--cache DIR]\n"
+        "                   run a game from its source folder, unsigned: published on the\n"
+        "                   fly into the cache, plain scripts, no server; scripts and\n"
+        "                   resources reload as they change; --screenshot writes the last\n"
+        "                   frame (see docs/dev-loop.md)\n",
         stderr);
 }
 
@@ -182,6 +192,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             }
             char* end = nullptr;
             o.screenshotFrame = std::strtol(v.c_str(), &end, 10);
+            o.screenshotFrameGiven = true;
             if (end == v.c_str() || *end != '\0' || o.screenshotFrame < 1) {
                 std::fprintf(stderr,
                              "wl-client: --screenshot-frame needs a frame from 1, got \"%s\"\n",
@@ -192,6 +203,18 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.stubsDir)) {
                 return false;
             }
+        } else if (arg == "--dev") {
+            if (!value(o.devGame)) {
+                return false;
+            }
+        } else if (arg == "--scripts") {
+            if (!value(o.devScripts)) {
+                return false;
+            }
+        } else if (arg == "--cache") {
+            if (!value(o.devCache)) {
+                return false;
+            }
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -200,6 +223,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             Usage();
             return false;
         }
+    }
+    if (o.devGame.empty() && (!o.devScripts.empty() || !o.devCache.empty())) {
+        std::fprintf(stderr, "wl-client: --scripts and --cache go with --dev GAMEDIR\n");
+        return false;
     }
     return true;
 }
@@ -263,6 +290,29 @@ int main(int argc, char** argv) {
         logger.SetMinimumLevel(level);
     }
 
+    std::optional<wldev::DevRun> dev;
+    if (!options.devGame.empty()) {
+        std::string reason;
+        dev = wldev::DevRun::Prepare(options.devGame, options.devScripts, options.devCache, reason);
+        if (!dev) {
+            std::fprintf(stderr, "wl-client: --dev: %s\n", reason.c_str());
+            return 2;
+        }
+        if (options.dataDir.empty()) {
+            options.dataDir = dev->game().data().string();
+        }
+        if (options.packageDir.empty()) {
+            options.packageDir = dev->game().package().string();
+        }
+        if (options.logLevel.empty()) {
+            logger.SetDiagnostic(true);
+        }
+        // A quick look at a game is of what it shows once it has started: the last frame.
+        if (!options.screenshotFrameGiven) {
+            options.screenshotFrame = options.frames > 0 ? options.frames : 30;
+        }
+    }
+
     platform::io::Settings settings;
     try {
         if (!options.settingsFile.empty()) {
@@ -302,6 +352,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         app.internetReachability = *parsed;
+    } else if (dev) {
+        // Nothing is fetched: the game starts also on a machine without a network.
+        app.internetReachability =
+            platform::loop::NetworkReachability::ReachableViaLocalAreaNetwork;
     } else {
         app.internetReachability = platform::io::DetectReachability();
     }
@@ -323,6 +377,10 @@ int main(int argc, char** argv) {
             ? settings.Get("builtinRoot", platform::assets::BuiltinResources::root())
             : options.builtinDir);
 
+    if (dev && !dev->Publish()) {
+        return 1;
+    }
+
     const auto scene = platform::assets::BuiltinResources::LoadJson("FirstScene");
     if (!scene) {
         std::fprintf(stderr, "wl-client: the first scene is missing from %s\n",
@@ -341,6 +399,14 @@ int main(int argc, char** argv) {
         if (root != nullptr) {
             root->netDayUrl = settings.Get("netDayUrl", root->netDayUrl);
         }
+    }
+
+    if (dev) {
+        if (root == nullptr) {
+            std::fprintf(stderr, "wl-client: --dev needs the ProjectRoot of the first scene\n");
+            return 1;
+        }
+        dev->Start(player, *root);
     }
 
     std::signal(SIGINT, OnSignal);

@@ -285,6 +285,16 @@ Report Publish(const Options& options) {
             continue;
         }
         const std::string folder = rel.parent_path().generic_string();
+        const auto skipped = [&rel](const fs::path& s) {
+            const auto inside = rel.lexically_relative(s.lexically_normal());
+            return !inside.empty() && *inside.begin() != "..";
+        };
+        if (std::any_of(options.skip.begin(), options.skip.end(), skipped)) {
+            continue;
+        }
+        if (folder.empty() && file == "game.json") {
+            continue;  // how wl-client --dev runs the game, not a resource
+        }
         if (folder.empty()) {
             throw std::runtime_error(file + " lies in the source root, which is no bundle");
         }
@@ -386,7 +396,11 @@ Report Publish(const Options& options) {
     fs::create_directories(options.output);
     for (const auto& [logical, b] : bundles) {
         const std::string stem = logical.substr(0, logical.find('.'));
-        WriteBundle(options.output / (Md5Hex(stem) + ".bundle"), logical, BundleJson(b), b.files);
+        if (!options.writeOnly || logical == kIndexBundle ||
+            options.writeOnly->contains(b.folder)) {
+            WriteBundle(options.output / (Md5Hex(stem) + ".bundle"), logical, BundleJson(b),
+                        b.files);
+        }
         report.files.push_back(Md5Hex(stem) + ".bundle");
     }
     BundleSource manifest;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ struct Options {
     std::filesystem::path source;
     std::filesystem::path output;
     std::string appName = "wanderlore";
+    // Folders below the source (relative to it) that are not resources, such as the
+    // game's scripts folder when it lies inside: left out.
+    std::vector<std::filesystem::path> skip;
+    // When set, only the bundles of these folders (paths below the source, forward
+    // slashes) are built and written; the name index and the manifest always are. The
+    // report still lists every file of the tree. A bundle's bytes depend on its own
+    // folder only, so a caller that knows which folders changed writes just those.
+    std::optional<std::set<std::string>> writeOnly;
 };
 
 struct Report {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "Publisher.h"
@@ -102,6 +103,17 @@ int main(int argc, char** argv) {
         }
         if (positional != 2 || options.appName.empty() || (!keyFile.empty() && version.empty())) {
             return Usage();
+        }
+        if (!scriptsDir.empty()) {
+            // A game folder that holds its scripts (GAMEDIR/lua, as wl-client --dev runs
+            // it) is released as it is: the scripts go enciphered, not as resources.
+            std::error_code ec;
+            const auto source = std::filesystem::weakly_canonical(options.source, ec);
+            const auto rel =
+                std::filesystem::weakly_canonical(scriptsDir, ec).lexically_relative(source);
+            if (!rel.empty() && *rel.begin() != ".." && rel != ".") {
+                options.skip.push_back(rel);
+            }
         }
         auto report = wlpublish::Publish(options);
         if (!scriptsDir.empty()) {
