@@ -76,10 +76,9 @@ GpuView::GpuView(platform::loop::Player& player, Options options)
             return;
         }
     }
-    // The canvases draw over every camera.
-    renderer_.set_uiPass([this](std::vector<platform::gpu::DrawBatch>& out, int w, int h) {
-        platform::draw::DrawCurrentCanvases(renderer_.textures(), out, w, h);
-    });
+    // Camera canvases draw with their camera, overlay canvases over everything; storage
+    // is kept from frame to frame.
+    renderer_.set_drawCanvases(true);
     try {
         device_ = std::make_unique<platform::gpu::GpuDevice>();
     } catch (const platform::gpu::GpuError& e) {
