@@ -319,7 +319,12 @@ void CTimer::OnTimer(float deltaTime) {
             } else {
                 return true;
             }
-            Fire(slot);
+            if (slot.calls == kSharp1) {
+                // The common kind, called here rather than through Fire.
+                Contained("a timer's callback", slot.call);
+            } else {
+                Fire(slot);
+            }
             return clears_.load(std::memory_order_relaxed) == clears;
         });
     }
