@@ -75,6 +75,17 @@ class LuaFunction : public LuaRef {
         CallAt(L, -static_cast<int>(sizeof...(A) + 2), static_cast<int>(sizeof...(A)), 0);
         lua_pop(L, 1);
     }
+    // For a caller making many calls in a row with the traceback handler kept at the
+    // absolute index handler of L (the state() of this function): no handler is pushed or
+    // popped per call. On an error the stack goes back below the handler (it is gone)
+    // and LuaError is thrown.
+    template <class... A>
+    void CallWithHandler(lua_State* L, int handler, const A&... args) const {
+        Runtime& rt = checkedRuntime();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref());
+        (StackOf<A>::Push(rt, L, args), ...);
+        CallAt(L, handler, static_cast<int>(sizeof...(A)), 0);
+    }
     // The first result read as R.
     template <class R, class... A>
     R Invoke(const A&... args) const {

@@ -10,7 +10,7 @@ namespace wltest {
 
 // One line of a table-driven script test: a Lua expression and the text tostring gives
 // for its value. num(x) rounds to hundredths, vec(v) as in kResultHelpers.
-struct LuaCase {
+struct LuaExpressionCase {
     const char* key;
     const char* expression;
     const char* expected;
@@ -22,7 +22,7 @@ function num(x) return math.floor(x * 100 + 0.5) / 100 end
 
 // Runs setup, then records every expression under its key, and compares.
 inline void ExpectLuaCases(platform::lua::LuaState& lua, const std::string& setup,
-                           const std::vector<LuaCase>& cases) {
+                           const std::vector<LuaExpressionCase>& cases) {
     std::string code = setup;
     std::vector<std::pair<std::string, std::string>> expected;
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "core/manager/GameManager.h"
 #include "platform/log/Log.h"
+#include "platform/lua/ProtectedCall.h"
 
 namespace core::gameutil {
 
@@ -63,6 +64,38 @@ class PassFlag {
 };
 
 }  // namespace
+
+// The traceback handler kept on a Lua state's stack for the Lua timers of one pass, so
+// each call pushes only its function and arguments.
+class PassHandler {
+  public:
+    PassHandler() = default;
+    PassHandler(const PassHandler&) = delete;
+    PassHandler& operator=(const PassHandler&) = delete;
+    ~PassHandler() { Release(); }
+
+    int For(lua_State* L) {
+        if (L != L_) {
+            Release();
+            L_ = L;
+            top_ = lua_gettop(L);
+            platform::lua::PushTracebackHandler(L);
+        }
+        return top_ + 1;
+    }
+    // A failed call took the handler off the stack.
+    void Lost() { L_ = nullptr; }
+
+  private:
+    void Release() {
+        if (L_ != nullptr) {
+            lua_settop(L_, top_);
+            L_ = nullptr;
+        }
+    }
+    lua_State* L_ = nullptr;
+    int top_ = 0;
+};
 
 float TimerInfo::expire() const {
     return owner_ != nullptr ? owner_->SlotOf(*this).expire : expire_;
@@ -269,7 +302,7 @@ void CTimer::SweepTickers() {
     }
 }
 
-void CTimer::Fire(const TimerSlot& slot) {
+void CTimer::Fire(const TimerSlot& slot, PassHandler& lua) {
     TimerInfo& timer = *slot.info;
     if ((slot.calls & kSharp) != 0) {
         Contained("a timer's callback", [&] { timer.sharpfunc(timer.param); });
@@ -278,13 +311,20 @@ void CTimer::Fire(const TimerSlot& slot) {
         Contained("a timer's callback", [&] { slot.call(); });
     }
     if ((slot.calls & kLua) != 0 && timer.luaFunc.alive()) {
+        bool failed = true;
         Contained("a Lua timer", [&] {
+            lua_State* L = timer.luaFunc.state();
+            const int handler = lua.For(L);
             if (!timer.luaParam.alive()) {
-                timer.luaFunc.Call(timer.luaself);
+                timer.luaFunc.CallWithHandler(L, handler, timer.luaself);
             } else {
-                timer.luaFunc.Call(timer.luaself, timer.luaParam);
+                timer.luaFunc.CallWithHandler(L, handler, timer.luaself, timer.luaParam);
             }
+            failed = false;
         });
+        if (failed) {
+            lua.Lost();
+        }
     }
 }
 
@@ -302,6 +342,7 @@ void CTimer::OnTimer(float deltaTime) {
     {
         // Timers added from here on sit past count: they are seen from the next update.
         const PassFlag pass(timerPassRuns_);
+        PassHandler lua;
         // Only a callback (or another thread) clears, so the count is checked after each.
         timers_.VisitBackward(count, [&](TimerSlot& slot) {
             if (Load(slot.expiring)) {
@@ -323,7 +364,7 @@ void CTimer::OnTimer(float deltaTime) {
                 // The common kind, called here rather than through Fire.
                 Contained("a timer's callback", slot.call);
             } else {
-                Fire(slot);
+                Fire(slot, lua);
             }
             return clears_.load(std::memory_order_relaxed) == clears;
         });

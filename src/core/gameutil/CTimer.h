@@ -16,6 +16,8 @@
 
 namespace core::gameutil {
 
+class PassHandler;
+
 // Timers in seconds and tickers in updates on the frame clock, walked every update. Unlike
 // TimerManager there are no ids and no queue: plain lists, with what has finished removed
 // after each pass.
@@ -97,7 +99,7 @@ class CTimer : public BaseObject {
     std::shared_ptr<TimerInfo> Add(std::shared_ptr<TimerInfo> timer, float expires, float interval,
                                    bool runNow, std::function<void()> call = {});
     void MarkExpired(TimerSlot& slot);
-    void Fire(const TimerSlot& slot);
+    void Fire(const TimerSlot& slot, PassHandler& lua);
     const TimerSlot& SlotOf(const TimerInfo& timer) const { return timers_[timer.slot_]; }
     // Leaves the table: its counters copied back, its Lua references released.
     static void Detach(TimerSlot& slot);

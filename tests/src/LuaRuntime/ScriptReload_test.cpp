@@ -61,7 +61,7 @@ TEST_F(ScriptReloadTest, ChangedScriptsRunAgainAndTheGameIsTold) {
         const char* text;
         const char* modules;  // reloaded, comma-separated
         const char* error;    // the start of the first error ("" for none)
-        std::vector<wltest::LuaCase> after;
+        std::vector<wltest::LuaExpressionCase> after;
     } steps[] = {
         {"game/Counter.lua",
          "return { version = 2 }",

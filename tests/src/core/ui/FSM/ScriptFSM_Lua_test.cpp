@@ -11,7 +11,7 @@
 
 namespace {
 
-using wltest::LuaCase;
+using wltest::LuaExpressionCase;
 
 // A door with three table states; every step is written to the journal j.
 constexpr const char* kDoor = R"(
