@@ -18,7 +18,10 @@ void LoadBlock(const nlohmann::json& j, Block& out, LoadContext& ctx, const Tabl
     if (!j.is_object()) {
         throw TemplateError("expected an object of named values, got " + j.dump());
     }
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        // Named, not bound: lambdas may not capture structured bindings everywhere yet.
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         bool known = false;
         forEach([&](const char* name, auto member) {
             if (key == name) {
