@@ -15,7 +15,9 @@ class Ref {
     Ref(std::nullptr_t) {}
     Ref(T* object) {
         if (object != nullptr) {
-            anchor_ = static_cast<const Object*>(object)->anchor();
+            const auto& anchor = static_cast<const Object*>(object)->anchor();
+            anchor_ = anchor;
+            anchorSeen_ = anchor.get();
             cached_ = object;
         }
     }
@@ -23,9 +25,10 @@ class Ref {
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     // The object, or null once it was destroyed.
+    // Objects live and die on the main thread, so an anchor not yet expired cannot go
+    // between the check and the read: no strong reference (two atomic writes) is taken.
     T* get() const {
-        const auto anchor = anchor_.lock();
-        if (!anchor || anchor->object == nullptr) {
+        if (anchor_.expired() || anchorSeen_->object == nullptr) {
             return nullptr;
         }
         return cached_;
@@ -38,6 +41,7 @@ class Ref {
     bool expired() const { return cached_ != nullptr && get() == nullptr; }
     void reset() {
         anchor_.reset();
+        anchorSeen_ = nullptr;
         cached_ = nullptr;
     }
 
@@ -46,6 +50,7 @@ class Ref {
 
   private:
     std::weak_ptr<detail::Anchor> anchor_;
+    const detail::Anchor* anchorSeen_ = nullptr;  // read only while anchor_ has not expired
     T* cached_ = nullptr;
 };
 
