@@ -3,10 +3,7 @@
 // the scene renderer drawing cameras, their canvases and overlay canvases.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -22,89 +19,9 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "support/AllocationCount.h"
 #include "support/HeadlessGpu.h"
 #include "support/UiScene.h"
-
-// Counts every allocation in this test binary while a test asks for it; everything else
-// behaves as with the default allocator.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> allocations{0};
-
-void* Allocate(std::size_t size, std::size_t align = 0) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    void* p = nullptr;
-    if (align > alignof(std::max_align_t)) {
-        const std::size_t rounded = (size + align - 1) / align * align;
-        p = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-    } else {
-        p = std::malloc(size == 0 ? 1 : size);
-    }
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-void* AllocateNoThrow(std::size_t size, std::size_t align = 0) noexcept {
-    try {
-        return Allocate(size, align);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    return Allocate(size, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size);
-}
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return AllocateNoThrow(size, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -113,9 +30,8 @@ using platform::scene::GameObject;
 // Counts the allocations made while it lives.
 class AllocationScope {
   public:
-    AllocationScope() : start_(allocations.load()) { counting = true; }
-    ~AllocationScope() { counting = false; }
-    std::size_t count() const { return allocations.load() - start_; }
+    AllocationScope() : start_(wltest::AllocationCount()) {}
+    std::size_t count() const { return wltest::AllocationCount() - start_; }
 
   private:
     std::size_t start_;

@@ -4,8 +4,9 @@
 
 #include "support/AllocationCount.h"
 
-// Counts every allocation in this test binary, so a test can show that a code path
-// allocates nothing. Everything else behaves as with the default allocator.
+// Counts every allocation of a test binary that asks for the count (linking this object
+// replaces its operator new), so a test can show that a code path allocates nothing.
+// Everything else behaves as with the default allocator.
 namespace {
 std::atomic<std::size_t> allocationCount{0};
 
