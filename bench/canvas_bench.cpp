@@ -13,31 +13,20 @@
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectMask2D.h"
+#include "support/UiBenchScene.h"
 
 namespace {
+
+using wlbench::Rect;
 
 using platform::scene::GameObject;
 
 constexpr int kRows = 50;
 constexpr int kPerRow = 10;
 
-GameObject* Rect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, GameObject::TransformKind::Rect);
-    if (parent != nullptr) {
-        go->transform()->SetParent(parent->transform(), false);
-    }
-    auto* rect = go->rectTransform();
-    rect->set_anchorMin({0, 0});
-    rect->set_anchorMax({0, 0});
-    rect->set_anchoredPosition({x, y});
-    rect->set_sizeDelta({w, h});
-    return go;
-}
-
 // A viewport showing about a third of its rows.
 GameObject* ListScreen() {
-    GameObject* canvas = GameObject::Create("Canvas", GameObject::TransformKind::Rect);
-    canvas->AddComponent<platform::ui::Canvas>();
+    GameObject* canvas = wlbench::NewCanvas();
     GameObject* viewport = Rect("viewport", canvas, 960, 540, 1000, 700);
     viewport->AddComponent<platform::ui::RectMask2D>();
     for (int row = 0; row < kRows; ++row) {

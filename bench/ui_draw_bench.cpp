@@ -25,6 +25,7 @@
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/Graphics.h"
 #include "support/GlesQuadLoop.h"
+#include "support/UiBenchScene.h"
 
 namespace {
 
@@ -60,24 +61,8 @@ struct Atlas {
     }
 };
 
-GameObject* Rect(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-    GameObject* go = GameObject::Create(name, GameObject::TransformKind::Rect);
-    if (parent != nullptr) {
-        go->transform()->SetParent(parent->transform(), false);
-    }
-    auto* rect = go->rectTransform();
-    rect->set_anchorMin({0, 0});
-    rect->set_anchorMax({0, 0});
-    rect->set_anchoredPosition({x, y});
-    rect->set_sizeDelta({w, h});
-    return go;
-}
-
-GameObject* NewCanvas() {
-    GameObject* canvas = GameObject::Create("Canvas", GameObject::TransformKind::Rect);
-    canvas->AddComponent<platform::ui::Canvas>();
-    return canvas;
-}
+using wlbench::NewCanvas;
+using wlbench::Rect;
 
 struct Gpu {
     platform::gpu::HeadlessContext context{kSize, kSize};
@@ -105,6 +90,20 @@ struct UiFrame {
     }
 };
 
+// A screen of kSize by kSize that make() fills, laid out and drawn once.
+struct DrawnScreen {
+    platform::loop::Player player;
+    UiFrame frame;
+    template <class Make>
+    DrawnScreen(Gpu& gpu, Make&& make) {
+        player.application().screenWidth = kSize;
+        player.application().screenHeight = kSize;
+        make();
+        player.Step(1.0 / 30);
+        frame.Run(gpu);
+    }
+};
+
 constexpr int kSprites = 1000;
 
 void SpriteScreen(const Atlas& atlas) {
@@ -120,13 +119,8 @@ void SpriteScreen(const Atlas& atlas) {
 void Ours_Sprites(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     const Atlas atlas;
-    platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
-    SpriteScreen(atlas);
-    player.Step(1.0 / 30);
-    UiFrame frame;
-    frame.Run(gpu);
+    DrawnScreen screen(gpu, [&] { SpriteScreen(atlas); });
+    UiFrame& frame = screen.frame;
     for (auto _ : state) {
         frame.Run(gpu);
     }
@@ -137,13 +131,8 @@ void Ours_Sprites(benchmark::State& state) {
 void Baseline_Sprites(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     const Atlas atlas;
-    platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
-    SpriteScreen(atlas);
-    player.Step(1.0 / 30);
-    UiFrame frame;
-    frame.Run(gpu);
+    DrawnScreen screen(gpu, [&] { SpriteScreen(atlas); });
+    UiFrame& frame = screen.frame;
     DrawBatch quads;
     for (const DrawBatch& b : frame.pass.batches()) {
         const auto base = static_cast<std::uint32_t>(quads.vertices.size());
@@ -185,13 +174,8 @@ void BagPanel(const Atlas& atlas) {
 void Ours_Bag(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     const Atlas atlas;
-    platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
-    BagPanel(atlas);
-    player.Step(1.0 / 30);
-    UiFrame frame;
-    frame.Run(gpu);
+    DrawnScreen screen(gpu, [&] { BagPanel(atlas); });
+    UiFrame& frame = screen.frame;
     for (auto _ : state) {
         frame.Run(gpu);
     }
