@@ -30,15 +30,22 @@ std::vector<int> Pixel(const RgbaImage& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-TEST(CanvasPassTest, TheCanvasDrawsWithAlphaScissorAndStencilMasks) {
-    constexpr int kSize = 64;
-    wltest::HeadlessGpu gpu(kSize, kSize);
-    if (!gpu.context) {
-        GTEST_SKIP() << gpu.error;
+// A 64-pixel screen drawn headless (skipped where no GPU context can be made).
+class CanvasPassTest : public ::testing::Test {
+  protected:
+    static constexpr int kSize = 64;
+    void SetUp() override {
+        if (!gpu.context) {
+            GTEST_SKIP() << gpu.error;
+        }
+        player.application().screenWidth = kSize;
+        player.application().screenHeight = kSize;
     }
+    wltest::HeadlessGpu gpu{kSize, kSize};
     platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
+};
+
+TEST_F(CanvasPassTest, TheCanvasDrawsWithAlphaScissorAndStencilMasks) {
     auto* canvas = wltest::MakeCanvas("Canvas", 0);
     auto* root = canvas->gameObject();
     wltest::MakeGraphic("back", root, 32, 32, 64, 64)->set_color({1, 0, 0, 1});
@@ -84,21 +91,9 @@ TEST(CanvasPassTest, TheCanvasDrawsWithAlphaScissorAndStencilMasks) {
     EXPECT_TRUE(wltest::MatchesGolden(image, "ui_canvas_masks"));
 }
 
-}  // namespace
-
-namespace {
-
 // A rect mask's softness fades what it clips to nothing at its edge, in the canvas's
 // units (here scaled two pixels to the unit), and leaves the middle and hard edges alone.
-TEST(CanvasPassTest, ASoftRectMaskFadesAlphaInsideItsEdges) {
-    constexpr int kSize = 64;
-    wltest::HeadlessGpu gpu(kSize, kSize);
-    if (!gpu.context) {
-        GTEST_SKIP() << gpu.error;
-    }
-    platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
+TEST_F(CanvasPassTest, ASoftRectMaskFadesAlphaInsideItsEdges) {
     auto* canvas = wltest::MakeCanvas("Canvas", 0);
     canvas->set_scaleFactor(2);
     // In units: the clip covers x 8..24 (pixels 16..48), the whole height.
@@ -135,22 +130,10 @@ TEST(CanvasPassTest, ASoftRectMaskFadesAlphaInsideItsEdges) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Items moved to an earlier batch draw the same picture as every item drawn alone in
 // hierarchy order: half-transparent cells of two textures, some overlapping their
 // neighbours, so any change of what is on top shows in the blend.
-TEST(CanvasPassTest, MergedBatchesDrawWhatItemByItemDrawingDraws) {
-    constexpr int kSize = 64;
-    wltest::HeadlessGpu gpu(kSize, kSize);
-    if (!gpu.context) {
-        GTEST_SKIP() << gpu.error;
-    }
-    platform::loop::Player player;
-    player.application().screenWidth = kSize;
-    player.application().screenHeight = kSize;
+TEST_F(CanvasPassTest, MergedBatchesDrawWhatItemByItemDrawingDraws) {
     auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         RgbaImage image(4, 4);
         for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
