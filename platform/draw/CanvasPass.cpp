@@ -162,11 +162,6 @@ void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures,
     }
 }
 
-void DrawCurrentCanvases(TextureCache& textures, std::vector<gpu::DrawBatch>& out, int width,
-                         int height) {
-    AppendCanvasBatches(ui::CanvasDrawList::Build(), textures, width, height, out);
-}
-
 void CanvasPass::Build(TextureCache& textures, int width, int height) {
     ui::CanvasDrawList::Build(list_);
     list_.BuildBatches(listBatches_);

@@ -22,10 +22,6 @@ namespace platform::draw {
 void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures, int width,
                          int height, std::vector<gpu::DrawBatch>& out);
 
-// SceneRenderer's UI pass over the current world's canvases.
-void DrawCurrentCanvases(TextureCache& textures, std::vector<gpu::DrawBatch>& out, int width,
-                         int height);
-
 // The same pass kept from frame to frame: the draw list, its batches and the device
 // batches' vertex storage are reused, so an unchanged UI allocates nothing per frame.
 class CanvasPass {

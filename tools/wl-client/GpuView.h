@@ -30,7 +30,7 @@ class GpuView {
     // In the Render stage.
     void Render();
     bool drawing() const { return device_ != nullptr; }
-    // Where the UI's draw list plugs in (set_uiPass).
+    // The renderer, its canvas pass included.
     platform::draw::SceneRenderer& renderer() { return renderer_; }
 
   private:
