@@ -41,6 +41,11 @@ class LuaRef {
     // The same Lua value (raw equality); all nil references are equal.
     friend bool operator==(const LuaRef& a, const LuaRef& b);
 
+    // For hot loops that keep a reference's registry number beside their own data: the
+    // number stays valid while this reference lives and the token has not expired.
+    int registryNumber() const { return ref_; }
+    const std::weak_ptr<const char>& aliveToken() const { return alive_; }
+
   protected:
     // For calls that have checked state() already.
     Runtime& checkedRuntime() const { return *rt_; }

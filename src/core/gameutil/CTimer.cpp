@@ -28,15 +28,27 @@ class CTimerUpdater : public BaseObject {
     CTimer& timer_;
 };
 
-// Runs one callback; an error is logged with its traceback and goes no further.
-template <class F>
-void Contained(const char* what, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        platform::log::Error(std::string("CTimer: ") + what + " failed: " + e.what());
-    } catch (...) {
-        platform::log::Error(std::string("CTimer: ") + what + " failed");
+// Walks the first count entries last to first while visit returns true. An exception out
+// of a callback is logged and the walk goes on with the next entry, if goOn() still
+// allows it; the try sits outside the loop, so the walk itself pays nothing for it.
+template <class Slots, class Visit, class GoOn>
+void WalkContained(const char* what, Slots& slots, std::size_t count, Visit&& visit, GoOn&& goOn) {
+    std::size_t remaining = count;
+    while (remaining > 0) {
+        try {
+            slots.VisitBackward(remaining, [&](auto& entry) {
+                --remaining;
+                return visit(entry);
+            });
+            return;
+        } catch (const std::exception& e) {
+            platform::log::Error(std::string("CTimer: ") + what + " failed: " + e.what());
+        } catch (...) {
+            platform::log::Error(std::string("CTimer: ") + what + " failed");
+        }
+        if (!goOn()) {
+            return;
+        }
     }
 }
 
@@ -83,8 +95,6 @@ class PassHandler {
         }
         return top_ + 1;
     }
-    // A failed call took the handler off the stack.
-    void Lost() { L_ = nullptr; }
 
   private:
     void Release() {
@@ -135,8 +145,16 @@ std::shared_ptr<TimerInfo> CTimer::Add(std::shared_ptr<TimerInfo> timer, float e
     slot.tick = runNow ? interval : 0.0f;
     slot.calls = static_cast<std::uint8_t>((timer->sharpfunc ? kSharp : 0) | (call ? kSharp1 : 0) |
                                            (timer->luaFunc.alive() ? kLua : 0));
-    slot.info = timer;
+    if (timer->luaFunc.alive()) {
+        TimerSlot::LuaCall& lua = slot.lua;
+        lua.L = timer->luaFunc.state();
+        lua.func = timer->luaFunc.registryNumber();
+        lua.self = timer->luaself.registryNumber();
+        lua.param = timer->luaParam.alive() ? timer->luaParam.registryNumber() : LUA_NOREF;
+        lua.alive = timer->luaFunc.aliveToken();
+    }
     slot.call = std::move(call);
+    slot.info = timer;
     const std::lock_guard lock(mlock_);
     timer->owner_ = this;
     timer->slot_ = static_cast<std::uint32_t>(timers_.size());
@@ -240,6 +258,7 @@ void CTimer::Detach(TimerSlot& slot) {
     info.expire_ = slot.expire;
     info.owner_ = nullptr;
     slot.call = nullptr;
+    slot.lua = {};
 }
 
 void CTimer::DisposeTimer(TimerInfo& timer) {
@@ -305,26 +324,36 @@ void CTimer::SweepTickers() {
 void CTimer::Fire(const TimerSlot& slot, PassHandler& lua) {
     TimerInfo& timer = *slot.info;
     if ((slot.calls & kSharp) != 0) {
-        Contained("a timer's callback", [&] { timer.sharpfunc(timer.param); });
+        timer.sharpfunc(timer.param);
     }
     if ((slot.calls & kSharp1) != 0) {
-        Contained("a timer's callback", [&] { slot.call(); });
+        slot.call();
     }
-    if ((slot.calls & kLua) != 0 && timer.luaFunc.alive()) {
-        bool failed = true;
-        Contained("a Lua timer", [&] {
-            lua_State* L = timer.luaFunc.state();
-            const int handler = lua.For(L);
-            if (!timer.luaParam.alive()) {
-                timer.luaFunc.CallWithHandler(L, handler, timer.luaself);
-            } else {
-                timer.luaFunc.CallWithHandler(L, handler, timer.luaself, timer.luaParam);
-            }
-            failed = false;
-        });
-        if (failed) {
-            lua.Lost();
-        }
+    if ((slot.calls & kLua) != 0) {
+        FireLua(slot.lua, lua);
+    }
+}
+
+// Straight on the state: the references are the handle's, the traceback handler the
+// pass's, and an error leaves the handler in place for the next timer.
+void CTimer::FireLua(const TimerSlot::LuaCall& call, PassHandler& pass) {
+    if (call.alive.expired()) {
+        return;
+    }
+    lua_State* L = call.L;
+    const int handler = pass.For(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call.func);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call.self);
+    int nargs = 1;
+    if (call.param != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, call.param);
+        nargs = 2;
+    }
+    if (lua_pcall(L, nargs, 0, handler) != 0) {
+        const char* message = lua_tostring(L, -1);
+        platform::log::Error(std::string("CTimer: a Lua timer failed: ") +
+                             (message != nullptr ? message : "unknown Lua error"));
+        lua_settop(L, handler);
     }
 }
 
@@ -344,30 +373,36 @@ void CTimer::OnTimer(float deltaTime) {
         const PassFlag pass(timerPassRuns_);
         PassHandler lua;
         // Only a callback (or another thread) clears, so the count is checked after each.
-        timers_.VisitBackward(count, [&](TimerSlot& slot) {
-            if (Load(slot.expiring)) {
-                return true;
-            }
-            slot.tick += deltaTime;
-            if (slot.expire > 0.0f) {
-                if (slot.expire > slot.tick) {
+        const auto notCleared = [&] { return clears_.load(std::memory_order_relaxed) == clears; };
+        WalkContained(
+            "a timer's callback", timers_, count,
+            [&](TimerSlot& slot) {
+                if (Load(slot.expiring)) {
                     return true;
                 }
-                const std::lock_guard lock(mlock_);
-                MarkExpired(slot);
-            } else if (slot.tick >= slot.interval) {
-                slot.tick = 0.0f;  // the overshoot is dropped
-            } else {
-                return true;
-            }
-            if (slot.calls == kSharp1) {
-                // The common kind, called here rather than through Fire.
-                Contained("a timer's callback", slot.call);
-            } else {
-                Fire(slot, lua);
-            }
-            return clears_.load(std::memory_order_relaxed) == clears;
-        });
+                slot.tick += deltaTime;
+                if (slot.expire > 0.0f) {
+                    if (slot.expire > slot.tick) {
+                        return true;
+                    }
+                    const std::lock_guard lock(mlock_);
+                    MarkExpired(slot);
+                } else if (slot.tick >= slot.interval) {
+                    slot.tick = 0.0f;  // the overshoot is dropped
+                } else {
+                    return true;
+                }
+                // The common kinds, called here rather than through Fire.
+                if (slot.calls == kSharp1) {
+                    slot.call();
+                } else if (slot.calls == kLua) {
+                    FireLua(slot.lua, lua);
+                } else {
+                    Fire(slot, lua);
+                }
+                return notCleared();
+            },
+            notCleared);
     }
     SweepTimers();
 }
@@ -385,25 +420,29 @@ void CTimer::OnTicker(float) {
     }
     {
         const PassFlag pass(tickerPassRuns_);
-        tickers_.VisitBackward(count, [&](Ticker& ticker) {
-            if (Load(ticker.fired)) {
-                return true;
-            }
-            if (ticker.refCount != ticker.frameCount) {
-                ++ticker.refCount;
-                return true;
-            }
-            {
-                const std::lock_guard lock(mlock_);
-                Store(ticker.fired, true);
-                ++firedTickers_;
-            }
-            const auto& shared = *ticker.shared;
-            if (shared.action) {
-                Contained("a ticker's action", [&] { shared.action(ticker.typeId, shared.param); });
-            }
-            return clears_.load(std::memory_order_relaxed) == clears;
-        });
+        const auto notCleared = [&] { return clears_.load(std::memory_order_relaxed) == clears; };
+        WalkContained(
+            "a ticker's action", tickers_, count,
+            [&](Ticker& ticker) {
+                if (Load(ticker.fired)) {
+                    return true;
+                }
+                if (ticker.refCount != ticker.frameCount) {
+                    ++ticker.refCount;
+                    return true;
+                }
+                {
+                    const std::lock_guard lock(mlock_);
+                    Store(ticker.fired, true);
+                    ++firedTickers_;
+                }
+                const auto& shared = *ticker.shared;
+                if (shared.action) {
+                    shared.action(ticker.typeId, shared.param);
+                }
+                return notCleared();
+            },
+            notCleared);
     }
     SweepTickers();
 }

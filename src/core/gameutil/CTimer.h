@@ -79,9 +79,20 @@ class CTimer : public BaseObject {
         float expire = 0.0f;
         bool expiring = false;
         std::uint8_t calls = 0;  // which of the timer's callbacks are set
-        std::shared_ptr<TimerInfo> info;
-        // The callback without argument, the common kind, kept beside the counters.
+        // A Lua timer's references by registry number, so firing does not read the
+        // handle; the handle owns them and outlives the slot.
+        struct LuaCall {
+            lua_State* L = nullptr;
+            int func = LUA_NOREF;
+            int self = LUA_NOREF;
+            int param = LUA_NOREF;  // none: the function gets self alone
+            std::weak_ptr<const char> alive;
+        };
+        // The common kinds kept beside the counters: a callback without argument, or a
+        // Lua timer (a timer is never both).
         std::function<void()> call;
+        LuaCall lua;
+        std::shared_ptr<TimerInfo> info;
     };
     // A ticker; the tickers of one CreateTicker share their argument and action.
     struct Ticker {
@@ -100,6 +111,7 @@ class CTimer : public BaseObject {
                                    bool runNow, std::function<void()> call = {});
     void MarkExpired(TimerSlot& slot);
     void Fire(const TimerSlot& slot, PassHandler& lua);
+    static void FireLua(const TimerSlot::LuaCall& call, PassHandler& pass);
     const TimerSlot& SlotOf(const TimerInfo& timer) const { return timers_[timer.slot_]; }
     // Leaves the table: its counters copied back, its Lua references released.
     static void Detach(TimerSlot& slot);

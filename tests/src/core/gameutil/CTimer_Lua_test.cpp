@@ -114,4 +114,29 @@ TEST_F(CTimerLuaTest, AFailingLuaTimerIsLoggedWithItsTraceback) {
     EXPECT_TRUE(log.Contains(platform::log::Level::Error, "stack traceback"));
 }
 
+// The service outlives the states that add timers; a closed state's timers must never
+// reach its freed stack, while the live state's go on.
+TEST_F(CTimerLuaTest, TimersOfAClosedStateNoLongerFire) {
+    platform::log::Logger::Engine().SetEnabled(true);
+    platform::log::CaptureSink log;
+    {
+        platform::lua::LuaState gone;
+        gone.DoString(R"(
+            core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() error("stale") end,
+                                                      "arg", false)
+        )");
+    }
+    lua.DoString(R"(
+        calls = 0
+        core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() calls = calls + 1 end,
+                                                  nil, false)
+    )");
+    core::gameutil::CTimer::Create().OnUpdate(0.1);
+    core::gameutil::CTimer::Create().OnUpdate(0.1);
+    lua_getglobal(lua.L(), "calls");
+    EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
+    lua_pop(lua.L(), 1);
+    EXPECT_EQ(log.Count("stale"), 0u);
+}
+
 }  // namespace
