@@ -9,6 +9,8 @@
 
 #include "AdSDKManager.h"
 #include "core/gameutil/AndroidUtil.h"
+#include "platform/lua/LuaState.h"
+#include "support/LuaCases.h"
 #include "support/StandInJvm.h"
 
 namespace {
@@ -130,6 +132,26 @@ TEST_F(AndroidUtilJvmTest, AJavaExceptionReachesTheCallerAndIsCleared) {
     }
     EXPECT_EQ(AndroidUtil::GetWifiQualiy(), -55);
     EXPECT_EQ(wltest::TakeJavaCalls(), "TestCrash()\nGetWifiQualiy()");
+}
+
+// From a script through the real JVM: text both ways (an emoji intact), a number, and a
+// Java exception raised as a Lua error after which the next call works.
+TEST_F(AndroidUtilJvmTest, ScriptsCallTheActivityThroughTheJvm) {
+    platform::lua::LuaState lua;
+    wltest::ExpectLuaCases(
+        lua,
+        std::string(wltest::kResultHelpers) +
+            "A = core.gameutil.AndroidUtil\n"
+            "A.CopyLableText('复制 😀')\n"
+            "crash = err(A.TestCrash)",
+        {
+            {"skipped", "A.skippedOnThisHost", "false"},
+            {"dcim", "A.GetDCIMPath()", "/storage/emulated/0/DCIM/相册📷"},
+            {"crash", "crash:match('TestCrash asked for a crash')", "TestCrash asked for a crash"},
+            {"wifi", "A.GetWifiQualiy()", "-55"},
+        });
+    EXPECT_EQ(wltest::TakeJavaCalls(),
+              "CopyLabelText(\"复制 😀\"#4, activity)\nTestCrash()\nGetDCIMPath()\nGetWifiQualiy()");
 }
 
 }  // namespace

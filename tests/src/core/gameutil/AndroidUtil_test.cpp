@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/gameutil/AndroidUtil.h"
+#include "platform/lua/LuaState.h"
+#include "support/LuaCases.h"
 
 namespace {
 using core::gameutil::AndroidUtil;
@@ -131,6 +133,36 @@ TEST_F(AndroidUtilDesktopTest, OpenAlbumStillCallsAndReportsNoJava) {
         EXPECT_STREQ(e.what(), "no Java activity on this host");
     }
     EXPECT_EQ(bridge->calls, 1);
+}
+
+// The same from a script: the defaults as Lua values (nil for none), the Java error of
+// OpenAlbum as a Lua error, and still no call that reaches the bridge.
+TEST_F(AndroidUtilDesktopTest, ScriptsSeeTheDefaultsAndOpenAlbumsError) {
+    platform::lua::LuaState lua;
+    wltest::ExpectLuaCases(lua,
+                           std::string(wltest::kResultHelpers) +
+                               "A = core.gameutil.AndroidUtil\n"
+                               "A.ReportMsg('x') A.ShowExit() A.TestCrash() A.RefreshFile('f')\n"
+                               "A.ShareWeiXin('t', 'd', 'u') A.CopyLableText('m') "
+                               "A.ShowPhoneShake()",
+                           {
+                               {"skipped", "A.skippedOnThisHost", "true"},
+                               {"mem", "A.GetMemInfo()", "0"},
+                               {"dcim", "A.GetDCIMPath()", "null"},
+                               {"cpu", "A.GetCpuInfo()", "null"},
+                               {"channel", "A.GetChannelResName()", "null"},
+                               {"gl", "A.GetOpenGLinfo()", "null"},
+                               {"cpuRate", "A.getProcessCpuRate()", "0"},
+                               {"battery", "'[' .. A.GetBatteryInfo() .. ']'", "[]"},
+                               {"wifi", "A.GetWifiQualiy()", "-200"},
+                               {"download", "'[' .. A.GetDownLoadPath() .. ']'", "[]"},
+                               {"versionName", "'[' .. A.GetVersionName() .. ']'", "[]"},
+                               {"versionCode", "A.GetVersionCode()", "0"},
+                               {"asset", "tostring(A.ReadAssetFile('a.txt'))", "nil"},
+                               {"album", "err(A.OpenAlbum):match('no Java activity on this host')",
+                                "no Java activity on this host"},
+                           });
+    EXPECT_EQ(bridge->calls, 1) << "only OpenAlbum reaches the bridge";
 }
 
 TEST(AndroidUtilNoJavaTest, TheDefaultBridgeHasNoJavaAndKeepsNoHandle) {
