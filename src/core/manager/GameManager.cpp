@@ -103,6 +103,14 @@ void GameManager::OnUpdate(float deltaTime) {
     }
 }
 
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    for (std::size_t i = 0; i < managers_.size(); ++i) {
+        if (BaseManager* m = managers_[i].second.get()) {
+            m->OnApplicationFocus(hasFocus);
+        }
+    }
+}
+
 void GameManager::OnDispose() {
     for (auto& [name, manager] : managers_) {
         manager->OnDispose();

@@ -49,6 +49,8 @@ class GameManager : public Singleton<GameManager> {
     // by one ends the pass and reaches the caller.
     void OnUpdate(float deltaTime);
     void OnDispose();
+    // Tells every manager, in registration order, that focus came or went.
+    void OnApplicationFocus(bool hasFocus);
     // Disposes every manager and extension object and lets them go, the newest first:
     // the registry is as it was before Init, so a later boot in this process starts over.
     void Shutdown();
