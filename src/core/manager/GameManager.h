@@ -40,7 +40,8 @@ class GameManager : public Singleton<GameManager> {
     bool AddExtManager(std::string name, std::unique_ptr<BaseObject> object);
 
     UiManager* uiManager() const;
-    ObjectManager* objManager() const;
+    // Kept at registration: the message path asks for it per message.
+    ObjectManager* objManager() const { return objects_; }
     ResourceManager* resManager() const;
     BaseManager* netSendManager() const { return GetManager("NetDataSendManager"); }
     BaseManager* netReceiveManager() const { return GetManager("NetDataReceiveManager"); }
@@ -68,6 +69,7 @@ class GameManager : public Singleton<GameManager> {
 
     std::vector<std::pair<std::string, std::unique_ptr<BaseManager>>> managers_;
     std::vector<std::pair<std::string, std::unique_ptr<BaseObject>>> extManagers_;
+    ObjectManager* objects_ = nullptr;  // the one registered as "ObjectManager"
 };
 
 }  // namespace core::manager
