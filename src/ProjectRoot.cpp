@@ -174,6 +174,11 @@ void ProjectRoot::Update() {
 }
 
 void ProjectRoot::OnApplicationFocus(bool focusStatus) {
+    // The managers hear of it whatever the update flow's state: keys held when focus
+    // went never send their release.
+    if (gameMgr != nullptr) {
+        gameMgr->OnApplicationFocus(focusStatus);
+    }
     if (!updateEnd) {
         return;
     }

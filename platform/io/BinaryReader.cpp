@@ -20,11 +20,11 @@ std::uint32_t BinaryReader::Get32() {
         throw EndOfDataError("BinaryReader: 4 bytes wanted, " + std::to_string(remaining()) +
                              " left");
     }
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        bits |= static_cast<std::uint32_t>(source_[position_++]) << (8 * i);
-    }
-    return bits;
+    // Little-endian whatever the host; the compiler makes it one load.
+    const std::uint8_t* p = source_.data() + position_;
+    position_ += 4;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 std::int32_t BinaryReader::ReadInt32() {

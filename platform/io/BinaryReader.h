@@ -31,6 +31,11 @@ class BinaryReader {
     std::vector<std::uint8_t> ReadBytes(std::size_t count);
     // A copy of everything from the read position to the end.
     std::vector<std::uint8_t> RemainingBytes() const;
+    // The same bytes in place, valid until the source changes: a caller copying them into
+    // storage of its own reuses that storage's capacity.
+    std::span<const std::uint8_t> RemainingView() const {
+        return std::span<const std::uint8_t>(source_).subspan(position_);
+    }
 
     std::size_t position() const { return position_; }
     std::size_t length() const { return source_.size(); }

@@ -51,6 +51,10 @@ struct WebSocketOptions {
     // Resolving, connecting, the proxy's tunnel, TLS and the upgrade together: past this
     // the attempt is an onError.
     std::chrono::milliseconds connectTimeout{10000};
+    // After each event the I/O thread keeps polling this long before it sleeps: a reply
+    // or the next Send usually comes within it, and then neither has to wake the thread
+    // (a wake costs more than the round trip on a loaded device). Zero: sleep at once.
+    std::chrono::microseconds busyPoll{200};
 };
 
 // One client connection (RFC 6455) with its own I/O thread, started by Open and joined by

@@ -90,10 +90,27 @@ class Core {
         asio::post(ioc, [this] { Start(); });
         for (;;) {
             try {
-                ioc.run();
+                RunPolling();
                 return;
             } catch (const std::exception& e) {
                 log::Error("WebSocket " + Name() + ": " + e.what());
+            }
+        }
+    }
+
+    // ioc.run(), with a short poll after each event (options.busyPoll) before the thread
+    // blocks again. Returns when the context runs out of work, as run() does.
+    void RunPolling() {
+        if (options.busyPoll.count() <= 0) {
+            ioc.run();
+            return;
+        }
+        while (ioc.run_one() != 0) {
+            auto until = Clock::now() + options.busyPoll;
+            while (!ioc.stopped() && Clock::now() < until) {
+                if (ioc.poll() != 0) {
+                    until = Clock::now() + options.busyPoll;
+                }
             }
         }
     }

@@ -101,6 +101,31 @@ struct Stack<T*, std::enable_if_t<std::is_base_of_v<scene::Object, T>>> {
     static std::string Name() { return ClassNameOf<std::remove_const_t<T>>() + "|nil"; }
 };
 
+// Values of a bound class by pointer, as parameters: the value in its userdata, read in
+// place (an optional would copy it), nil for null.
+template <class T>
+struct Stack<T*, std::enable_if_t<std::is_class_v<T> && !std::is_base_of_v<scene::Object, T>>> {
+    using Value = std::remove_const_t<T>;
+    static constexpr bool supported = Stack<Value>::supported;
+    static int Push(Runtime& rt, lua_State* L, T* v) {
+        if (v == nullptr) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Stack<Value>::Push(rt, L, *v);
+    }
+    static T* Get(Runtime& rt, lua_State* L, int idx) {
+        if (lua_isnoneornil(L, idx)) {
+            return nullptr;
+        }
+        return &Stack<Value>::Get(rt, L, idx);
+    }
+    static bool Is(lua_State* L, int idx, Runtime& rt) {
+        return lua_isnoneornil(L, idx) || Stack<Value>::Is(L, idx, rt);
+    }
+    static std::string Name() { return Stack<Value>::Name() + "|nil"; }
+};
+
 template <class T>
 struct Stack<scene::Ref<T>> {
     static constexpr bool supported = true;

@@ -29,6 +29,20 @@ void LuaScriptGateway::SkippedWithoutRuntime(std::string_view table, std::string
                                       {std::string(table), std::string(function)});
 }
 
+void LuaScriptGateway::PushKeptTable(platform::lua::Runtime& rt, lua_State* L,
+                                     KeptArguments& kept) {
+    if (kept.byKey.runtime() == &rt) {
+        kept.byKey.Push(L);
+        return;
+    }
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    kept.byKey = platform::lua::LuaRef(rt, L, -1);
+}
+
 platform::lua::Args LuaScriptGateway::ToLuaArgs(const Client::Define::ScriptArgs& args) {
     platform::lua::Args out;
     out.reserve(args.size());

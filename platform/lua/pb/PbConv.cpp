@@ -30,6 +30,10 @@ int EncodeUint32(lua_State* L) {
     lua_pushnumber(L, static_cast<std::uint32_t>(ToInteger(L, 1)));
     return 1;
 }
+int DecodeUint32(lua_State* L) {  // a varint's value read as uint32: its low 32 bits
+    lua_pushnumber(L, static_cast<std::uint32_t>(static_cast<std::uint64_t>(ToInteger(L, 1))));
+    return 1;
+}
 int EncodeSint32(lua_State* L) {  // zigzag
     const auto v = static_cast<std::int32_t>(ToInteger(L, 1));
     lua_pushnumber(L, (static_cast<std::uint32_t>(v) << 1) ^ static_cast<std::uint32_t>(v >> 31));
@@ -74,7 +78,7 @@ int OpenPbConv(lua_State* L) {
         {"encode_int32", &EncodeInt32},
         {"decode_int32", &DecodeInt32},
         {"encode_uint32", &EncodeUint32},
-        {"decode_uint32", &EncodeUint32},
+        {"decode_uint32", &DecodeUint32},
         {"encode_sint32", &EncodeSint32},
         {"decode_sint32", &DecodeSint32},
         {"encode_sint64", &EncodeSint64},

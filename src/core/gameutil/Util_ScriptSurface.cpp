@@ -84,14 +84,15 @@ std::optional<SharedNetCmdData> GetNetCmdData() {
     return SharedNetCmdData{std::move(record)};
 }
 
-void AddToNetCmdDataPool(std::optional<SharedNetCmdData> cmd) {
-    if (cmd) {
+// Read in place: the record's one shared handle is copied once, into the pool.
+void AddToNetCmdDataPool(const SharedNetCmdData* cmd) {
+    if (cmd != nullptr) {
         Util::AddToNetCmdDataPool(cmd->record);
     }
 }
 
-void SendNetCmdData(std::optional<SharedNetCmdData> cmd) {
-    if (cmd) {
+void SendNetCmdData(const SharedNetCmdData* cmd) {
+    if (cmd != nullptr) {
         Util::SendNetCmdData(cmd->record);
     }
 }

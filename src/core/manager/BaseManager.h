@@ -10,6 +10,8 @@ class BaseManager {
     virtual void Initialize() = 0;
     virtual void OnUpdate(float deltaTime) = 0;
     virtual void OnDispose() = 0;
+    // The application gained or lost focus (the registry tells every manager).
+    virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
 };
 
 }  // namespace core::manager

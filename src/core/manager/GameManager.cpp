@@ -48,6 +48,9 @@ void GameManager::Register(std::string_view key, std::unique_ptr<BaseManager> ma
         throw std::invalid_argument("a manager named \"" + std::string(key) +
                                     "\" is already registered");
     }
+    if (key == ObjectManager::kManagerName) {
+        objects_ = dynamic_cast<ObjectManager*>(manager.get());
+    }
     managers_.emplace_back(std::string(key), std::move(manager));
 }
 
@@ -80,9 +83,6 @@ bool GameManager::AddExtManager(std::string name, std::unique_ptr<BaseObject> ob
 UiManager* GameManager::uiManager() const {
     return GetManager<UiManager>();
 }
-ObjectManager* GameManager::objManager() const {
-    return GetManager<ObjectManager>();
-}
 ResourceManager* GameManager::resManager() const {
     return GetManager<ResourceManager>();
 }
@@ -99,6 +99,14 @@ void GameManager::OnUpdate(float deltaTime) {
         BaseObject* o = extManagers_[i].second.get();
         if (o != nullptr && o->isOnUpdate) {
             o->OnUpdate(deltaTime);
+        }
+    }
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    for (std::size_t i = 0; i < managers_.size(); ++i) {
+        if (BaseManager* m = managers_[i].second.get()) {
+            m->OnApplicationFocus(hasFocus);
         }
     }
 }
@@ -124,6 +132,9 @@ void GameManager::Shutdown() {
         extManagers_.pop_back();
     }
     while (!managers_.empty()) {
+        if (managers_.back().second.get() == objects_) {
+            objects_ = nullptr;
+        }
         managers_.pop_back();
     }
     if (failure) {

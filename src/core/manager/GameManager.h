@@ -40,7 +40,8 @@ class GameManager : public Singleton<GameManager> {
     bool AddExtManager(std::string name, std::unique_ptr<BaseObject> object);
 
     UiManager* uiManager() const;
-    ObjectManager* objManager() const;
+    // Kept at registration: the message path asks for it per message.
+    ObjectManager* objManager() const { return objects_; }
     ResourceManager* resManager() const;
     BaseManager* netSendManager() const { return GetManager("NetDataSendManager"); }
     BaseManager* netReceiveManager() const { return GetManager("NetDataReceiveManager"); }
@@ -49,6 +50,8 @@ class GameManager : public Singleton<GameManager> {
     // by one ends the pass and reaches the caller.
     void OnUpdate(float deltaTime);
     void OnDispose();
+    // Tells every manager, in registration order, that focus came or went.
+    void OnApplicationFocus(bool hasFocus);
     // Disposes every manager and extension object and lets them go, the newest first:
     // the registry is as it was before Init, so a later boot in this process starts over.
     void Shutdown();
@@ -66,6 +69,7 @@ class GameManager : public Singleton<GameManager> {
 
     std::vector<std::pair<std::string, std::unique_ptr<BaseManager>>> managers_;
     std::vector<std::pair<std::string, std::unique_ptr<BaseObject>>> extManagers_;
+    ObjectManager* objects_ = nullptr;  // the one registered as "ObjectManager"
 };
 
 }  // namespace core::manager

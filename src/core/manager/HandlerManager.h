@@ -35,6 +35,12 @@ class HandlerManager : public BaseManager {
     std::optional<platform::math::Vector2> Direction() const;
     // Focus lost: held keys stop counting and no release will come for them.
     void OnFocusLost();
+    // The registry's focus news: a loss resets the held keys.
+    void OnApplicationFocus(bool hasFocus) override {
+        if (!hasFocus) {
+            OnFocusLost();
+        }
+    }
     // The movement and stop commands carry nothing yet.
     void SendMoveAction(platform::math::Vector2 direction) { (void)direction; }
     void SendStopAction() {}

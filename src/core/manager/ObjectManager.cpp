@@ -27,6 +27,7 @@ std::string ShortTypeName(const std::type_info& type) {
 void ObjectManager::Initialize() {
     PoolRootObject();
     m_ObjectPools.clear();
+    ++poolsVersion_;
     notDestryObj.clear();
     if (!notDestryTrans) {
         GameObject* root = GameObject::Create("notdestryroot");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "core/manager/BaseManager.h"
 #include "core/objectpool/ObjectPool.h"
@@ -77,6 +78,16 @@ class ObjectManager : public BaseManager {
     std::weak_ptr<const int> lifetime() const { return lifetime_; }
 
   private:
+    // One address per pooled type, the key of the found-pools list.
+    template <class T>
+    static constexpr char kPoolKey = 0;
+    // Pools found by name already, by type key; emptied whenever the pools change. A few
+    // pointer compares where the name lookup and the type check cost more than a message.
+    struct FoundPool {
+        const void* key;
+        void* pool;
+    };
+
     struct AnyPool {
         virtual ~AnyPool() = default;
     };
@@ -93,6 +104,8 @@ class ObjectManager : public BaseManager {
     std::map<std::string, platform::scene::Ref<platform::scene::GameObject>, std::less<>>
         notDestryObj;
     std::uint64_t poolsVersion_ = 0;
+    mutable std::vector<FoundPool> found_;
+    mutable std::uint64_t foundVersion_ = 0;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
@@ -109,6 +122,15 @@ objectpool::ObjectPool<T>* ObjectManager::CreatePool(
 
 template <class T>
 objectpool::ObjectPool<T>* ObjectManager::GetPool() const {
+    if (foundVersion_ != poolsVersion_) {
+        found_.clear();
+        foundVersion_ = poolsVersion_;
+    }
+    for (const FoundPool& f : found_) {
+        if (f.key == &kPoolKey<T>) {
+            return static_cast<objectpool::ObjectPool<T>*>(f.pool);
+        }
+    }
     // The name once per type: lookups on the message path allocate nothing.
     static const std::string name = ShortTypeName(typeid(T));
     const auto it = m_ObjectPools.find(name);
@@ -116,7 +138,11 @@ objectpool::ObjectPool<T>* ObjectManager::GetPool() const {
         return nullptr;
     }
     auto* typed = dynamic_cast<TypedPool<T>*>(it->second.get());
-    return typed != nullptr ? &typed->pool : nullptr;
+    auto* pool = typed != nullptr ? &typed->pool : nullptr;
+    if (pool != nullptr) {
+        found_.push_back(FoundPool{&kPoolKey<T>, pool});
+    }
+    return pool;
 }
 
 }  // namespace core::manager

@@ -22,11 +22,14 @@ std::string Ids(const FrameHeader& h, std::size_t length) {
 }  // namespace
 
 NetDataReceiveManager::NetDataReceiveManager()
-    : sink_([](std::shared_ptr<NetCmdData> record) {
+    : sink_([this](std::shared_ptr<NetCmdData> record) {
           using Scripts = Client::Define::GameScripts;
-          LuaRuntime::LuaScriptGateway::CallWithObject(Scripts::OnRecvCmd.table,
-                                                       Scripts::OnRecvCmd.name,
-                                                       SharedNetCmdData{std::move(record)});
+          // By the record's address: its userdata holds it, and the pool hands the same
+          // records out again, so each keeps its userdata and array across messages.
+          const void* key = record.get();
+          LuaRuntime::LuaScriptGateway::CallWithKeptObject(
+              Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, key,
+              SharedNetCmdData{std::move(record)}, keptArguments_);
       }) {}
 
 void NetDataReceiveManager::Initialize() {
@@ -103,7 +106,8 @@ void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader>
     std::shared_ptr<NetCmdData> record = pools_.Take<NetCmdData>();
     record->firstVal = header->firstVal;
     record->secondVal = header->secondVal;
-    record->cmdData = reader->RemainingBytes();
+    const auto payload = reader->RemainingView();
+    record->cmdData.assign(payload.begin(), payload.end());  // keeps its capacity
     pools_.Return(std::move(reader));
     try {
         sink_(std::move(record));

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "LuaRuntime/LuaScriptGateway.h"
 #include "core/manager/BaseManager.h"
 #include "core/net/AllCmdValueDatas.h"
 #include "core/net/BaseHandler.h"
@@ -61,6 +62,7 @@ class NetDataReceiveManager : public manager::BaseManager {
     std::map<std::uint32_t, std::unique_ptr<BaseHandler>> mDispatchers;
     AllCmdValueDatas cmdValues_;
     ScriptCommandSink sink_;
+    LuaRuntime::LuaScriptGateway::KeptArguments keptArguments_;
     NetPools pools_;
 };
 

@@ -44,10 +44,7 @@ class NetPools {
     template <class T>
     std::shared_ptr<T> TakeSpare() {
         auto* pool = Pool<T>();
-        if (pool == nullptr || pool->countInactive() == 0) {
-            return nullptr;
-        }
-        return pool->Get();
+        return pool != nullptr ? pool->TryGet() : nullptr;
     }
 
     template <class T>
@@ -76,9 +73,8 @@ class NetPools {
                 return false;
             }
         }
-        if (pool->countInactive() < kMaxSpare) {
-            pool->Release(std::move(element));
-        }
+        // A full pool hands it back: it goes when the last holder lets it go.
+        pool->ReleaseBelow(std::move(element), kMaxSpare);
         return true;
     }
 

@@ -40,19 +40,40 @@ class ObjectPool {
         return element;
     }
 
+    // An element, or null when none is spare: one lock, where a count then a Get take two.
+    Element TryGet() {
+        const std::lock_guard lock(objLock);
+        if (m_Stack.empty()) {
+            return nullptr;
+        }
+        Element element = std::move(m_Stack.back());
+        m_Stack.pop_back();
+        if (m_ActionOnGet) {
+            m_ActionOnGet(*element);
+        }
+        return element;
+    }
+
     void Release(Element element) {
         if (!element) {
             return;
         }
         const std::lock_guard lock(objLock);
-        if (!m_Stack.empty() && m_Stack.back() == element) {
-            platform::log::Error(
-                "Internal error. Trying to destroy object that is already released to pool.");
+        ReleaseLocked(std::move(element));
+    }
+
+    // Releases element while fewer than max are spare; otherwise hands it back to the
+    // caller, which lets it go. One lock for the count and the release.
+    Element ReleaseBelow(Element element, int max) {
+        if (!element) {
+            return nullptr;
         }
-        if (m_ActionOnRelease) {
-            m_ActionOnRelease(*element);
+        const std::lock_guard lock(objLock);
+        if (static_cast<int>(m_Stack.size()) >= max) {
+            return element;
         }
-        m_Stack.push_back(std::move(element));
+        ReleaseLocked(std::move(element));
+        return nullptr;
     }
 
     // Whether element is among the spares (a second hand-back of it would give it to
@@ -73,6 +94,17 @@ class ObjectPool {
     }
 
   private:
+    void ReleaseLocked(Element element) {
+        if (!m_Stack.empty() && m_Stack.back() == element) {
+            platform::log::Error(
+                "Internal error. Trying to destroy object that is already released to pool.");
+        }
+        if (m_ActionOnRelease) {
+            m_ActionOnRelease(*element);
+        }
+        m_Stack.push_back(std::move(element));
+    }
+
     std::vector<Element> m_Stack;
     Action m_ActionOnGet;
     Action m_ActionOnRelease;

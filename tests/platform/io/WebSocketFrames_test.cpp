@@ -2,6 +2,7 @@
 // text frames dropped, the peer's close code and reason, an upgrade refused with its status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -25,6 +26,35 @@ std::string Url(const PeerProcess& peer, const std::string& path = "/game") {
 Bytes Counter(std::uint32_t i) {
     return {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
             static_cast<std::uint8_t>(i >> 16), static_cast<std::uint8_t>(i >> 24)};
+}
+
+// The I/O thread sleeping at once, polling a little before it sleeps, or polling long:
+// the same frames in the same order, and Close ends the thread without waiting out a poll.
+TEST(WebSocketFrames, HowTheIoThreadWaitsChangesNoFrameAndNoClose) {
+    using std::chrono::microseconds;
+    for (const microseconds busy : {microseconds(0), microseconds(200), microseconds(20000)}) {
+        const auto peer = PeerProcess::ReportingPort(WsPeerCommand({"echo"}));
+        WebSocketRecorder events;
+        platform::io::WebSocketOptions options;
+        options.busyPoll = busy;
+        auto ws = MakeWebSocket(Url(peer), options);
+        ws->SetHandlers(events.Handlers());
+        ws->Open();
+        ASSERT_TRUE(events.WaitOpen()) << busy.count();
+        std::vector<Bytes> sent;
+        for (std::uint32_t i = 0; i < 50; ++i) {
+            sent.push_back(Counter(i));
+            ASSERT_TRUE(ws->Send(sent.back()));
+            if (i % 10 == 0) {  // some sent after a pause, when the thread may sleep
+                ASSERT_TRUE(events.WaitFor([&] { return events.frames.size() == sent.size(); }));
+            }
+        }
+        ASSERT_TRUE(events.WaitFor([&] { return events.frames.size() >= sent.size(); }))
+            << busy.count();
+        EXPECT_TRUE(events.Read([&] { return events.frames == sent; })) << busy.count();
+        ws->Close();
+        EXPECT_FALSE(ws->IsOpen());
+    }
 }
 
 TEST(WebSocketFrames, EchoReturnsTheExactBytesInOrderAndSendCopiesTheBuffer) {

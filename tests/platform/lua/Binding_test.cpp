@@ -14,6 +14,7 @@
 #include "platform/lua/FunctionStack.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/LuaState.h"
+#include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "support/LuaText.h"
 
@@ -40,6 +41,15 @@ class Probe : public platform::scene::Behaviour {
     void Fail() const { throw std::runtime_error("probe failed on purpose"); }
     int Twice(const std::function<int(int)>& f) const { return f(f(1)); }
     static int ReadOnly() { return readOnlyValue; }
+    // Values by pointer: read and changed in their userdata, nil for null.
+    static std::string XOf(const platform::math::Vector3* v) {
+        return v != nullptr ? std::to_string(static_cast<int>(v->x)) : "none";
+    }
+    static void Bump(platform::math::Vector3* v) {
+        if (v != nullptr) {
+            v->x += 1;
+        }
+    }
 };
 
 }  // namespace
@@ -57,6 +67,8 @@ WL_DECLARE_CLASS(Probe, "test.lua.Probe") {
         .Method("Twice", &Probe::Twice)
         .StaticField("shared", &Probe::shared)
         .StaticProperty("readOnly", &Probe::ReadOnly)
+        .StaticMethod<&Probe::XOf>("XOf", {"v"})
+        .StaticMethod("Bump", &Probe::Bump, {"v"})
         .Enum("Mode", {{"Off", 0}, {"On", 1}});
 }
 
@@ -104,6 +116,25 @@ TEST_F(BindingTest, ValueTypesKeepTheirArithmetic) {
         {"C(1, 0.5, 0) * 0.5", "RGBA(0.500, 0.250, 0.000, 0.500)"},
         // A copy: changing it leaves the original alone.
         {"(function() local a = V3(1,1,1); local b = a + V3.zero; b.x = 9; return a.x end)()", "1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+    }
+}
+
+TEST_F(BindingTest, ValuesByPointerAreReadAndChangedInPlaceAndNilIsNull) {
+    lua.DoString("P = test.lua.Probe; V3 = platform.math.Vector3");
+    const struct {
+        const char* expr;
+        const char* expected;
+    } cases[] = {
+        {"P.XOf(V3(4, 0, 0))", "4"},
+        {"P.XOf(nil)", "none"},
+        {"P.XOf()", "none"},
+        {"(function() local v = V3(1, 2, 3); P.Bump(v); P.Bump(v); return v.x end)()", "3"},
+        {"select(2, pcall(P.XOf, 5)):match('Vector3 expected') ~= nil", "true"},
+        {"select(2, pcall(P.Bump, platform.math.Vector2(1, 2))):match('Vector3 expected') ~= nil",
+         "true"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;

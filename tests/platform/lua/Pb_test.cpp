@@ -156,6 +156,44 @@ TEST_F(PbTest, BadTablesAndBytesRaiseLuaErrors) {
     }
 }
 
+// Every conversion of "pb.conv" under its own name, each direction with its own values:
+// a name bound to the wrong direction gives another number for at least one row.
+TEST_F(PbTest, EachConversionDoesWhatItsNameSays) {
+    const struct {
+        const char* call;
+        const char* expected;
+    } cases[] = {
+        {"encode_int32(-1)", "4294967295"},
+        {"encode_int32(7)", "7"},
+        {"decode_int32(4294967295)", "-1"},
+        {"decode_int32(2147483648)", "-2147483648"},
+        {"encode_uint32(4294967295)", "4294967295"},
+        {"encode_uint32(-1)", "4294967295"},
+        {"decode_uint32(4294967295)", "4294967295"},
+        {"decode_uint32(4294967296 + 5)", "5"},  // a wider varint keeps its low 32 bits
+        {"decode_uint32(3.9)", "3"},
+        {"encode_sint32(-1)", "1"},
+        {"encode_sint32(1)", "2"},
+        {"encode_sint32(-2147483648)", "4294967295"},
+        {"decode_sint32(1)", "-1"},
+        {"decode_sint32(4294967294)", "2147483647"},
+        {"encode_sint64(-3)", "5"},
+        {"decode_sint64(5)", "-3"},
+        {"decode_sint64(6)", "3"},
+        {"encode_float(1)", "1065353216"},
+        {"encode_float(-2)", "3221225472"},
+        {"decode_float(1065353216)", "1"},
+        {"decode_float(3221225472)", "-2"},
+    };
+    for (const auto& c : cases) {
+        const std::string chunk = std::string(
+                                      "local c = require('pb.conv') return string.format("
+                                      "'%.17g', c.") +
+                                  c.call + ")";
+        EXPECT_EQ(Eval(chunk.c_str()), c.expected) << c.call;
+    }
+}
+
 TEST_F(PbTest, TheSubModulesWriteReadAndConvert) {
     wltest::TempDir dir;
     lua_pushstring(lua.L(), (dir.str() + "/person.bin").c_str());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -193,6 +194,74 @@ TEST_F(UtilNetTest, DispatchAllocatesNothingPerMessageButThePayloadInSteadyState
         << "one payload per message at most";
     EXPECT_EQ(host->Eval("return n"), std::to_string(4 * kMessages * 40));
     EXPECT_EQ(Spare<NetCmdData>(), 100);
+}
+
+// A pooled record keeps its Lua value and its argument array from message to message:
+// the same record is the same userdata, an array the script emptied is filled again, and
+// a record the script keeps stays whole while others arrive.
+TEST_F(UtilNetTest, ARecordIsTheSameLuaValueEachTimeItArrivesWhateverTheScriptDidLastTime) {
+    host->Run(
+        "seen, kept, arrays = {}, {}, {}\n"
+        "function CmdHandler.OnRecvCmd(args)\n"
+        "  local r = args[1]\n"
+        "  seen[#seen + 1] = r; arrays[#arrays + 1] = args\n"
+        "  if r.secondVal == 2 then table.remove(args, 1) end\n"
+        "  if r.secondVal == 4 then kept[#kept + 1] = r else Util.AddToNetCmdDataPool(r) end\n"
+        "end");
+    for (std::uint32_t second = 1; second <= 5; ++second) {
+        const std::string payload = "m" + std::to_string(second);
+        auto reader = objects().Get<BinaryReader>();
+        reader->SetSource(Frame(1, 9, second, {payload.begin(), payload.end()}));
+        receiver().AddToDecodeCmds(std::move(reader));
+        receiver().OnUpdate(0.02f);
+    }
+    wltest::ExpectLua(
+        *host,
+        {
+            // The pool hands the record returned last out first: 1, 2, 3 and 4 are one
+            // record; 4 is kept, so 5 is another.
+            {"return tostring(rawequal(seen[1], seen[2])) .. tostring(rawequal(seen[2], "
+             "seen[3])) .. tostring(rawequal(seen[3], seen[4])) .. "
+             "tostring(rawequal(seen[4], seen[5]))",
+             "truetruetruefalse"},
+            {"return tostring(rawequal(arrays[1], arrays[3])) .. #arrays[3] .. "
+             "tostring(rawequal(arrays[3][1], seen[3]))",
+             "true1true"},
+            // Handed back, 5 is cleared; the kept 4 is not.
+            {"return kept[1].secondVal .. kept[1].cmdData .. ' ' .. seen[5].secondVal", "4m4 0"},
+            {"return tostring(kept[1] == seen[4]) .. tostring(kept[1] == seen[5])", "truefalse"},
+        });
+    EXPECT_EQ(Spare<NetCmdData>(), 99) << "the kept one is the script's";
+}
+
+// A record the script never hands back is freed once the script lets its value go: the
+// kept Lua side does not hold it.
+TEST_F(UtilNetTest, ARecordTheScriptDropsWithoutHandingItBackIsFreed) {
+    host->Run(
+        "function CmdHandler.OnRecvCmd(args) held = args[1] end\n"
+        "function Drop() held = nil; collectgarbage('collect'); collectgarbage('collect') end");
+    auto* pool = objects().GetPool<NetCmdData>();
+    std::vector<std::shared_ptr<NetCmdData>> spares;
+    while (auto spare = pool->TryGet()) {
+        spares.push_back(std::move(spare));
+    }
+    auto mine = std::make_shared<NetCmdData>();
+    const std::weak_ptr<NetCmdData> watch = mine;
+    pool->Release(std::move(mine));
+    for (int message = 0; message < 2; ++message) {
+        auto reader = objects().Get<BinaryReader>();
+        reader->SetSource(Frame(1, 9, 1));
+        receiver().AddToDecodeCmds(std::move(reader));
+        receiver().OnUpdate(0.02f);
+        host->Run(message == 0 ? "Util.AddToNetCmdDataPool(held)" : "");
+    }
+    EXPECT_EQ(pool->countInactive(), 0);
+    EXPECT_FALSE(watch.expired()) << "the script holds it";
+    host->Run("Drop()");
+    EXPECT_TRUE(watch.expired());
+    for (auto& spare : spares) {
+        pool->Release(std::move(spare));
+    }
 }
 
 TEST_F(UtilNetTest, ScriptsLoadTheMessageDescriptorsIntoPb) {

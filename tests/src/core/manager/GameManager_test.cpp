@@ -31,6 +31,9 @@ struct Counting : BaseManager {
         }
     }
     void OnDispose() override {}
+    void OnApplicationFocus(bool hasFocus) override {
+        updates.push_back(name + (hasFocus ? ":focus" : ":lost"));
+    }
 };
 
 TEST(GameManagerTest, InitRegistersInOrderAndLogsItsStages) {
@@ -85,6 +88,32 @@ TEST(GameManagerTest, AnUpdateErrorEndsThatPassAndTheNextPassRunsAgain) {
     a->fail = false;
     registry.OnUpdate(0.033f);
     EXPECT_EQ(updates, (std::vector<std::string>{"A", "A", "B"}));
+}
+
+TEST(GameManagerTest, FocusReachesEveryManagerInOrderUpdatedOrNot) {
+    GameManager registry;
+    registry.AddManager<Counting>("A")->name = "A";
+    registry.AddManager<Counting>("Idle")->name = "Idle";  // not updated each frame
+    updates.clear();
+    registry.OnApplicationFocus(false);
+    registry.OnApplicationFocus(true);
+    EXPECT_EQ(updates, (std::vector<std::string>{"A:lost", "Idle:lost", "A:focus", "Idle:focus"}));
+}
+
+TEST(GameManagerTest, TheObjectManagerIsTheOneRegisteredUntilShutdown) {
+    const platform::loop::Player player;
+    GameManager registry;
+    EXPECT_EQ(registry.objManager(), nullptr);
+    registry.AddManager<Counting>();
+    EXPECT_EQ(registry.objManager(), nullptr);
+    auto* first = registry.AddManager<core::manager::ObjectManager>();
+    EXPECT_EQ(registry.objManager(), first);
+    EXPECT_EQ(registry.GetManager<core::manager::ObjectManager>(), first);
+    registry.Shutdown();
+    EXPECT_EQ(registry.objManager(), nullptr);
+    auto* second = registry.AddManager<core::manager::ObjectManager>();
+    EXPECT_EQ(registry.objManager(), second);
+    registry.Shutdown();
 }
 
 TEST(DebuggerUtilTest, FormatsPlaceholdersAndFallsSilentWhenSwitchedOff) {

@@ -82,6 +82,42 @@ TEST_F(ObjectManagerTest, TypesWithoutAPoolGetNothing) {
     EXPECT_FALSE(objects.Exist<Unpooled>());
 }
 
+// Pools found once are found again without a lookup; a pool made anew, or the pools
+// cleared by a second Initialize, are seen at once.
+TEST_F(ObjectManagerTest, APoolMadeAnewOrClearedIsSeenByTheNextLookup) {
+    auto* first = objects.GetPool<BinaryWriter>();
+    ASSERT_EQ(objects.GetPool<BinaryWriter>(), first);
+    auto* second = objects.CreatePool<BinaryWriter>(nullptr, nullptr);  // empty
+    EXPECT_NE(second, first);
+    EXPECT_EQ(objects.GetPool<BinaryWriter>(), second);
+    EXPECT_EQ(objects.GetPool<BinaryWriter>()->countInactive(), 0);
+    EXPECT_EQ(objects.GetPool<BinaryReader>()->countInactive(), 100) << "the others stay";
+    objects.Initialize();
+    auto* third = objects.GetPool<BinaryWriter>();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->countInactive(), 100) << "the filled pool of the new start";
+}
+
+// One lock per operation: a take from an empty pool gives null, a hand-back to a full one
+// is refused and handed back.
+TEST_F(ObjectManagerTest, TryGetAndReleaseBelowAnswerWithoutThrowing) {
+    auto* pool = objects.GetPool<NetCmdData>();
+    std::vector<std::shared_ptr<NetCmdData>> taken;
+    while (auto r = pool->TryGet()) {
+        taken.push_back(std::move(r));
+    }
+    EXPECT_EQ(taken.size(), 100u);
+    EXPECT_EQ(pool->TryGet(), nullptr);
+    for (auto& r : taken) {
+        EXPECT_EQ(pool->ReleaseBelow(std::move(r), 100), nullptr);
+    }
+    auto extra = std::make_shared<NetCmdData>();
+    const auto refused = pool->ReleaseBelow(extra, 100);
+    EXPECT_EQ(refused, extra);
+    EXPECT_EQ(pool->countInactive(), 100);
+    EXPECT_EQ(pool->ReleaseBelow(nullptr, 100), nullptr);
+}
+
 TEST_F(ObjectManagerTest, DisposeDestroysThePersistentObjects) {
     platform::scene::Ref<platform::scene::GameObject> bg = objects.audioSourceBg;
     objects.OnDispose();
