@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "platform/gpu/Gles.h"
 
@@ -13,18 +15,29 @@ GLint Px(float v) {
     return static_cast<GLint>(std::lround(v));
 }
 
+std::string Folder(const std::string& shaderFolder) {
+    return shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder;
+}
+
+bool SoftClipped(const DrawBatch& batch) {
+    return batch.clip && (batch.clipSoftnessX > 0 || batch.clipSoftnessY > 0);
+}
+
 }  // namespace
 
-GpuDevice::GpuDevice(const std::string& shaderFolder)
-    : program_(ShaderProgram::FromFiles(
-          shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
-      white_(GpuTexture::Solid(255, 255, 255, 255)) {
-    viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
-    clipRectLocation_ = program_.UniformLocation("uClipRect");
-    clipSoftnessLocation_ = program_.UniformLocation("uClipSoftness");
-    glUseProgram(program_.id());
-    glUniform1i(program_.UniformLocation("uTexture"), 0);
+GpuDevice::Program::Program(ShaderProgram built) : shader(std::move(built)) {
+    viewProjection = shader.UniformLocation("uViewProjection");
+    clipRect = shader.UniformLocation("uClipRect");
+    clipSoftness = shader.UniformLocation("uClipSoftness");
+    glUseProgram(shader.id());
+    glUniform1i(shader.UniformLocation("uTexture"), 0);
     glUseProgram(0);
+}
+
+GpuDevice::GpuDevice(const std::string& shaderFolder)
+    : plain_(ShaderProgram::FromFiles(Folder(shaderFolder), "batch")),
+      softClip_(ShaderProgram::FromFiles(Folder(shaderFolder), "batch", {"SOFT_CLIP"})),
+      white_(GpuTexture::Solid(255, 255, 255, 255)) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -160,7 +173,7 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
         indexAt += count;
     }
 
-    glUseProgram(program_.id());
+    bound_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -191,7 +204,12 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
 }
 
 void GpuDevice::Apply(const DrawBatch& batch) {
-    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, batch.viewProjection.m.data());
+    const Program& program = SoftClipped(batch) ? softClip_ : plain_;
+    if (bound_ != &program) {
+        glUseProgram(program.shader.id());
+        bound_ = &program;
+    }
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, batch.viewProjection.m.data());
     glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->id() : white_.id());
     if (batch.clip) {
         glEnable(GL_SCISSOR_TEST);
@@ -200,13 +218,14 @@ void GpuDevice::Apply(const DrawBatch& batch) {
         const GLint w = std::max(0, Px(std::ceil(batch.clipRect.xMax()) - x0));
         const GLint h = std::max(0, Px(std::ceil(batch.clipRect.yMax()) - y0));
         glScissor(Px(x0), Px(y0), w, h);
-        const math::Rect& r = batch.clipRect;
-        glUniform4f(clipRectLocation_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
-        glUniform2f(clipSoftnessLocation_, std::max(0.0f, batch.clipSoftnessX),
-                    std::max(0.0f, batch.clipSoftnessY));
+        if (&program == &softClip_) {
+            const math::Rect& r = batch.clipRect;
+            glUniform4f(program.clipRect, r.xMin(), r.yMin(), r.xMax(), r.yMax());
+            glUniform2f(program.clipSoftness, std::max(0.0f, batch.clipSoftnessX),
+                        std::max(0.0f, batch.clipSoftnessY));
+        }
     } else {
         glDisable(GL_SCISSOR_TEST);
-        glUniform2f(clipSoftnessLocation_, 0, 0);
     }
     const GLboolean write = batch.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(write, write, write, write);

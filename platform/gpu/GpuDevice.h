@@ -48,12 +48,19 @@ class GpuDevice {
     const GpuTexture& white() const { return white_; }
 
   private:
+    // The batch shader built with or without the soft clip.
+    struct Program {
+        ShaderProgram shader;
+        int viewProjection = -1;
+        int clipRect = -1;
+        int clipSoftness = -1;
+        explicit Program(ShaderProgram built);
+    };
     void Apply(const DrawBatch& batch);
 
-    ShaderProgram program_;
-    int viewProjectionLocation_ = -1;
-    int clipRectLocation_ = -1;
-    int clipSoftnessLocation_ = -1;
+    Program plain_;
+    Program softClip_;
+    const Program* bound_ = nullptr;  // during Draw
     GpuTexture white_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;

@@ -78,6 +78,44 @@ TEST_F(GpuDeviceTest, QuadsBlendStraightColoursAndClipToTheScissor) {
     EXPECT_TRUE(wltest::MatchesGolden(image, "gpu_quads_blend_scissor"));
 }
 
+// Soft and hard clips in one draw, in both orders: a soft clip fades only its own batch,
+// and a hard-clipped or unclipped batch after it keeps full alpha up to its edge.
+TEST_F(GpuDeviceTest, SoftClipFadesOnlyItsOwnBatch) {
+    auto band = [](float y, float softness) {
+        DrawBatch b = PixelBatch(kW, kH);
+        AddQuad(b, {0, y, kW, 8}, {255, 255, 255, 255});
+        b.clip = true;
+        b.clipRect = {16, y, 32, 8};
+        b.clipSoftnessX = softness;
+        return b;
+    };
+    std::vector<DrawBatch> batches;
+    batches.push_back(band(0, 8));    // soft
+    batches.push_back(band(16, 0));   // hard after soft
+    batches.push_back(band(32, 8));   // soft after hard
+    DrawBatch plain = PixelBatch(kW, kH);
+    AddQuad(plain, {0, 48, kW, 8}, {255, 255, 255, 255});
+    batches.push_back(plain);  // unclipped after soft
+    gpu.device->BeginFrame();
+    gpu.device->Draw(batches);
+
+    const RgbaImage image = Frame();
+    const struct {
+        int x, y;
+        int grey;
+    } cases[] = {
+        {16, 4, 64 + (255 - 64) / 16},  // soft: half a pixel of eight inside the edge
+        {32, 4, 255},                   // soft: the middle
+        {16, 20, 255},                  // hard: full at its first column
+        {15, 20, 64},                   // hard: outside
+        {16, 36, 64 + (255 - 64) / 16},
+        {2, 52, 255},  // unclipped: everywhere
+    };
+    for (const auto& c : cases) {
+        ExpectPixel(image, c.x, c.y, {c.grey, c.grey, c.grey, 255});
+    }
+}
+
 TEST_F(GpuDeviceTest, StencilMaskLimitsWhatIsDrawnInsideIt) {
     std::vector<DrawBatch> batches;
     // An unseen mask at depth 1, a quad tested against it, the mask taken off, then a
