@@ -124,6 +124,12 @@ class CanvasDrawList {
     static void Build(CanvasDrawList& list);
 
     const std::vector<CanvasDrawItem>& items() const { return items_; }
+    // Whether building again now would give this same list: nothing moved the scene's
+    // change generation since it was built (meshes, transforms, hierarchy, enabled and
+    // active states, clipping) and none of the plain fields it read changed (a canvas's
+    // sorting, render mode and camera, a canvas group's alpha, a mask's showMaskGraphic,
+    // a graphic's texture and material). Never true for a list not built yet.
+    bool UpToDate() const;
     // Merges consecutive items with equal keys.
     std::vector<CanvasBatch> BuildBatches() const;
     void BuildBatches(std::vector<CanvasBatch>& out) const;
@@ -137,8 +143,36 @@ class CanvasDrawList {
         int head = -1;
         int tail = -1;
     };
+    // What the list read from fields that change without notice, as it read them.
+    struct WatchedCanvas {
+        Canvas* canvas = nullptr;
+        bool group = false;  // a sorting group's own canvas, else one met inside a group
+        int sortingOrder = 0;
+        int sortingLayerValue = 0;
+        bool overrideSorting = false;
+        int renderMode = 0;
+        render::Camera* camera = nullptr;
+        float parentAlpha = 1;  // the groups above it, for a sorting group
+        bool operator==(const WatchedCanvas&) const = default;
+    };
+    struct WatchedGroup {
+        const void* group = nullptr;  // a CanvasGroup
+        float alpha = 1;
+        bool ignoreParentGroups = false;
+        bool operator==(const WatchedGroup&) const = default;
+    };
+    struct WatchedMask {
+        const void* mask = nullptr;  // a Mask
+        bool showMaskGraphic = true;
+        bool operator==(const WatchedMask&) const = default;
+    };
+    static WatchedCanvas Watch(Canvas& canvas, bool group);
     void Reorder();
 
+    std::uint64_t generation_ = 0;  // the change generation it was built at; 0: never
+    std::vector<WatchedCanvas> canvases_;
+    std::vector<WatchedGroup> canvasGroups_;
+    std::vector<WatchedMask> masks_;
     std::vector<CanvasDrawItem> items_;
     // Scratch kept between builds.
     std::vector<Canvas*> groups_;
