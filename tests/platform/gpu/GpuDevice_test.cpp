@@ -90,9 +90,9 @@ TEST_F(GpuDeviceTest, SoftClipFadesOnlyItsOwnBatch) {
         return b;
     };
     std::vector<DrawBatch> batches;
-    batches.push_back(band(0, 8));    // soft
-    batches.push_back(band(16, 0));   // hard after soft
-    batches.push_back(band(32, 8));   // soft after hard
+    batches.push_back(band(0, 8));   // soft
+    batches.push_back(band(16, 0));  // hard after soft
+    batches.push_back(band(32, 8));  // soft after hard
     DrawBatch plain = PixelBatch(kW, kH);
     AddQuad(plain, {0, 48, kW, 8}, {255, 255, 255, 255});
     batches.push_back(plain);  // unclipped after soft
