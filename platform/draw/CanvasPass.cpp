@@ -150,14 +150,13 @@ void FillVertices(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, gpu:
                              batch.texture->filter() == gpu::TextureFilter::Linear;
         const math::Vector4 uvBox =
             clampUv ? item.uvClamp : math::Vector4{-INFINITY, -INFINITY, INFINITY, INFINITY};
-        for (const ui::UIVertex& v : item.mesh->vertices) {
-            const math::Vector3 p = m.MultiplyPoint3x4(v.position);
+        ui::ForEachMapped(m, item.mesh->vertices, [&](const ui::UIVertex& v, math::Vector3 p) {
             const float u = std::clamp(v.uv0.x, uvBox.x, uvBox.z);
             const float w = std::clamp(v.uv0.y, uvBox.y, uvBox.w);
             batch.vertices.push_back({p.x, p.y, p.z, u, w, Byte(v.color.r * tint.r),
                                       Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
                                       Byte(v.color.a * tint.a)});
-        }
+        });
         const auto& idx = item.mesh->indices;
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
             if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {

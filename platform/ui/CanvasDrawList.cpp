@@ -177,14 +177,13 @@ class DrawListBuilder {
         const math::Matrix4x4 toRoot = checkPlane_ ? toRoot_ * world : world;
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         bool planar = true;
-        for (const UIVertex& v : item.mesh->vertices) {
-            const math::Vector3 p = toRoot.MultiplyPoint3x4(v.position);
+        ForEachMapped(toRoot, item.mesh->vertices, [&](const UIVertex&, math::Vector3 p) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
             planar = planar && std::abs(p.z) <= kPlaneSlack;
-        }
+        });
         item.bounds = {x0, y0, x1 - x0, y1 - y0};
         item.bounded = (planar || !checkPlane_) && std::isfinite(x0) && std::isfinite(y0) &&
                        std::isfinite(x1) && std::isfinite(y1);

@@ -83,6 +83,46 @@ struct CanvasDrawItem {
     int renderOrder = 0;  // the canvas's sorting group among those drawn
 };
 
+// A matrix that keeps a canvas's plane (z reaches neither x nor y, nor x and y z: no
+// turn out of the plane, no perspective) applied with the few products it needs. Its
+// results are MultiplyPoint3x4's to the bit: the terms left out are exact zeros.
+class PlanarMap {
+  public:
+    static bool Fits(const math::Matrix4x4& m) {
+        return m.m(0, 2) == 0 && m.m(1, 2) == 0 && m.m(2, 0) == 0 && m.m(2, 1) == 0;
+    }
+    explicit PlanarMap(const math::Matrix4x4& m)
+        : a_(m.m(0, 0)),
+          b_(m.m(0, 1)),
+          c_(m.m(0, 3)),
+          d_(m.m(1, 0)),
+          e_(m.m(1, 1)),
+          f_(m.m(1, 3)),
+          g_(m.m(2, 2)),
+          h_(m.m(2, 3)) {}
+    math::Vector3 operator()(math::Vector3 p) const {
+        return {a_ * p.x + b_ * p.y + c_, d_ * p.x + e_ * p.y + f_, g_ * p.z + h_};
+    }
+
+  private:
+    float a_, b_, c_, d_, e_, f_, g_, h_;
+};
+
+// Calls each(point mapped by m) for every vertex, through PlanarMap when m fits it.
+template <class Each>
+void ForEachMapped(const math::Matrix4x4& m, const std::vector<UIVertex>& vertices, Each&& each) {
+    if (PlanarMap::Fits(m)) {
+        const PlanarMap map(m);
+        for (const UIVertex& v : vertices) {
+            each(v, map(v.position));
+        }
+        return;
+    }
+    for (const UIVertex& v : vertices) {
+        each(v, m.MultiplyPoint3x4(v.position));
+    }
+}
+
 // What a renderer needs equal to draw items in one call.
 struct BatchKey {
     assets::Texture* texture = nullptr;
