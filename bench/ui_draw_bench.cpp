@@ -1,8 +1,23 @@
-// The UI's draw path on the headless GLES 3 context. "sprites1000": 1,000 images of one
-// atlas, meshes built before timing (an unchanged UI), a frame being the draw list, its
-// device batches, the device's draw and the wait for the GPU; against a hand-written loop
-// drawing the same quads from one buffer in one call. "bag200": a bag panel of 200 cells
-// (frame, icon, count text) drawn the same way; its drawCalls counter is the figure.
+// The UI's draw path on the headless GLES 3 context, against a hand-written GLES loop
+// (support/GlesQuadLoop.h) drawing the same quads, the UI's own vertices taken once.
+//
+// "uiSprites1000": 1,000 images of one atlas, meshes built before timing, nothing
+// changing. Per frame ours runs CanvasPass::Build (which finds the draw list up to date:
+// the scene's change generation has not moved and the watched fields are as read, so it
+// only reads each batch's matrix, clip and texture again), then GpuDevice::Draw (the
+// batch's vertices and indices already sit in the device's buffers under their content
+// generation, so nothing is uploaded: state, one draw call) and glFinish. The baseline
+// streams all 4,000 vertices and 6,000 indices with glBufferSubData, draws them in one
+// call and waits: it does more upload work than ours, and no bookkeeping.
+//
+// "uiSprites1000_one_moves": the same, with one image moving a pixel each frame. Ours
+// moves its rect transform, which moves the change generation, so Build makes the draw
+// list, its batches and all 4,000 world-space vertices anew, and Draw uploads the batch
+// under its new generation; the baseline moves the quad's four vertices in its array and
+// streams everything as before. The honest figure for a changing UI.
+//
+// "bag200": a bag panel of 200 cells (frame, icon, count text) drawn the same way; its
+// drawCalls counter is the figure.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,6 +36,8 @@
 #include "platform/loop/Player.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasDrawList.h"
 #include "platform/ui/Graphics.h"
@@ -127,12 +144,32 @@ void Ours_Sprites(benchmark::State& state) {
     state.counters["drawCalls"] = gpu.device.stats().drawCalls;
 }
 
-// The same quads (the UI's own vertices, taken once) streamed and drawn by hand.
-void Baseline_Sprites(benchmark::State& state) {
+// The sprite that moves in the one_moves variant, and its offset on odd frames.
+constexpr int kMoving = kSprites / 2;
+constexpr float kStep = 1;
+
+void Ours_SpritesOneMoves(benchmark::State& state) {
     Gpu& gpu = SharedGpu();
     const Atlas atlas;
     DrawnScreen screen(gpu, [&] { SpriteScreen(atlas); });
     UiFrame& frame = screen.frame;
+    GameObject* canvas = platform::scene::World::Current().activeScene().GetRootGameObjects()[0];
+    auto* moving = canvas->transform()->GetChild(kMoving)->gameObject()->rectTransform();
+    const platform::math::Vector2 at = moving->anchoredPosition();
+    bool odd = false;
+    const std::uint64_t rebuiltBefore = frame.pass.rebuilds();
+    for (auto _ : state) {
+        odd = !odd;
+        moving->set_anchoredPosition({at.x + (odd ? kStep : 0), at.y});
+        frame.Run(gpu);
+    }
+    state.counters["rebuildsPerFrame"] =
+        static_cast<double>(frame.pass.rebuilds() - rebuiltBefore) /
+        static_cast<double>(state.iterations());
+}
+
+// The UI's vertices of one frame, in drawing order, as one batch.
+DrawBatch OneBatch(const UiFrame& frame) {
     DrawBatch quads;
     for (const DrawBatch& b : frame.pass.batches()) {
         const auto base = static_cast<std::uint32_t>(quads.vertices.size());
@@ -141,12 +178,45 @@ void Baseline_Sprites(benchmark::State& state) {
             quads.indices.push_back(base + i);
         }
     }
+    return quads;
+}
+
+GLuint AtlasTextureOf(const UiFrame& frame) {
     const auto uiBatches = frame.pass.batches();
-    const GLuint texture =
-        uiBatches.empty() || uiBatches[0].texture == nullptr ? 0 : uiBatches[0].texture->id();
-    const wlbench::GlesQuadLoop loop(std::move(quads.vertices), std::move(quads.indices), texture,
+    return uiBatches.empty() || uiBatches[0].texture == nullptr ? 0 : uiBatches[0].texture->id();
+}
+
+// The same quads (the UI's own vertices, taken once) streamed and drawn by hand.
+void Baseline_Sprites(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    const Atlas atlas;
+    DrawnScreen screen(gpu, [&] { SpriteScreen(atlas); });
+    UiFrame& frame = screen.frame;
+    DrawBatch quads = OneBatch(frame);
+    const wlbench::GlesQuadLoop loop(std::move(quads.vertices), std::move(quads.indices),
+                                     AtlasTextureOf(frame),
                                      platform::gpu::Mat4::PixelSpace(kSize, kSize));
     for (auto _ : state) {
+        loop.Frame();
+    }
+}
+
+// The hand-written loop moving the same sprite's quad: its four vertices, then the frame.
+void Baseline_SpritesOneMoves(benchmark::State& state) {
+    Gpu& gpu = SharedGpu();
+    const Atlas atlas;
+    DrawnScreen screen(gpu, [&] { SpriteScreen(atlas); });
+    UiFrame& frame = screen.frame;
+    DrawBatch quads = OneBatch(frame);
+    wlbench::GlesQuadLoop loop(std::move(quads.vertices), std::move(quads.indices),
+                               AtlasTextureOf(frame),
+                               platform::gpu::Mat4::PixelSpace(kSize, kSize));
+    // Images draw in hierarchy order, four vertices each, in one batch here.
+    const std::size_t first = static_cast<std::size_t>(kMoving) * 4;
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        loop.Move(first, 4, odd ? kStep : -kStep, 0);
         loop.Frame();
     }
 }
@@ -185,10 +255,18 @@ void Ours_Bag(benchmark::State& state) {
 
 // Real time: llvmpipe rasterises on threads of its own.
 BENCHMARK(Ours_Sprites)->Name("ours/uiSprites1000")->Unit(benchmark::kMicrosecond)->UseRealTime();
-// Last: the hand-written loop leaves its own GL state bound behind the device.
+BENCHMARK(Ours_SpritesOneMoves)
+    ->Name("ours/uiSprites1000_one_moves")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(Ours_Bag)->Name("ours/bag200")->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Last: the hand-written loop leaves its own GL state bound behind the device.
 BENCHMARK(Baseline_Sprites)
     ->Name("baseline/uiSprites1000")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(Baseline_SpritesOneMoves)
+    ->Name("baseline/uiSprites1000_one_moves")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

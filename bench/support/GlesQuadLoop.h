@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -68,6 +69,14 @@ class GlesQuadLoop {
     }
     GlesQuadLoop(const GlesQuadLoop&) = delete;
     GlesQuadLoop& operator=(const GlesQuadLoop&) = delete;
+
+    // Moves count vertices from first by (dx, dy), as a hand-written loop moves a quad.
+    void Move(std::size_t first, std::size_t count, float dx, float dy) {
+        for (std::size_t i = first; i < first + count && i < vertices_.size(); ++i) {
+            vertices_[i].x += dx;
+            vertices_[i].y += dy;
+        }
+    }
 
     // One frame: streamed, drawn, waited for.
     void Frame() const {

@@ -83,8 +83,9 @@ math::Rect ClipPixels(const ui::CanvasDrawItem& item, const gpu::Mat4& viewProje
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// Refills batch (its storage kept) with one draw-list batch.
-void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, TextureCache& textures,
+// Sets what batch draws with for one draw-list batch, its vertices left alone: what
+// follows the cameras and the texture cache from frame to frame.
+void FillState(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, TextureCache& textures,
                int width, int height, gpu::DrawBatch& batch) {
     const auto& items = list.items();
     const ui::BatchKey& key = b.key;
@@ -103,6 +104,33 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
     batch.clipRect = {};
     batch.clipSoftnessX = 0;
     batch.clipSoftnessY = 0;
+    if (!key.clipEnabled) {
+        return;
+    }
+    const int end = std::min(b.firstItem + b.itemCount, static_cast<int>(items.size()));
+    for (int i = std::max(b.firstItem, 0); i < end; ++i) {
+        const ui::CanvasDrawItem& item = items[static_cast<std::size_t>(i)];
+        if (item.mesh == nullptr) {
+            continue;
+        }
+        batch.clip = true;
+        batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
+        // Softness is in the canvas's units: scaled as the clip rect was.
+        const math::Rect& units = item.clipRect;
+        if (units.width > 0 && item.clipSoftness.x > 0) {
+            batch.clipSoftnessX = item.clipSoftness.x * batch.clipRect.width / units.width;
+        }
+        if (units.height > 0 && item.clipSoftness.y > 0) {
+            batch.clipSoftnessY = item.clipSoftness.y * batch.clipRect.height / units.height;
+        }
+        return;
+    }
+}
+
+// Refills batch's vertices and indices (their storage kept) from one draw-list batch,
+// in world space; FillState first, for the texture's filtering.
+void FillVertices(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, gpu::DrawBatch& batch) {
+    const auto& items = list.items();
     batch.vertices.clear();
     batch.indices.clear();
     batch.vertices.reserve(static_cast<std::size_t>(b.vertexCount));
@@ -113,18 +141,6 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
         if (item.mesh == nullptr) {
             continue;
         }
-        if (key.clipEnabled && !batch.clip) {
-            batch.clip = true;
-            batch.clipRect = ClipPixels(item, batch.viewProjection, width, height);
-            // Softness is in the canvas's units: scaled as the clip rect was.
-            const math::Rect& units = item.clipRect;
-            if (units.width > 0 && item.clipSoftness.x > 0) {
-                batch.clipSoftnessX = item.clipSoftness.x * batch.clipRect.width / units.width;
-            }
-            if (units.height > 0 && item.clipSoftness.y > 0) {
-                batch.clipSoftnessY = item.clipSoftness.y * batch.clipRect.height / units.height;
-            }
-        }
         const std::size_t count = item.mesh->vertices.size();
         const auto base = static_cast<std::uint32_t>(batch.vertices.size());
         const math::Color& tint = item.colorMultiplier;
@@ -134,14 +150,13 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
                              batch.texture->filter() == gpu::TextureFilter::Linear;
         const math::Vector4 uvBox =
             clampUv ? item.uvClamp : math::Vector4{-INFINITY, -INFINITY, INFINITY, INFINITY};
-        for (const ui::UIVertex& v : item.mesh->vertices) {
-            const math::Vector3 p = m.MultiplyPoint3x4(v.position);
+        ui::ForEachMapped(m, item.mesh->vertices, [&](const ui::UIVertex& v, math::Vector3 p) {
             const float u = std::clamp(v.uv0.x, uvBox.x, uvBox.z);
             const float w = std::clamp(v.uv0.y, uvBox.y, uvBox.w);
             batch.vertices.push_back({p.x, p.y, p.z, u, w, Byte(v.color.r * tint.r),
                                       Byte(v.color.g * tint.g), Byte(v.color.b * tint.b),
                                       Byte(v.color.a * tint.a)});
-        }
+        });
         const auto& idx = item.mesh->indices;
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
             if (idx[t] < count && idx[t + 1] < count && idx[t + 2] < count) {
@@ -158,13 +173,23 @@ void FillBatch(const ui::CanvasDrawList& list, const ui::CanvasBatch& b, Texture
 void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures, int width,
                          int height, std::vector<gpu::DrawBatch>& out) {
     for (const ui::CanvasBatch& b : list.BuildBatches()) {
-        FillBatch(list, b, textures, width, height, out.emplace_back());
+        gpu::DrawBatch& batch = out.emplace_back();
+        FillState(list, b, textures, width, height, batch);
+        FillVertices(list, b, batch);
     }
 }
 
 void CanvasPass::Build(TextureCache& textures, int width, int height) {
-    ui::CanvasDrawList::Build(list_);
-    list_.BuildBatches(listBatches_);
+    // An unchanged UI keeps its batches' vertices; cameras may have moved and textures
+    // been uploaded anew, so what the batches draw with is read every frame.
+    const bool keep = width == width_ && height == height_ && list_.UpToDate();
+    if (!keep) {
+        ui::CanvasDrawList::Build(list_);
+        list_.BuildBatches(listBatches_);
+        width_ = width;
+        height_ = height;
+        ++rebuilds_;
+    }
     used_ = listBatches_.size();
     if (batches_.size() < used_) {
         batches_.resize(used_);
@@ -175,7 +200,12 @@ void CanvasPass::Build(TextureCache& textures, int width, int height) {
     for (std::size_t i = 0; i < used_; ++i) {
         const ui::BatchKey& key = listBatches_[i].key;
         cameras_[i] = key.overlay ? nullptr : key.camera;
-        FillBatch(list_, listBatches_[i], textures, width, height, batches_[i]);
+        gpu::DrawBatch& batch = batches_[i];
+        FillState(list_, listBatches_[i], textures, width, height, batch);
+        if (!keep) {
+            FillVertices(list_, listBatches_[i], batch);
+            batch.contentGeneration = gpu::DrawBatch::NewContentGeneration();
+        }
     }
 }
 

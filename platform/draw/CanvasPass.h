@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -24,10 +25,16 @@ void AppendCanvasBatches(const ui::CanvasDrawList& list, TextureCache& textures,
 
 // The same pass kept from frame to frame: the draw list, its batches and the device
 // batches' vertex storage are reused, so an unchanged UI allocates nothing per frame.
+// While the draw list is up to date (CanvasDrawList::UpToDate) and the target keeps its
+// size, nothing is rebuilt: the batches keep their vertices and content generations
+// (so the device may keep them on the GPU), and only their matrices, clip pixels and
+// textures are read again.
 class CanvasPass {
   public:
     // Builds the current world's UI for a target of this size.
     void Build(TextureCache& textures, int width, int height);
+    // How many times Build made the list and the batches' vertices anew.
+    std::uint64_t rebuilds() const { return rebuilds_; }
     // This frame's device batches, in drawing order (valid until the next Build).
     std::span<const gpu::DrawBatch> batches() const { return {batches_.data(), used_}; }
     // The camera each of batches() is seen through; none for overlay and pixel canvases.
@@ -40,6 +47,9 @@ class CanvasPass {
     std::vector<gpu::DrawBatch> batches_;  // the first used_ are this frame's
     std::vector<render::Camera*> cameras_;
     std::size_t used_ = 0;
+    int width_ = -1;
+    int height_ = -1;
+    std::uint64_t rebuilds_ = 0;
 };
 
 }  // namespace platform::draw

@@ -54,6 +54,13 @@ struct DrawBatch {
     StencilState stencil;
     bool colorWrite = true;  // off for a mask that is not shown itself
     Mat4 viewProjection;
+    // Names the vertices and indices: a batch drawn again with the same nonzero number
+    // holds the same ones, so the device may draw them from its copy on the GPU. Whoever
+    // changes them takes a new number (NewContentGeneration); 0 streams them every draw.
+    std::uint64_t contentGeneration = 0;
+
+    // A number no batch had before, in the whole process.
+    static std::uint64_t NewContentGeneration();
 };
 
 }  // namespace platform::gpu

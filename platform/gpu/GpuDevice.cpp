@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "platform/gpu/Gles.h"
 
@@ -13,21 +15,34 @@ GLint Px(float v) {
     return static_cast<GLint>(std::lround(v));
 }
 
+std::string Folder(const std::string& shaderFolder) {
+    return shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder;
+}
+
+bool SoftClipped(const DrawBatch& batch) {
+    return batch.clip && (batch.clipSoftnessX > 0 || batch.clipSoftnessY > 0);
+}
+
 }  // namespace
 
-GpuDevice::GpuDevice(const std::string& shaderFolder)
-    : program_(ShaderProgram::FromFiles(
-          shaderFolder.empty() ? ShaderProgram::DefaultFolder() : shaderFolder, "batch")),
-      white_(GpuTexture::Solid(255, 255, 255, 255)) {
-    viewProjectionLocation_ = program_.UniformLocation("uViewProjection");
-    clipRectLocation_ = program_.UniformLocation("uClipRect");
-    clipSoftnessLocation_ = program_.UniformLocation("uClipSoftness");
-    glUseProgram(program_.id());
-    glUniform1i(program_.UniformLocation("uTexture"), 0);
+GpuDevice::Program::Program(ShaderProgram built) : shader(std::move(built)) {
+    viewProjection = shader.UniformLocation("uViewProjection");
+    clipRect = shader.UniformLocation("uClipRect");
+    clipSoftness = shader.UniformLocation("uClipSoftness");
+    glUseProgram(shader.id());
+    glUniform1i(shader.UniformLocation("uTexture"), 0);
     glUseProgram(0);
+}
+
+GpuDevice::GpuDevice(const std::string& shaderFolder)
+    : plain_(ShaderProgram::FromFiles(Folder(shaderFolder), "batch")),
+      softClip_(ShaderProgram::FromFiles(Folder(shaderFolder), "batch", {"SOFT_CLIP"})),
+      white_(GpuTexture::Solid(255, 255, 255, 255)) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
+    glGenBuffers(1, &keptVbo_);
+    glGenBuffers(1, &keptIbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -48,6 +63,8 @@ GpuDevice::~GpuDevice() {
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
+    glDeleteBuffers(1, &keptVbo_);
+    glDeleteBuffers(1, &keptIbo_);
 }
 
 void GpuDevice::BeginFrame() {
@@ -106,83 +123,175 @@ void PointAttributesAt(std::size_t first) {
 }
 }  // namespace
 
+namespace {
+// Grows a buffer to hold at least bytes (twice that, for room), its old contents dropped.
+void Reserve(GLenum target, std::size_t bytes, std::size_t& capacity) {
+    if (bytes > capacity) {
+        capacity = bytes * 2;
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+}
+}  // namespace
+
+const std::uint32_t* GpuDevice::SafeIndices(const DrawBatch& batch) {
+    const std::size_t n = batch.vertices.size();
+    if (std::all_of(batch.indices.begin(), batch.indices.end(),
+                    [n](std::uint32_t i) { return i < n; })) {
+        return batch.indices.data();
+    }
+    // Only indices pointing past their batch's vertices are copied, pointed at its first
+    // vertex instead.
+    indices_.clear();
+    for (const std::uint32_t i : batch.indices) {
+        indices_.push_back(i < n ? i : 0);
+    }
+    return indices_.data();
+}
+
+void GpuDevice::Upload(const DrawBatch& batch, std::size_t vertexAt, std::size_t indexAt) {
+    const std::size_t n = batch.vertices.size();
+    const std::size_t count = DrawnIndices(batch);
+    if (n > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexAt * sizeof(GpuVertex)),
+                        static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), batch.vertices.data());
+    }
+    if (count > 0) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLintptr>(indexAt * sizeof(std::uint32_t)),
+                        static_cast<GLsizeiptr>(count * sizeof(std::uint32_t)), SafeIndices(batch));
+    }
+    stats_.uploads += 1;
+}
+
+GpuDevice::Kept* GpuDevice::FindKept(const DrawBatch& batch) {
+    for (Kept& k : kept_) {
+        if (k.generation == batch.contentGeneration) {
+            // The same number with other sizes is no copy of these vertices.
+            return k.vertexCount == batch.vertices.size() && k.indexCount == DrawnIndices(batch)
+                       ? &k
+                       : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void GpuDevice::Draw(std::span<const DrawBatch> batches) {
-    std::size_t vertexCount = 0;
+    // Batches with a content generation are drawn from the kept buffers, uploaded only
+    // when their generation is not there yet; the others are streamed every draw.
+    std::size_t streamVertices = 0;
+    std::size_t streamIndices = 0;
+    std::size_t newVertices = 0;
+    std::size_t newIndices = 0;
+    std::size_t keptVertices = 0;
+    std::size_t keptIndices = 0;
     std::size_t indexCount = 0;
     for (const DrawBatch& batch : batches) {
-        vertexCount += batch.vertices.size();
-        indexCount += DrawnIndices(batch);
+        const std::size_t count = DrawnIndices(batch);
+        indexCount += count;
+        if (batch.contentGeneration == 0) {
+            streamVertices += batch.vertices.size();
+            streamIndices += count;
+            continue;
+        }
+        keptVertices += batch.vertices.size();
+        keptIndices += count;
+        if (FindKept(batch) == nullptr) {
+            newVertices += batch.vertices.size();
+            newIndices += count;
+        }
     }
     if (indexCount == 0) {
         stats_.batches += static_cast<int>(batches.size());
         return;
     }
     glBindVertexArray(vao_);
-    const std::size_t vbytes = vertexCount * sizeof(GpuVertex);
-    const std::size_t ibytes = indexCount * sizeof(std::uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    if (vbytes > vboCapacity_) {
-        vboCapacity_ = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr,
-                     GL_STREAM_DRAW);
+    if (keptVertexUsed_ + newVertices > keptVertexCapacity_ ||
+        keptIndexUsed_ + newIndices > keptIndexCapacity_) {
+        // Full of copies nobody may draw again: start over with room for this draw's.
+        kept_.clear();
+        keptVertexUsed_ = 0;
+        keptIndexUsed_ = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, keptVbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIbo_);
+        keptVertexCapacity_ = std::max(keptVertexCapacity_, keptVertices * 2);
+        keptIndexCapacity_ = std::max(keptIndexCapacity_, keptIndices * 2);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(keptVertexCapacity_ * sizeof(GpuVertex)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(keptIndexCapacity_ * sizeof(std::uint32_t)), nullptr,
+                     GL_DYNAMIC_DRAW);
     }
-    if (ibytes > iboCapacity_) {
-        iboCapacity_ = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr,
-                     GL_STREAM_DRAW);
+    if (streamIndices > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        Reserve(GL_ARRAY_BUFFER, streamVertices * sizeof(GpuVertex), vboCapacity_);
+        Reserve(GL_ELEMENT_ARRAY_BUFFER, streamIndices * sizeof(std::uint32_t), iboCapacity_);
     }
-    // Each batch goes up straight from its own vectors; only indices pointing past their
-    // batch's vertices are copied, pointed at its first vertex instead.
+    // Where each batch's vertices and indices are: streamed ones one after the other,
+    // kept ones wherever their copy is.
+    places_.clear();
     std::size_t vertexAt = 0;
     std::size_t indexAt = 0;
     for (const DrawBatch& batch : batches) {
-        const std::size_t n = batch.vertices.size();
-        const std::size_t count = DrawnIndices(batch);
-        if (n > 0) {
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexAt * sizeof(GpuVertex)),
-                            static_cast<GLsizeiptr>(n * sizeof(GpuVertex)), batch.vertices.data());
-        }
-        if (count > 0) {
-            const std::uint32_t* upload = batch.indices.data();
-            if (!std::all_of(batch.indices.begin(), batch.indices.end(),
-                             [n](std::uint32_t i) { return i < n; })) {
-                indices_.clear();
-                for (const std::uint32_t i : batch.indices) {
-                    indices_.push_back(i < n ? i : 0);
-                }
-                upload = indices_.data();
+        Place place;
+        if (batch.contentGeneration == 0) {
+            if (DrawnIndices(batch) > 0) {
+                glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+                Upload(batch, vertexAt, indexAt);
             }
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
-                            static_cast<GLintptr>(indexAt * sizeof(std::uint32_t)),
-                            static_cast<GLsizeiptr>(count * sizeof(std::uint32_t)), upload);
+            place = {false, vertexAt, indexAt};
+            vertexAt += batch.vertices.size();
+            indexAt += DrawnIndices(batch);
+        } else if (const Kept* k = FindKept(batch)) {
+            place = {true, k->vertexAt, k->indexAt};
+        } else {
+            const Kept made{batch.contentGeneration, keptVertexUsed_, batch.vertices.size(),
+                            keptIndexUsed_, DrawnIndices(batch)};
+            if (made.indexCount > 0) {
+                glBindBuffer(GL_ARRAY_BUFFER, keptVbo_);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, keptIbo_);
+                Upload(batch, made.vertexAt, made.indexAt);
+            }
+            keptVertexUsed_ += made.vertexCount;
+            keptIndexUsed_ += made.indexCount;
+            kept_.push_back(made);
+            place = {true, made.vertexAt, made.indexAt};
         }
-        vertexAt += n;
-        indexAt += count;
+        places_.push_back(place);
     }
 
-    glUseProgram(program_.id());
+    bound_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    vertexAt = 0;
-    indexAt = 0;
-    for (const DrawBatch& batch : batches) {
+    int boundKept = -1;  // which pair of buffers the vertex array points into
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch& batch = batches[i];
         const std::size_t count = DrawnIndices(batch);
         stats_.batches += 1;
         stats_.vertices += static_cast<int>(batch.vertices.size());
-        if (count > 0) {
-            Apply(batch);
-            PointAttributesAt(vertexAt);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(indexAt * sizeof(std::uint32_t)));
-            stats_.drawCalls += 1;
+        if (count == 0) {
+            continue;
         }
-        vertexAt += batch.vertices.size();
-        indexAt += count;
+        const Place& place = places_[i];
+        if (boundKept != static_cast<int>(place.kept)) {
+            boundKept = static_cast<int>(place.kept);
+            glBindBuffer(GL_ARRAY_BUFFER, place.kept ? keptVbo_ : vbo_);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, place.kept ? keptIbo_ : ibo_);
+        }
+        Apply(batch);
+        PointAttributesAt(place.vertexAt);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(place.indexAt * sizeof(std::uint32_t)));
+        stats_.drawCalls += 1;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     PointAttributesAt(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -191,7 +300,12 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
 }
 
 void GpuDevice::Apply(const DrawBatch& batch) {
-    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, batch.viewProjection.m.data());
+    const Program& program = SoftClipped(batch) ? softClip_ : plain_;
+    if (bound_ != &program) {
+        glUseProgram(program.shader.id());
+        bound_ = &program;
+    }
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, batch.viewProjection.m.data());
     glBindTexture(GL_TEXTURE_2D, batch.texture != nullptr ? batch.texture->id() : white_.id());
     if (batch.clip) {
         glEnable(GL_SCISSOR_TEST);
@@ -200,13 +314,14 @@ void GpuDevice::Apply(const DrawBatch& batch) {
         const GLint w = std::max(0, Px(std::ceil(batch.clipRect.xMax()) - x0));
         const GLint h = std::max(0, Px(std::ceil(batch.clipRect.yMax()) - y0));
         glScissor(Px(x0), Px(y0), w, h);
-        const math::Rect& r = batch.clipRect;
-        glUniform4f(clipRectLocation_, r.xMin(), r.yMin(), r.xMax(), r.yMax());
-        glUniform2f(clipSoftnessLocation_, std::max(0.0f, batch.clipSoftnessX),
-                    std::max(0.0f, batch.clipSoftnessY));
+        if (&program == &softClip_) {
+            const math::Rect& r = batch.clipRect;
+            glUniform4f(program.clipRect, r.xMin(), r.yMin(), r.xMax(), r.yMax());
+            glUniform2f(program.clipSoftness, std::max(0.0f, batch.clipSoftnessX),
+                        std::max(0.0f, batch.clipSoftnessY));
+        }
     } else {
         glDisable(GL_SCISSOR_TEST);
-        glUniform2f(clipSoftnessLocation_, 0, 0);
     }
     const GLboolean write = batch.colorWrite ? GL_TRUE : GL_FALSE;
     glColorMask(write, write, write, write);

@@ -51,6 +51,25 @@ std::string ReadText(const std::string& path) {
     return {bytes->begin(), bytes->end()};
 }
 
+// The source with a #define line per macro after its first line (the #version line,
+// which must come first).
+std::string WithDefines(const std::string& source, const std::vector<std::string>& defines) {
+    if (defines.empty()) {
+        return source;
+    }
+    const std::size_t eol = source.find('\n');
+    std::string lines;
+    for (const std::string& d : defines) {
+        lines += "#define " + d + " 1\n";
+    }
+    if (eol == std::string::npos) {
+        return source + "\n" + lines;
+    }
+    std::string out = source;
+    out.insert(eol + 1, lines);
+    return out;
+}
+
 }  // namespace
 
 ShaderProgram::ShaderProgram(const std::string& name, const std::string& vertexSource,
@@ -84,10 +103,11 @@ ShaderProgram::ShaderProgram(const std::string& name, const std::string& vertexS
     }
 }
 
-ShaderProgram ShaderProgram::FromFiles(const std::string& folder, const std::string& name) {
+ShaderProgram ShaderProgram::FromFiles(const std::string& folder, const std::string& name,
+                                       const std::vector<std::string>& defines) {
     const std::string base = folder + "/" + name;
-    const std::string vertex = ReadText(base + ".vert");
-    const std::string fragment = ReadText(base + ".frag");
+    const std::string vertex = WithDefines(ReadText(base + ".vert"), defines);
+    const std::string fragment = WithDefines(ReadText(base + ".frag"), defines);
     return ShaderProgram(base, vertex, fragment);
 }
 

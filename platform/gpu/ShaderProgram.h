@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::gpu {
 
@@ -10,8 +11,10 @@ class ShaderProgram {
   public:
     ShaderProgram(const std::string& name, const std::string& vertexSource,
                   const std::string& fragmentSource);
-    // name.vert and name.frag from the folder.
-    static ShaderProgram FromFiles(const std::string& folder, const std::string& name);
+    // name.vert and name.frag from the folder; each of defines (a macro name) is defined
+    // in both, right after their #version line, for a variant of one source.
+    static ShaderProgram FromFiles(const std::string& folder, const std::string& name,
+                                   const std::vector<std::string>& defines = {});
     // The folder of the shipped shaders (resources/shaders of the source tree).
     static std::string DefaultFolder();
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Behaviour.h"
 
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/World.h"
@@ -11,6 +12,7 @@ void Behaviour::set_enabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    ChangeGeneration::Bump();
     RefreshEnabledState();
 }
 
@@ -21,6 +23,7 @@ void Behaviour::RefreshEnabledState() {
         return;
     }
     enableSent_ = want;
+    ChangeGeneration::Bump();
     const Ref<Behaviour> self(this);
     try {
         if (want) {

@@ -3,6 +3,7 @@
 #include <typeindex>
 
 #include "platform/log/Log.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneClassBuilder.h"
 #include "platform/scene/TypeRegistry.h"
@@ -51,6 +52,7 @@ void Component::DestroyNow() {
     if (self) {
         owner_->RemoveComponent(this);
     }
+    ChangeGeneration::Bump();
 }
 
 }  // namespace platform::scene

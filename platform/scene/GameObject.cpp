@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneClassBuilder.h"
@@ -80,6 +81,7 @@ void GameObject::SetActive(bool active) {
         return;
     }
     activeSelf_ = active;
+    ChangeGeneration::Bump();
     RefreshActiveState();
 }
 
@@ -97,6 +99,7 @@ void GameObject::RefreshActiveState() {
         return;
     }
     activeInHierarchy_ = now;
+    ChangeGeneration::Bump();
     // Indexes, not iterators: a hook may add or remove components and children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -123,6 +126,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ChangeGeneration::Bump();
     if (activeInHierarchy_) {
         raw->awakened_ = true;
         const Ref<Component> alive(raw);
@@ -158,6 +162,7 @@ Component* GameObject::AddComponent(const ClassInfo& info) {
 Transform* GameObject::ReplaceTransform(std::unique_ptr<Component> made) {
     auto* next = static_cast<Transform*>(made.get());
     Transform* old = transform_;
+    ChangeGeneration::Bump();
     next->owner_ = this;
     next->awakened_ = old->awakened_;
     next->parent_ = old->parent_;
@@ -189,6 +194,7 @@ void GameObject::RemoveComponent(Component* component) {
         auto owned = std::move(*it);
         components_.erase(it);
         owned->anchor()->object = nullptr;
+        ChangeGeneration::Bump();
     }
 }
 
@@ -274,6 +280,7 @@ void GameObject::DestroyNow() {
     if (destroying_) {
         return;
     }
+    ChangeGeneration::Bump();
     std::vector<GameObject*> subtree;
     MarkDestroying(*this, subtree);
     std::size_t components = 0;

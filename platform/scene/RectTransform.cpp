@@ -20,7 +20,9 @@ float At(Vector2 v, int axis) {
 
 }  // namespace
 
-RectTransform::RectTransform() : rect_(ComputeRect()) {}
+RectTransform::RectTransform() : rect_(ComputeRect()) {
+    drawnByUi_ = true;
+}
 
 Rect RectTransform::ParentRect() const {
     if (const auto* p = dynamic_cast<const RectTransform*>(parent())) {

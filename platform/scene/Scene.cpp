@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform::scene {
@@ -31,6 +32,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void Scene::AdoptRoot(std::unique_ptr<GameObject> root, int index) {
+    ChangeGeneration::Bump();  // roots draw in scene order
     root->scene_ = this;
     if (index < 0 || index > rootCount()) {
         roots_.push_back(std::move(root));
@@ -48,6 +50,7 @@ std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* root) {
     auto owned = std::move(*it);
     roots_.erase(it);
     owned->scene_ = nullptr;
+    ChangeGeneration::Bump();
     return owned;
 }
 

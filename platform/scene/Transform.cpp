@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/log/Log.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneClassBuilder.h"
@@ -80,6 +81,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    ChangeGeneration::Bump();  // drawing order follows the hierarchy
     GameObject* self = gameObject();
     if (parent_ != nullptr) {
         auto& siblings = parent_->children_;
@@ -109,6 +111,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 std::unique_ptr<GameObject> Transform::DetachFromOwner() {
+    ChangeGeneration::Bump();
     GameObject* self = gameObject();
     if (parent_ != nullptr) {
         auto& siblings = parent_->children_;
@@ -129,6 +132,7 @@ std::unique_ptr<GameObject> Transform::DetachFromOwner() {
 }
 
 void Transform::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    ChangeGeneration::Bump();
     Transform* t = child->transform();
     t->parent_ = this;
     t->MarkWorldDirty();
@@ -238,13 +242,24 @@ void Transform::set_localScale(Vector3 s) {
 }
 
 void Transform::MarkWorldDirty() {
+    // Also when this one is stale already: it may still be drawn from its old matrix.
+    if (MarkWorldDirtyTree() || drawnByUi_) {
+        ChangeGeneration::Bump();
+    }
+}
+
+bool Transform::MarkWorldDirtyTree() {
+    // A stale transform has only stale ones below it (a clean one has a clean parent), and
+    // nothing was drawn from them since they went stale.
     if (worldDirty_) {
-        return;
+        return false;
     }
     worldDirty_ = true;
+    bool ui = drawnByUi_;
     for (const auto& child : children_) {
-        child->transform()->MarkWorldDirty();
+        ui = child->transform()->MarkWorldDirtyTree() || ui;
     }
+    return ui;
 }
 
 void Transform::EnsureWorld() const {
@@ -355,6 +370,9 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
 void Transform::DestroyChildren() {
     // Out of the tree first, so the parent reads empty at once; the destroy itself waits
     // for the end of the frame. Each child stays owned (inactive) until then.
+    if (!children_.empty()) {
+        ChangeGeneration::Bump();
+    }
     while (!children_.empty()) {
         std::unique_ptr<GameObject> owned = std::move(children_.back());
         children_.pop_back();

@@ -108,8 +108,11 @@ class Transform : public Component {
     virtual void OnParentChanged() {}
 
   protected:
-    // The cached matrices of this transform and everything under it are stale.
+    // The cached matrices of this transform and everything under it are stale; when a
+    // rect transform's go stale, the scene's change generation moves (UI drawn from them).
     void MarkWorldDirty();
+    // Set by rect transforms: their placement is what the UI draws.
+    bool drawnByUi_ = false;
 
   private:
     friend class GameObject;
@@ -127,6 +130,8 @@ class Transform : public Component {
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
 
+    // Marks the subtree; true when a rect transform in it went stale.
+    bool MarkWorldDirtyTree();
     void EnsureWorld() const;
     void EnsureInverse() const;
     // Read through EnsureWorld only. A clean transform always has a clean parent, so

@@ -6,6 +6,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/ExecutionOrder.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -30,6 +31,7 @@ World::~World() {
     scenes_.clear();
     persistent_.reset();
     current = previous == this ? nullptr : previous;
+    ChangeGeneration::Bump();
 }
 
 World& World::Current() {
@@ -44,6 +46,9 @@ World* World::CurrentOrNull() {
 }
 
 void World::MakeCurrent() {
+    if (current != this) {
+        ChangeGeneration::Bump();  // another world is drawn
+    }
     current = this;
 }
 

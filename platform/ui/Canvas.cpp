@@ -1,4 +1,5 @@
 #include "platform/ui/Canvas.h"
+#include "platform/scene/ChangeGeneration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +85,9 @@ float Canvas::scaleFactor() const {
 
 void Canvas::set_scaleFactor(float factor) {
     // A zero, negative or broken factor would fold the UI to nothing.
-    if (std::isfinite(factor) && factor > 0) {
+    if (std::isfinite(factor) && factor > 0 && factor != scaleFactor_) {
         scaleFactor_ = factor;
+        scene::ChangeGeneration::Bump();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/assets/Texture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
@@ -103,9 +104,8 @@ bool WritesStencil(const StencilState& s) {
 // Walks one sorting group's tree into the list.
 class DrawListBuilder {
   public:
-    DrawListBuilder(std::vector<CanvasDrawItem>& out, Canvas& group, int renderOrder,
-                    UiComponentKinds& kinds)
-        : out_(out), group_(group), kinds_(kinds) {
+    DrawListBuilder(CanvasDrawList& list, Canvas& group, int renderOrder)
+        : list_(list), out_(list.items_), group_(group), kinds_(list.order_.kinds) {
         Canvas* root = group.rootCanvas();
         base_.canvas = &group;
         base_.rootCanvas = root;
@@ -123,6 +123,7 @@ class DrawListBuilder {
         const scene::Transform* parent = group_.transform()->parent();
         const float alpha =
             parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
+        list_.canvases_.push_back(CanvasDrawList::Watch(group_, true));
         Visit(group_.gameObject(), alpha, 0);
     }
 
@@ -176,14 +177,13 @@ class DrawListBuilder {
         const math::Matrix4x4 toRoot = checkPlane_ ? toRoot_ * world : world;
         float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
         bool planar = true;
-        for (const UIVertex& v : item.mesh->vertices) {
-            const math::Vector3 p = toRoot.MultiplyPoint3x4(v.position);
+        ForEachMapped(toRoot, item.mesh->vertices, [&](const UIVertex&, math::Vector3 p) {
             x0 = std::min(x0, p.x);
             y0 = std::min(y0, p.y);
             x1 = std::max(x1, p.x);
             y1 = std::max(y1, p.y);
             planar = planar && std::abs(p.z) <= kPlaneSlack;
-        }
+        });
         item.bounds = {x0, y0, x1 - x0, y1 - y0};
         item.bounded = (planar || !checkPlane_) && std::isfinite(x0) && std::isfinite(y0) &&
                        std::isfinite(x1) && std::isfinite(y1);
@@ -217,9 +217,18 @@ class DrawListBuilder {
                 canvasGroup = canvasGroup != nullptr ? canvasGroup : static_cast<CanvasGroup*>(c);
             }
         }
-        if (canvas != nullptr && canvas != &group_ && canvas->isActiveAndEnabled() &&
-            canvas->overrideSorting) {
-            return;  // a group of its own
+        if (canvas != nullptr && canvas != &group_) {
+            list_.canvases_.push_back(CanvasDrawList::Watch(*canvas, false));
+            if (canvas->isActiveAndEnabled() && canvas->overrideSorting) {
+                return;  // a group of its own
+            }
+        }
+        if (mask != nullptr) {
+            list_.masks_.push_back({mask, mask->showMaskGraphic});
+        }
+        if (canvasGroup != nullptr) {
+            list_.canvasGroups_.push_back(
+                {canvasGroup, canvasGroup->alpha, canvasGroup->ignoreParentGroups});
         }
         if (canvasGroup != nullptr && canvasGroup->enabled()) {
             alpha =
@@ -244,6 +253,7 @@ class DrawListBuilder {
         }
     }
 
+    CanvasDrawList& list_;
     std::vector<CanvasDrawItem>& out_;
     Canvas& group_;
     UiComponentKinds& kinds_;
@@ -259,13 +269,67 @@ CanvasDrawList CanvasDrawList::Build() {
 }
 
 void CanvasDrawList::Build(CanvasDrawList& list) {
+    // Read first: a change made while building shows in the next UpToDate.
+    list.generation_ = scene::ChangeGeneration::Current();
     list.items_.clear();
+    list.canvases_.clear();
+    list.canvasGroups_.clear();
+    list.masks_.clear();
     SortedCanvasGroups(list.groups_, list.order_);
     for (std::size_t i = 0; i < list.groups_.size(); ++i) {
-        DrawListBuilder(list.items_, *list.groups_[i], static_cast<int>(i), list.order_.kinds)
-            .Run();
+        DrawListBuilder(list, *list.groups_[i], static_cast<int>(i)).Run();
     }
     list.Reorder();
+}
+
+CanvasDrawList::WatchedCanvas CanvasDrawList::Watch(Canvas& canvas, bool group) {
+    WatchedCanvas w;
+    w.canvas = &canvas;
+    w.group = group;
+    w.sortingOrder = canvas.sortingOrder;
+    w.overrideSorting = canvas.overrideSorting;
+    w.renderMode = static_cast<int>(canvas.renderMode);
+    w.camera = canvas.worldCamera.get();
+    if (group) {
+        w.sortingLayerValue = canvas.renderSortingLayerValue();
+        const Canvas* root = canvas.rootCanvas();
+        w.renderMode = static_cast<int>(root->renderMode);
+        w.camera = root->eventCamera();
+        const scene::Transform* parent = canvas.transform()->parent();
+        w.parentAlpha = parent != nullptr ? CanvasGroup::EffectiveAlpha(parent->gameObject()) : 1;
+    }
+    return w;
+}
+
+bool CanvasDrawList::UpToDate() const {
+    // The generation first: while it stands, nothing was destroyed, so every pointer
+    // kept below still points at what it was read from.
+    if (generation_ == 0 || generation_ != scene::ChangeGeneration::Current()) {
+        return false;
+    }
+    for (const WatchedCanvas& w : canvases_) {
+        if (!(Watch(*w.canvas, w.group) == w)) {
+            return false;
+        }
+    }
+    for (const WatchedGroup& w : canvasGroups_) {
+        const auto* g = static_cast<const CanvasGroup*>(w.group);
+        if (g->alpha != w.alpha || g->ignoreParentGroups != w.ignoreParentGroups) {
+            return false;
+        }
+    }
+    for (const WatchedMask& w : masks_) {
+        if (static_cast<const Mask*>(w.mask)->showMaskGraphic != w.showMaskGraphic) {
+            return false;
+        }
+    }
+    for (const CanvasDrawItem& item : items_) {
+        if (item.graphic->mainTexture() != item.texture ||
+            item.graphic->materialForRendering() != item.material) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CanvasDrawList::Reorder() {

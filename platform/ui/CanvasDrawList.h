@@ -83,6 +83,46 @@ struct CanvasDrawItem {
     int renderOrder = 0;  // the canvas's sorting group among those drawn
 };
 
+// A matrix that keeps a canvas's plane (z reaches neither x nor y, nor x and y z: no
+// turn out of the plane, no perspective) applied with the few products it needs. Its
+// results are MultiplyPoint3x4's to the bit: the terms left out are exact zeros.
+class PlanarMap {
+  public:
+    static bool Fits(const math::Matrix4x4& m) {
+        return m.m(0, 2) == 0 && m.m(1, 2) == 0 && m.m(2, 0) == 0 && m.m(2, 1) == 0;
+    }
+    explicit PlanarMap(const math::Matrix4x4& m)
+        : a_(m.m(0, 0)),
+          b_(m.m(0, 1)),
+          c_(m.m(0, 3)),
+          d_(m.m(1, 0)),
+          e_(m.m(1, 1)),
+          f_(m.m(1, 3)),
+          g_(m.m(2, 2)),
+          h_(m.m(2, 3)) {}
+    math::Vector3 operator()(math::Vector3 p) const {
+        return {a_ * p.x + b_ * p.y + c_, d_ * p.x + e_ * p.y + f_, g_ * p.z + h_};
+    }
+
+  private:
+    float a_, b_, c_, d_, e_, f_, g_, h_;
+};
+
+// Calls each(point mapped by m) for every vertex, through PlanarMap when m fits it.
+template <class Each>
+void ForEachMapped(const math::Matrix4x4& m, const std::vector<UIVertex>& vertices, Each&& each) {
+    if (PlanarMap::Fits(m)) {
+        const PlanarMap map(m);
+        for (const UIVertex& v : vertices) {
+            each(v, map(v.position));
+        }
+        return;
+    }
+    for (const UIVertex& v : vertices) {
+        each(v, m.MultiplyPoint3x4(v.position));
+    }
+}
+
 // What a renderer needs equal to draw items in one call.
 struct BatchKey {
     assets::Texture* texture = nullptr;
@@ -124,6 +164,12 @@ class CanvasDrawList {
     static void Build(CanvasDrawList& list);
 
     const std::vector<CanvasDrawItem>& items() const { return items_; }
+    // Whether building again now would give this same list: nothing moved the scene's
+    // change generation since it was built (meshes, transforms, hierarchy, enabled and
+    // active states, clipping) and none of the plain fields it read changed (a canvas's
+    // sorting, render mode and camera, a canvas group's alpha, a mask's showMaskGraphic,
+    // a graphic's texture and material). Never true for a list not built yet.
+    bool UpToDate() const;
     // Merges consecutive items with equal keys.
     std::vector<CanvasBatch> BuildBatches() const;
     void BuildBatches(std::vector<CanvasBatch>& out) const;
@@ -137,8 +183,36 @@ class CanvasDrawList {
         int head = -1;
         int tail = -1;
     };
+    // What the list read from fields that change without notice, as it read them.
+    struct WatchedCanvas {
+        Canvas* canvas = nullptr;
+        bool group = false;  // a sorting group's own canvas, else one met inside a group
+        int sortingOrder = 0;
+        int sortingLayerValue = 0;
+        bool overrideSorting = false;
+        int renderMode = 0;
+        render::Camera* camera = nullptr;
+        float parentAlpha = 1;  // the groups above it, for a sorting group
+        bool operator==(const WatchedCanvas&) const = default;
+    };
+    struct WatchedGroup {
+        const void* group = nullptr;  // a CanvasGroup
+        float alpha = 1;
+        bool ignoreParentGroups = false;
+        bool operator==(const WatchedGroup&) const = default;
+    };
+    struct WatchedMask {
+        const void* mask = nullptr;  // a Mask
+        bool showMaskGraphic = true;
+        bool operator==(const WatchedMask&) const = default;
+    };
+    static WatchedCanvas Watch(Canvas& canvas, bool group);
     void Reorder();
 
+    std::uint64_t generation_ = 0;  // the change generation it was built at; 0: never
+    std::vector<WatchedCanvas> canvases_;
+    std::vector<WatchedGroup> canvasGroups_;
+    std::vector<WatchedMask> masks_;
     std::vector<CanvasDrawItem> items_;
     // Scratch kept between builds.
     std::vector<Canvas*> groups_;

@@ -2,6 +2,7 @@
 
 #include "platform/assets/Material.h"
 #include "platform/lua/ClassBuilder.h"
+#include "platform/scene/ChangeGeneration.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Canvas.h"
@@ -40,6 +41,7 @@ void Graphic::SetLayoutDirty() {
 
 void Graphic::SetMaterialDirty() {
     materialDirty_ = true;
+    scene::ChangeGeneration::Bump();  // the texture or material drawn with
     if (isActiveAndEnabled()) {
         CanvasUpdateRegistry::Instance().RegisterForGraphicRebuild(*this);
     }
@@ -57,6 +59,15 @@ void Graphic::SetClipRect(math::Rect rect, bool enabled) {
     }
     clipEnabled_ = enabled;
     clipRect_ = rect;
+    scene::ChangeGeneration::Bump();
+}
+
+void Graphic::SetClipSoftness(math::Vector2 softness) {
+    if (softness == clipSoftness_) {
+        return;
+    }
+    clipSoftness_ = softness;
+    scene::ChangeGeneration::Bump();
 }
 
 void Graphic::set_cull(bool cull) {
@@ -64,6 +75,7 @@ void Graphic::set_cull(bool cull) {
         return;
     }
     culled_ = cull;
+    scene::ChangeGeneration::Bump();
     // Culling empties the mesh and uncovering builds it again.
     SetVerticesDirty();
 }
@@ -105,6 +117,7 @@ void Graphic::UpdateGeometry() {
     }
     mesh_ = vh.TakeMesh();
     ++meshBuildCount_;
+    scene::ChangeGeneration::Bump();
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {

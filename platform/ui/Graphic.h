@@ -68,7 +68,7 @@ class Graphic : public scene::Behaviour, public CanvasElement {
     bool clipEnabled() const { return clipEnabled_; }
     math::Rect clipRect() const { return clipRect_; }
     // How far in from the clip rectangle's edges the graphic fades out (0: a hard edge).
-    void SetClipSoftness(math::Vector2 softness) { clipSoftness_ = softness; }
+    void SetClipSoftness(math::Vector2 softness);
     math::Vector2 clipSoftness() const { return clipSoftness_; }
     void set_cull(bool cull);
     bool culled() const { return culled_; }

@@ -94,6 +94,7 @@ TEST(CanvasPassFramesTest, AnUnchangedFrameRebuildsNoMeshAndItsDrawPathAllocates
     }
 
     player.Step(1.0 / 30);
+    const std::uint64_t rebuilds = pass.rebuilds();
     std::size_t allocated = 0;
     {
         const AllocationScope scope;
@@ -102,6 +103,7 @@ TEST(CanvasPassFramesTest, AnUnchangedFrameRebuildsNoMeshAndItsDrawPathAllocates
         allocated = scope.count();
     }
     EXPECT_EQ(allocated, 0u);
+    EXPECT_EQ(pass.rebuilds(), rebuilds) << "the frame changed nothing, yet the list was remade";
     EXPECT_EQ(pass.batches().size(), batchCount);
     for (std::size_t i = 0; i < graphics.size(); ++i) {
         EXPECT_EQ(graphics[i]->meshBuildCount(), builds[i]) << graphics[i]->gameObject()->name();
@@ -147,6 +149,7 @@ TEST(CanvasPassFramesTest, AnUnchangedSceneFrameThroughTheRendererAllocatesNothi
     ASSERT_EQ(renderer.canvasPass().list().items().size(), 2u);
 
     player.Step(1.0 / 30);
+    const std::uint64_t rebuilds = renderer.canvasPass().rebuilds();
     std::size_t allocated = 0;
     {
         const AllocationScope scope;
@@ -154,6 +157,7 @@ TEST(CanvasPassFramesTest, AnUnchangedSceneFrameThroughTheRendererAllocatesNothi
         allocated = scope.count();
     }
     EXPECT_EQ(allocated, 0u);
+    EXPECT_EQ(renderer.canvasPass().rebuilds(), rebuilds);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 #include "platform/gpu/GpuTexture.h"
@@ -76,6 +77,109 @@ TEST_F(GpuDeviceTest, QuadsBlendStraightColoursAndClipToTheScissor) {
     ExpectPixel(image, 4, 60, {64, 64, 64, 255});    // just above it
     EXPECT_EQ(gpu.device->stats().drawCalls, 3);
     EXPECT_TRUE(wltest::MatchesGolden(image, "gpu_quads_blend_scissor"));
+}
+
+// Soft and hard clips in one draw, in both orders: a soft clip fades only its own batch,
+// and a hard-clipped or unclipped batch after it keeps full alpha up to its edge.
+TEST_F(GpuDeviceTest, SoftClipFadesOnlyItsOwnBatch) {
+    auto band = [](float y, float softness) {
+        DrawBatch b = PixelBatch(kW, kH);
+        AddQuad(b, {0, y, kW, 8}, {255, 255, 255, 255});
+        b.clip = true;
+        b.clipRect = {16, y, 32, 8};
+        b.clipSoftnessX = softness;
+        return b;
+    };
+    std::vector<DrawBatch> batches;
+    batches.push_back(band(0, 8));   // soft
+    batches.push_back(band(16, 0));  // hard after soft
+    batches.push_back(band(32, 8));  // soft after hard
+    DrawBatch plain = PixelBatch(kW, kH);
+    AddQuad(plain, {0, 48, kW, 8}, {255, 255, 255, 255});
+    batches.push_back(plain);  // unclipped after soft
+    gpu.device->BeginFrame();
+    gpu.device->Draw(batches);
+
+    const RgbaImage image = Frame();
+    const struct {
+        int x, y;
+        int grey;
+    } cases[] = {
+        {16, 4, 64 + (255 - 64) / 16},  // soft: half a pixel of eight inside the edge
+        {32, 4, 255},                   // soft: the middle
+        {16, 20, 255},                  // hard: full at its first column
+        {15, 20, 64},                   // hard: outside
+        {16, 36, 64 + (255 - 64) / 16},
+        {2, 52, 255},  // unclipped: everywhere
+    };
+    for (const auto& c : cases) {
+        ExpectPixel(image, c.x, c.y, {c.grey, c.grey, c.grey, 255});
+    }
+}
+
+// Batches with a content generation are drawn from the device's copy while the number
+// comes again: a new number (or other sizes) is uploaded and shows, a streamed draw in
+// between leaves the copies alone, and filling the kept buffers starts them over.
+TEST_F(GpuDeviceTest, KeptBatchesUploadOnlyWhenTheirContentGenerationIsNew) {
+    auto square = [](platform::math::Rect at, wltest::Rgba colour) {
+        DrawBatch b = PixelBatch(kW, kH);
+        AddQuad(b, at, colour);
+        b.contentGeneration = DrawBatch::NewContentGeneration();
+        return b;
+    };
+    DrawBatch kept = square({0, 0, 16, 16}, {255, 0, 0, 255});
+    DrawBatch streamed = PixelBatch(kW, kH);
+    AddQuad(streamed, {32, 32, 16, 16}, {0, 0, 255, 255});
+    auto frame = [&](std::vector<const DrawBatch*> draws) {
+        gpu.device->Clear(true, {0, 0, 0, 1}, true, true);
+        gpu.device->BeginFrame();
+        for (const DrawBatch* b : draws) {
+            gpu.device->Draw(std::span<const DrawBatch>(b, 1));
+        }
+        return Frame();
+    };
+
+    frame({&kept});
+    EXPECT_EQ(gpu.device->stats().uploads, 1);
+    // A streamed draw between two draws of the kept one.
+    RgbaImage image = frame({&kept, &streamed, &kept});
+    EXPECT_EQ(gpu.device->stats().uploads, 1) << "only the streamed batch";
+    ExpectPixel(image, 8, 8, {255, 0, 0, 255});
+    ExpectPixel(image, 40, 40, {0, 0, 255, 255});
+
+    // The same vertices changed under a new number: uploaded, and what shows.
+    for (auto& v : kept.vertices) {
+        v.r = 0;
+        v.g = 255;
+    }
+    kept.contentGeneration = DrawBatch::NewContentGeneration();
+    image = frame({&kept});
+    EXPECT_EQ(gpu.device->stats().uploads, 1);
+    ExpectPixel(image, 8, 8, {0, 255, 0, 255});
+
+    // The same number with another quad added is no copy of it.
+    AddQuad(kept, {16, 0, 16, 16}, {255, 255, 255, 255});
+    image = frame({&kept});
+    EXPECT_EQ(gpu.device->stats().uploads, 1);
+    ExpectPixel(image, 24, 8, {255, 255, 255, 255});
+
+    // Many new numbers fill the kept buffers; each draws what it holds.
+    for (int i = 0; i < 40; ++i) {
+        const auto shade = static_cast<std::uint8_t>(i * 6);
+        const DrawBatch one = square({0, 0, kW, kH}, {shade, 0, 0, 255});
+        const DrawBatch two = square({0, 0, 8, 8}, {0, shade, 0, 255});
+        std::vector<DrawBatch> both{one, two};
+        gpu.device->Clear(true, {0, 0, 0, 1}, true, true);
+        gpu.device->BeginFrame();
+        gpu.device->Draw(both);
+        image = Frame();
+        ExpectPixel(image, 32, 32, {shade, 0, 0, 255});
+        ExpectPixel(image, 4, 4, {0, shade, 0, 255});
+    }
+    // And the first kept batch, long pushed out, comes back.
+    image = frame({&kept});
+    EXPECT_EQ(gpu.device->stats().uploads, 1);
+    ExpectPixel(image, 8, 8, {0, 255, 0, 255});
 }
 
 TEST_F(GpuDeviceTest, StencilMaskLimitsWhatIsDrawnInsideIt) {
