@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "platform/text/FontFace.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/RichText.h"
-#include "platform/text/Shaping.h"
 
 namespace platform::text {
 
@@ -150,16 +150,16 @@ class TextGenerator {
         float yOffset;
         std::int32_t glyph;  // index into distinct_, -1 for nothing to draw
         std::uint16_t style;
-        std::uint8_t flags;  // the k* bits below
+        std::uint16_t flags;  // the k* bits below (not a char type: stores to it alias nothing)
     };
-    static constexpr std::uint8_t kInk = 1;           // ends a line's measured width
-    static constexpr std::uint8_t kSpace = 2;         // never starts a wrap
-    static constexpr std::uint8_t kTag = 4;           // markup other than a <quad/>
-    static constexpr std::uint8_t kQuad = 8;          // the first unit of a <quad/>
-    static constexpr std::uint8_t kSized = 16;        // gives its line the style's extent
-    static constexpr std::uint8_t kBoldable = 32;     // widened by synthetic bold
-    static constexpr std::uint8_t kMustBreak = 64;    // a line ends after it
-    static constexpr std::uint8_t kAllowBreak = 128;  // a line may end after it
+    static constexpr std::uint16_t kInk = 1;           // ends a line's measured width
+    static constexpr std::uint16_t kSpace = 2;         // never starts a wrap
+    static constexpr std::uint16_t kTag = 4;           // markup other than a <quad/>
+    static constexpr std::uint16_t kQuad = 8;          // the first unit of a <quad/>
+    static constexpr std::uint16_t kSized = 16;        // gives its line the style's extent
+    static constexpr std::uint16_t kBoldable = 32;     // widened by synthetic bold
+    static constexpr std::uint16_t kMustBreak = 64;    // a line ends after it
+    static constexpr std::uint16_t kAllowBreak = 128;  // a line may end after it
     // A glyph in one style, as many units share it.
     struct DistinctGlyph {
         std::uint32_t glyph;
@@ -182,7 +182,27 @@ class TextGenerator {
     bool quads_ = false;  // some <quad/>: lines take their height from them too
     std::uint32_t faceId_ = 0;
     ParsedText parsed_;
-    std::vector<Unit> units_;
+    // The records, never cleared before use: the walk writes every field of each.
+    class UnitBuffer {
+      public:
+        void Reset(std::size_t capacity);
+        [[gnu::always_inline]] Unit& Push() {
+            if (size_ == capacity_) {
+                Grow();
+            }
+            return data_[size_++];
+        }
+        std::size_t size() const { return size_; }
+        Unit& operator[](std::size_t i) { return data_[i]; }
+        const Unit& operator[](std::size_t i) const { return data_[i]; }
+
+      private:
+        void Grow();
+        std::unique_ptr<Unit[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+    UnitBuffer units_;
     std::vector<DistinctGlyph> distinct_;
     // Per layout.
     std::vector<StyleMetrics> metrics_;
