@@ -97,6 +97,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     const std::size_t estimate = UnitEstimate(text);
     units_.Reset(estimate);
     distinct_.clear();
+    distinct_.reserve(std::min<std::size_t>(estimate, s.font->glyphCount()));
     quads_ = false;
     Shaper shaper(*s.font, estimate);
     LineBreakFeed breaks;
@@ -140,7 +141,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
         }
         return d;
     };
-    const auto shaped = [&](std::uint32_t unit, const ShapedChar& sh)
+    const auto shaped = [&](std::uint32_t unit, const ShapedChar& sh, std::uint32_t)
         __attribute__((always_inline)) {
         Unit& r = units_[unit];
         r.advance = sh.advance;
