@@ -409,24 +409,43 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
         }
     }
     glyphs_.assign(distinct_.size(), QuadGlyph{});
-    for (std::size_t k = 0; k < distinct_.size(); ++k) {
-        if (!wanted.empty() && wanted[k] == 0) {
-            continue;
-        }
-        const StyleMetrics& m = metrics_[distinct_[k].style];
-        const AtlasGlyph* g = atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style);
+    const auto take = [](const AtlasGlyph* g, QuadGlyph& out) {
         if (g == nullptr || g->rect.empty()) {
-            continue;
+            return;
         }
-        glyphs_[k] = {static_cast<float>(g->left),
-                      static_cast<float>(g->top),
-                      static_cast<float>(g->rect.width),
-                      static_cast<float>(g->rect.height),
-                      static_cast<float>(g->rect.x),
-                      static_cast<float>(g->rect.y),
-                      static_cast<float>(g->rect.x + g->rect.width),
-                      static_cast<float>(g->rect.y + g->rect.height),
-                      true};
+        out = {static_cast<float>(g->left),
+               static_cast<float>(g->top),
+               static_cast<float>(g->rect.width),
+               static_cast<float>(g->rect.height),
+               static_cast<float>(g->rect.x),
+               static_cast<float>(g->rect.y),
+               static_cast<float>(g->rect.x + g->rect.width),
+               static_cast<float>(g->rect.y + g->rect.height),
+               true};
+    };
+    if (!wanted.empty()) {
+        for (std::size_t k = 0; k < distinct_.size(); ++k) {
+            if (wanted[k] != 0) {
+                const StyleMetrics& m = metrics_[distinct_[k].style];
+                take(atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style), glyphs_[k]);
+            }
+        }
+        return;
+    }
+    // All of them, in runs of one style: one table lookup each.
+    for (std::size_t from = 0; from < distinct_.size();) {
+        const std::uint16_t style = distinct_[from].style;
+        std::size_t to = from + 1;
+        while (to < distinct_.size() && distinct_[to].style == style) {
+            ++to;
+        }
+        const StyleMetrics& m = metrics_[style];
+        const DistinctGlyph* ids = distinct_.data() + from;
+        QuadGlyph* out = glyphs_.data() + from;
+        atlas.FindEach(
+            *s.font, m.pixelSize, m.style, to - from, [ids](std::size_t k) { return ids[k].glyph; },
+            [&](std::size_t k, const AtlasGlyph* g) { take(g, out[k]); });
+        from = to;
     }
 }
 
