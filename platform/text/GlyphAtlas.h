@@ -38,8 +38,8 @@ class GlyphAtlas {
     // glyph idOf(k), k = 0..n-1, the pointer valid during the call. Known glyphs cost an
     // index read each, the table looked up once.
     template <class IdOf, class F>
-    void FindEach(const FontFace& face, int pixelSize, FontStyle style, std::size_t n,
-                  IdOf&& idOf, F&& f);
+    void FindEach(const FontFace& face, int pixelSize, FontStyle style, std::size_t n, IdOf&& idOf,
+                  F&& f);
     const GlyphAtlasTexture& texture() const { return *texture_; }
     GlyphAtlasTexture& texture() { return *texture_; }
     std::size_t glyphCount() const { return glyphs_.size(); }

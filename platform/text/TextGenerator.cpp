@@ -408,7 +408,7 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
             }
         }
     }
-    glyphs_.assign(distinct_.size(), QuadGlyph{});
+    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
     const auto take = [](const AtlasGlyph* g, QuadGlyph& out) {
         if (g == nullptr || g->rect.empty()) {
             return;
@@ -427,7 +427,7 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
         for (std::size_t k = 0; k < distinct_.size(); ++k) {
             if (wanted[k] != 0) {
                 const StyleMetrics& m = metrics_[distinct_[k].style];
-                take(atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style), glyphs_[k]);
+                take(atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style), glyphs_[k + 1]);
             }
         }
         return;
@@ -441,7 +441,7 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
         }
         const StyleMetrics& m = metrics_[style];
         const DistinctGlyph* ids = distinct_.data() + from;
-        QuadGlyph* out = glyphs_.data() + from;
+        QuadGlyph* out = glyphs_.data() + 1 + from;
         atlas.FindEach(
             *s.font, m.pixelSize, m.style, to - from, [ids](std::size_t k) { return ids[k].glyph; },
             [&](std::size_t k, const AtlasGlyph* g) { take(g, out[k]); });
@@ -477,8 +477,9 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
         top = s.rect.yMin() + total;
     }
 
-    // The glyphs first, so the atlas has its final size when coordinates are taken.
-    glyphs_.clear();
+    // The glyphs first, so the atlas has its final size when coordinates are taken;
+    // without an atlas nothing has ink.
+    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
     if (atlas != nullptr) {
         const std::uint64_t page = atlas->page();
         FetchGlyphs(s, shownEnd, *atlas);
@@ -523,9 +524,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
                 const Unit& c = units_[u];
-                if (c.glyph >= 0 && !glyphs_.empty() &&
-                    glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
-                    const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
+                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
                     const float x0 = pen + c.xOffset * metrics_[c.style].scale + g.left;
                     inkL = std::min(inkL, x0);
                     inkR = std::max(inkR, x0 + g.width);

@@ -213,7 +213,9 @@ class TextGenerator {
         float u0, v0, u1, v1;
         bool ink;  // found with area; otherwise its units draw nothing
     };
-    std::vector<QuadGlyph> glyphs_;  // by distinct_ index, empty without an atlas
+    // Distinct glyph k at k + 1, after an entry without ink for units that draw nothing
+    // (glyph -1), so a quad finds its glyph by one index read.
+    std::vector<QuadGlyph> glyphs_;
     std::vector<Line> layoutLines_;
     std::vector<math::Color> styleColors_;
     std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
@@ -270,8 +272,7 @@ inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
         q.corners[2] = {x + side, baseline + side};
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
-    } else if (c.glyph >= 0 && !glyphs_.empty() && glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
-        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
+    } else if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
         const float scale = metrics_[c.style].scale;
         const float x0 = x + c.xOffset * scale + g.left;
         const float y1 = baseline + c.yOffset * scale + g.top;
