@@ -27,9 +27,7 @@ struct ShapedChar {
 // advance into it.
 //
 // Every character added comes back once, when its run is shaped, as
-// out(std::uint32_t unit, const ShapedChar&, std::uint32_t soon): soon is a glyph that
-// comes back a little later (or 0), so the caller can fetch early what it looks up by
-// glyph id.
+// out(std::uint32_t unit, const ShapedChar&).
 class Shaper {
   public:
     // capacity: about how many characters the text has, so the buffer grows once.
@@ -82,7 +80,7 @@ inline void Shaper::Add(char32_t code, std::uint32_t unit, Out& out) {
         script_ = s;
     }
     if (len_ == room_ && !Grow()) {
-        out(unit, ShapedChar{}, 0u);  // out of memory: the character draws nothing
+        out(unit, ShapedChar{});  // out of memory: the character draws nothing
         return;
     }
     hb_glyph_info_t& g = info_[len_];
@@ -101,18 +99,15 @@ void Shaper::EndRun(Out& out) {
     const hb_glyph_info_t* info = nullptr;
     const hb_glyph_position_t* pos = nullptr;
     const unsigned count = len_;
-    constexpr unsigned kAhead = 16;
     if (ShapeRun(info, pos)) {
         for (unsigned g = 0; g < count; ++g) {
-            out(info[g].cluster,
-                ShapedChar{info[g].codepoint, static_cast<float>(pos[g].x_advance),
-                           static_cast<float>(pos[g].x_offset),
-                           static_cast<float>(pos[g].y_offset)},
-                g + kAhead < count ? info[g + kAhead].codepoint : 0u);
+            out(info[g].cluster, ShapedChar{info[g].codepoint, static_cast<float>(pos[g].x_advance),
+                                            static_cast<float>(pos[g].x_offset),
+                                            static_cast<float>(pos[g].y_offset)});
         }
     } else {
         for (unsigned k = 0; k < count; ++k) {
-            out(clusters_[k], spread_[k], k + kAhead < count ? spread_[k + kAhead].glyph : 0u);
+            out(clusters_[k], spread_[k]);
         }
     }
     len_ = 0;

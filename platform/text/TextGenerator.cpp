@@ -141,7 +141,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
         }
         return d;
     };
-    const auto shaped = [&](std::uint32_t unit, const ShapedChar& sh, std::uint32_t)
+    const auto shaped = [&](std::uint32_t unit, const ShapedChar& sh)
         __attribute__((always_inline)) {
         Unit& r = units_[unit];
         r.advance = sh.advance;

@@ -20,7 +20,7 @@ std::vector<ShapedChar> ShapeText(const FontFace& face, std::string_view text,
     std::vector<ShapedChar> out(units.size());
     returns.assign(units.size(), 0);
     Shaper shaper(face, units.size());
-    const auto put = [&](std::uint32_t u, const ShapedChar& sc, std::uint32_t) {
+    const auto put = [&](std::uint32_t u, const ShapedChar& sc) {
         out[u] = sc;
         ++returns[u];
     };
