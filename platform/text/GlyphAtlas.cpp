@@ -5,8 +5,10 @@
 namespace platform::text {
 
 namespace {
-constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a neighbour
-}
+// Clear texels on every side of a glyph: bilinear filtering at the edge of a glyph's
+// rectangle then reads its own border, never a neighbour's ink (or the texture's edge).
+constexpr int kBorder = 1;
+}  // namespace
 
 GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
     : maxSize_(std::max(initialSize, maxSize)),
@@ -52,14 +54,19 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, 
     const GlyphBitmap bm = face.Render(glyphId, pixelSize, style);
     AtlasGlyph g{{}, bm.left, bm.top};
     if (bm.width > 0 && bm.height > 0) {
-        if (bm.width + kPadding > maxSize_ || bm.height + kPadding > maxSize_) {
+        const int cellW = bm.width + 2 * kBorder;
+        const int cellH = bm.height + 2 * kBorder;
+        if (cellW > maxSize_ || cellH > maxSize_) {
             return nullptr;
         }
-        while (!Place(bm.width, bm.height, g.rect)) {
+        PixelRect cell;
+        while (!Place(cellW, cellH, cell)) {
             if (!Grow()) {
                 NewPage();
             }
         }
+        // The border stays as the page was made: clear.
+        g.rect = {cell.x + kBorder, cell.y + kBorder, bm.width, bm.height};
         texture_->Write(g.rect.x, g.rect.y, bm.width, bm.height, bm.pixels.data());
     }
     // Looked up again: a new page drops every table.
@@ -79,26 +86,28 @@ const AtlasGlyph* GlyphAtlas::Find(const FontFace& face, std::uint32_t glyphId, 
 }
 
 bool GlyphAtlas::Place(int w, int h, PixelRect& out) {
+    // Cells (a glyph with its border) never overlap: a shelf holds cells no taller
+    // than itself, side by side.
     const int tw = texture_->width;
     const int th = texture_->height;
     // The lowest shelf that is tall enough without wasting more than a third of it.
     Shelf* best = nullptr;
     for (Shelf& s : shelves_) {
-        if (s.height >= h && s.height * 2 <= h * 3 + 2 && s.x + w + kPadding <= tw &&
+        if (s.height >= h && s.height * 2 <= h * 3 + 2 && s.x + w <= tw &&
             (best == nullptr || s.height < best->height)) {
             best = &s;
         }
     }
     if (best == nullptr) {
         const int y = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
-        if (y + h + kPadding > th || w + kPadding > tw) {
+        if (y + h > th || w > tw) {
             return false;
         }
-        shelves_.push_back({y, h + kPadding, 0});
+        shelves_.push_back({y, h, 0});
         best = &shelves_.back();
     }
     out = {best->x, best->y, w, h};
-    best->x += w + kPadding;
+    best->x += w;
     return true;
 }
 

@@ -34,6 +34,12 @@ class GlyphAtlas {
     // glyph larger than a page (or a size above 1023 px).
     const AtlasGlyph* Find(const FontFace& face, std::uint32_t glyphId, int pixelSize,
                            FontStyle style);
+    // Find for n glyphs of one face, size and style in a row: f(k, const AtlasGlyph*) for
+    // glyph idOf(k), k = 0..n-1, the pointer valid during the call. Known glyphs cost an
+    // index read each, the table looked up once.
+    template <class IdOf, class F>
+    void FindEach(const FontFace& face, int pixelSize, FontStyle style, std::size_t n, IdOf&& idOf,
+                  F&& f);
     const GlyphAtlasTexture& texture() const { return *texture_; }
     GlyphAtlasTexture& texture() { return *texture_; }
     std::size_t glyphCount() const { return glyphs_.size(); }
@@ -95,5 +101,34 @@ class GlyphAtlas {
     std::uint64_t page_ = 0;
     std::shared_ptr<Callbacks> listeners_ = std::make_shared<Callbacks>();
 };
+
+template <class IdOf, class F>
+void GlyphAtlas::FindEach(const FontFace& face, int pixelSize, FontStyle style, std::size_t n,
+                          IdOf&& idOf, F&& f) {
+    if (pixelSize <= 0 || pixelSize > 0x3FF) {
+        for (std::size_t k = 0; k < n; ++k) {
+            f(k, static_cast<const AtlasGlyph*>(nullptr));
+        }
+        return;
+    }
+    const std::uint64_t key = KeyOf(face.id(), pixelSize, style);
+    const Table* t = &TableOf(key);
+    constexpr std::size_t kAhead = 8;  // ids are in no order: their slots are fetched early
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) {
+            const std::uint32_t next = idOf(k + kAhead);
+            if (next < t->slot.size()) {
+                __builtin_prefetch(t->slot.data() + next);
+            }
+        }
+        const std::uint32_t id = idOf(k);
+        if (id < t->slot.size() && t->slot[id] >= 0) {
+            f(k, static_cast<const AtlasGlyph*>(&glyphs_[static_cast<std::size_t>(t->slot[id])]));
+            continue;
+        }
+        f(k, Find(face, id, pixelSize, style));
+        t = &TableOf(key);  // a glyph drawn may have moved the tables
+    }
+}
 
 }  // namespace platform::text

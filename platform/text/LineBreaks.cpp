@@ -2,27 +2,14 @@
 
 #include <linebreak.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform::text {
 
+static_assert(LINEBREAK_MUSTBREAK == 0 && LINEBREAK_ALLOWBREAK == 1 && LINEBREAK_NOBREAK == 2);
+
 namespace {
-
-// The unified ideographs and their first extension: line-break class ID throughout.
-bool IsIdeograph(char32_t c) {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
-}
-
-// Class CL in the line-breaking data, for Chinese as for other languages.
-bool IsClosingMark(char32_t c) {
-    return c == 0xFF0C || c == 0x3001 || c == 0x3002;
-}
-
-// Between two of these no rule looks further than the pair: a break before an ideograph,
-// none before a closing mark (no rule before the last one joins CL or ID to ID).
-bool Simple(char32_t c) {
-    return IsIdeograph(c) || IsClosingMark(c);
-}
 
 void InitLineBreaking() {
     static std::once_flag once;
@@ -31,6 +18,20 @@ void InitLineBreaking() {
 
 }  // namespace
 
+void LineBreakFeed::Keep(char32_t c, std::uint32_t unit, bool simplePair) {
+    kept_.push_back(c);
+    keptAt_.push_back(unit | (simplePair ? kPairBit : 0u));
+}
+
+const std::vector<char>& LineBreakFeed::Break() {
+    InitLineBreaking();
+    answers_.resize(kept_.size());
+    static_assert(sizeof(utf32_t) == sizeof(std::uint32_t));
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(kept_.data()), kept_.size(), "zh",
+                         answers_.data());
+    return answers_;
+}
+
 std::vector<char> LineBreaks(const std::vector<char32_t>& units) {
     std::vector<char> out(units.size());
     LineBreaks(units.data(), units.size(), out.data());
@@ -38,39 +39,13 @@ std::vector<char> LineBreaks(const std::vector<char32_t>& units) {
 }
 
 void LineBreaks(const char32_t* units, std::size_t n, char* out) {
-    if (n == 0) {
-        return;
-    }
-    InitLineBreaking();
-    // A character between two simple ones is left out of what the breaker reads: the
-    // breaker then sees a simple run as its first and last character, and its answers
-    // elsewhere stay the same; answers for simple pairs come from the rule above.
-    std::vector<utf32_t> kept;
-    std::vector<std::uint32_t> keptAt;
-    kept.reserve(n < 64 ? n : n / 4);
-    keptAt.reserve(n < 64 ? n : n / 4);
-    bool prevSimple = false;
-    bool curSimple = Simple(units[0]);
+    std::fill_n(out, n, static_cast<char>(LINEBREAK_NOBREAK));
+    LineBreakFeed feed;
+    const auto answer = [out](std::uint32_t unit, char a) { out[unit] = a; };
     for (std::size_t k = 0; k < n; ++k) {
-        const bool nextSimple = k + 1 < n && Simple(units[k + 1]);
-        out[k] = curSimple && nextSimple && IsIdeograph(units[k + 1]) ? LINEBREAK_ALLOWBREAK
-                                                                      : LINEBREAK_NOBREAK;
-        if (!(prevSimple && curSimple && nextSimple)) {
-            kept.push_back(units[k]);
-            keptAt.push_back(static_cast<std::uint32_t>(k));
-        }
-        prevSimple = curSimple;
-        curSimple = nextSimple;
+        feed.Add(units[k], static_cast<std::uint32_t>(k), answer);
     }
-    std::vector<char> brks(kept.size());
-    set_linebreaks_utf32(kept.data(), kept.size(), "zh", brks.data());
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-        const std::size_t k = keptAt[j];
-        // A simple pair's answer is the rule's; the breaker saw a different neighbour.
-        if (!(k + 1 < n && Simple(units[k]) && Simple(units[k + 1]))) {
-            out[k] = brks[j];
-        }
-    }
+    feed.Finish(answer);
 }
 
 }  // namespace platform::text

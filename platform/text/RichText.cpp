@@ -81,80 +81,51 @@ bool HasSpace(std::string_view v) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-// The open tags: one stack per kind, so </color> closes the last colour whatever
-// opened after it.
-struct TagStacks {
-    int bold = 0;
-    int italic = 0;
-    std::vector<math::Color> colors;
-    std::vector<float> sizes;
-    std::vector<int> links;
-
-    CharStyle Current() const {
-        CharStyle s;
-        s.bold = bold > 0;
-        s.italic = italic > 0;
-        if (!colors.empty()) {
-            s.hasColor = true;
-            s.color = colors.back();
-        }
-        s.size = sizes.empty() ? 0 : sizes.back();
-        s.link = links.empty() ? -1 : links.back();
-        return s;
-    }
-};
-
-enum class TagKind { None, Plain, Quad };
-
-struct TagResult {
-    TagKind kind = TagKind::None;
-    float quadSize = 0;
-};
+}  // namespace
 
 // Applies the tag body (between '<' and '>') to the stacks when it is one we read.
-TagResult ApplyTag(std::string_view body, TagStacks& tags, ParsedText& out, int unitAfterTag,
-                   int unitOfTag) {
-    TagResult r;
-    r.kind = TagKind::Plain;
+bool detail::TagReader::Apply(std::string_view body, ParsedText& out, int unitAfterTag,
+                              int unitOfTag, Tag& r) {
+    bool known = true;
     if (body == "b") {
-        ++tags.bold;
+        ++bold_;
     } else if (body == "i") {
-        ++tags.italic;
-    } else if (body == "/b" && tags.bold > 0) {
-        --tags.bold;
-    } else if (body == "/i" && tags.italic > 0) {
-        --tags.italic;
-    } else if (body == "/color" && !tags.colors.empty()) {
-        tags.colors.pop_back();
-    } else if (body == "/size" && !tags.sizes.empty()) {
-        tags.sizes.pop_back();
-    } else if (body == "/a" && !tags.links.empty()) {
-        out.links[static_cast<std::size_t>(tags.links.back())].end = unitOfTag;
-        tags.links.pop_back();
+        ++italic_;
+    } else if (body == "/b" && bold_ > 0) {
+        --bold_;
+    } else if (body == "/i" && italic_ > 0) {
+        --italic_;
+    } else if (body == "/color" && !colors_.empty()) {
+        colors_.pop_back();
+    } else if (body == "/size" && !sizes_.empty()) {
+        sizes_.pop_back();
+    } else if (body == "/a" && !links_.empty()) {
+        out.links[static_cast<std::size_t>(links_.back())].end = unitOfTag;
+        links_.pop_back();
     } else if (body.starts_with("color=")) {
         math::Color c;
         if (!ParseColor(Unquote(body.substr(6)), c)) {
-            r.kind = TagKind::None;
+            known = false;
         } else {
-            tags.colors.push_back(c);
+            colors_.push_back(c);
         }
     } else if (body.starts_with("size=")) {
         const auto size = ParsePositive(body.substr(5));
         if (!size) {
-            r.kind = TagKind::None;
+            known = false;
         } else {
-            tags.sizes.push_back(*size);
+            sizes_.push_back(*size);
         }
     } else if (body.starts_with("a href=")) {
         const std::string_view name = Unquote(body.substr(7));
         if (name.empty() || HasSpace(name)) {
-            r.kind = TagKind::None;
+            known = false;
         } else {
-            tags.links.push_back(static_cast<int>(out.links.size()));
+            links_.push_back(static_cast<int>(out.links.size()));
             out.links.push_back({std::string(name), unitAfterTag, unitAfterTag});
         }
     } else if ((body.starts_with("quad ") || body == "quad/") && body.ends_with("/")) {
-        r.kind = TagKind::Quad;
+        r.quad = true;
         std::string_view attrs = body.substr(4, body.size() - 5);
         while (!attrs.empty()) {
             const std::size_t sp = attrs.find(' ');
@@ -167,10 +138,12 @@ TagResult ApplyTag(std::string_view body, TagStacks& tags, ParsedText& out, int 
             }
         }
     } else {
-        r.kind = TagKind::None;
+        known = false;
     }
-    return r;
+    return known;
 }
+
+namespace {
 
 bool SameStyle(const CharStyle& a, const CharStyle& b) {
     return a.bold == b.bold && a.italic == b.italic && a.hasColor == b.hasColor &&
@@ -206,109 +179,60 @@ bool ParseColor(std::string_view text, math::Color& out) {
     return false;
 }
 
-namespace {
+CharStyle detail::TagReader::Current() const {
+    CharStyle s;
+    s.bold = bold_ > 0;
+    s.italic = italic_ > 0;
+    if (!colors_.empty()) {
+        s.hasColor = true;
+        s.color = colors_.back();
+    }
+    s.size = sizes_.empty() ? 0 : sizes_.back();
+    s.link = links_.empty() ? -1 : links_.back();
+    return s;
+}
 
-// Plain text (no tags to read): the UTF-8 decoded straight into code units, the common
-// one-, two- and three-byte forms here and anything else by the strict reader.
-void ParsePlain(std::string_view utf8, ParsedText& out) {
-    std::vector<ParsedChar>& chars = out.chars;
-    chars.reserve(utf8.size());  // never more units than bytes
-    auto push = [&chars](char32_t c) {
-        ParsedChar pc;
-        pc.code = c;
-        chars.push_back(pc);
-    };
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    std::size_t at = 0;
-    while (at < n) {
-        const unsigned c0 = b[at];
-        if (c0 < 0x80) {
-            push(c0);
-            ++at;
-        } else if (c0 >= 0xC2 && c0 <= 0xDF && at + 1 < n && (b[at + 1] & 0xC0) == 0x80) {
-            push(((c0 & 0x1F) << 6) | (b[at + 1] & 0x3F));
-            at += 2;
-        } else if (((c0 >= 0xE1 && c0 <= 0xEC) || c0 == 0xEE || c0 == 0xEF) && at + 2 < n &&
-                   (b[at + 1] & 0xC0) == 0x80 && (b[at + 2] & 0xC0) == 0x80) {
-            // E1..EC and EE..EF: neither overlong nor a surrogate whatever follows.
-            push(((c0 & 0x0F) << 12) | ((b[at + 1] & 0x3Fu) << 6) | (b[at + 2] & 0x3F));
-            at += 3;
-        } else {
-            const char32_t c = strings::NextCodePoint(utf8, at).value;
-            push(c);
-            if (c >= 0x10000) {
-                push(0);  // the second half of the pair
-            }
-        }
+bool detail::TagReader::Read(std::string_view utf8, std::size_t at, std::uint32_t unit,
+                             ParsedText& out, Tag& tag) {
+    // '<' and '>' are single bytes in UTF-8: the body is the bytes between.
+    const std::size_t open = at + 1;
+    const std::size_t close = utf8.find_first_of("<>", open);
+    if (close == std::string_view::npos || utf8[close] != '>' || close - open >= kLongestTag) {
+        return false;
+    }
+    const std::string_view body = utf8.substr(open, close - open);
+    int units = 2;
+    for (std::size_t k = 0; k < body.size();) {
+        units += strings::NextCodePoint(body, k).value >= 0x10000 ? 2 : 1;
+    }
+    const int tagStart = static_cast<int>(unit);
+    tag = Tag{};
+    if (!Apply(body, out, tagStart + units, tagStart, tag)) {
+        return false;
+    }
+    tag.end = close + 1;
+    // Characters after the tag take the style it leaves; a text with more styles than an
+    // index holds keeps the last.
+    const CharStyle next = Current();
+    if (!SameStyle(next, out.styles[style_]) && out.styles.size() < 0xFFFF) {
+        out.styles.push_back(next);
+        style_ = static_cast<std::uint16_t>(out.styles.size() - 1);
+    }
+    return true;
+}
+
+void detail::TagReader::Finish(ParsedText& out, std::uint32_t unitCount) const {
+    for (const int open : links_) {
+        out.links[static_cast<std::size_t>(open)].end = static_cast<int>(unitCount);
     }
 }
 
-}  // namespace
-
-ParsedText ParseRichText(std::string_view utf8, bool rich) {
-    ParsedText out;
-    if (!rich || utf8.find('<') == std::string_view::npos) {
-        ParsePlain(utf8, out);
-        return out;
-    }
-    out.chars.reserve(utf8.size() / 2 + 8);
-    TagStacks tags;
-    std::uint16_t style = 0;
-    auto push = [&](char32_t c, bool markup) {
-        ParsedChar pc;
-        pc.code = c;
-        pc.markup = markup;
-        pc.style = style;
-        out.chars.push_back(pc);
-        if (c >= 0x10000) {
-            pc.code = 0;
-            out.chars.push_back(pc);
-        }
-    };
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t from = at;
-        const char32_t c = strings::NextCodePoint(utf8, at).value;
-        if (rich && c == U'<') {
-            // '<' and '>' are single bytes in UTF-8: the body is the bytes between.
-            const std::size_t close = utf8.find_first_of("<>", at);
-            if (close != std::string_view::npos && utf8[close] == '>' && close - at < kLongestTag) {
-                const std::string_view body = utf8.substr(at, close - at);
-                int units = 2;
-                for (std::size_t k = 0; k < body.size();) {
-                    units += strings::NextCodePoint(body, k).value >= 0x10000 ? 2 : 1;
-                }
-                const int tagStart = static_cast<int>(out.chars.size());
-                const TagResult r = ApplyTag(body, tags, out, tagStart + units, tagStart);
-                if (r.kind != TagKind::None) {
-                    for (std::size_t k = from; k <= close;) {
-                        push(strings::NextCodePoint(utf8, k).value, true);
-                    }
-                    if (r.kind == TagKind::Quad) {
-                        ParsedChar& first = out.chars[static_cast<std::size_t>(tagStart)];
-                        first.quad = true;
-                        first.quadSize = r.quadSize;
-                        first.quadLength = static_cast<std::uint16_t>(units);
-                    }
-                    // Characters after the tag take the style it leaves; a text with
-                    // more styles than an index holds keeps the last.
-                    const CharStyle next = tags.Current();
-                    if (!SameStyle(next, out.styles[style]) && out.styles.size() < 0xFFFF) {
-                        out.styles.push_back(next);
-                        style = static_cast<std::uint16_t>(out.styles.size() - 1);
-                    }
-                    at = close + 1;
-                    continue;
-                }
-            }
-        }
-        push(c, false);
-    }
-    // A link never closed runs to the end.
-    for (const int open : tags.links) {
-        out.links[static_cast<std::size_t>(open)].end = static_cast<int>(out.chars.size());
-    }
-    return out;
+std::vector<ParsedChar> ParseRichTextUnits(std::string_view utf8, bool rich, ParsedText& out) {
+    std::vector<ParsedChar> units;
+    units.reserve(utf8.size());
+    ParseRichText(utf8, rich, out,
+                  [&units](std::uint32_t, const ParsedChar& c) { units.push_back(c); });
+    return units;
 }
 
 }  // namespace platform::text

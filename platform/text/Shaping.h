@@ -1,16 +1,17 @@
 #pragma once
 
+#include <hb.h>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/text/FontFace.h"
-#include "platform/text/RichText.h"
 
 namespace platform::text {
 
 // A code unit after shaping, in the face's design units: the glyph drawn for it (0 for
-// none: markup, the second half of a pair, a mark folded into its base) and how far it
-// moves the pen.
+// none: a mark folded into its base) and how far it moves the pen.
 struct ShapedChar {
     std::uint32_t glyph = 0;
     float advance = 0;
@@ -18,11 +19,101 @@ struct ShapedChar {
     float yOffset = 0;
 };
 
-// Shapes the text's characters (markup left out) with HarfBuzz, in runs of one script
-// (Latin, Han, ...), so each run gets its script's shaping; neutral characters (spaces,
-// digits, punctuation) join the run they stand in. Ligatures are off: every character
-// keeps a glyph of its own, so each has a quad. Glyphs beyond a cluster's characters
-// fold their advance into it.
-std::vector<ShapedChar> Shape(const FontFace& face, const ParsedText& text);
+// Shapes text with HarfBuzz as it is read: each character goes straight into the
+// shaping buffer with its code unit as its cluster, in runs of one script (Latin, Han,
+// ...), so each run gets its script's shaping; neutral characters (spaces, digits,
+// punctuation) join the run they stand in. Ligatures are off: every character keeps a
+// glyph of its own, so each has a quad. Glyphs beyond a cluster's characters fold their
+// advance into it.
+//
+// Every character added comes back once, when its run is shaped, as
+// out(std::uint32_t unit, const ShapedChar&).
+class Shaper {
+  public:
+    // capacity: about how many characters the text has, so the buffer grows once.
+    Shaper(const FontFace& face, std::size_t capacity);
+
+    // The next character; one of another script ends the run before it.
+    template <class Out>
+    [[gnu::always_inline]] void Add(char32_t code, std::uint32_t unit, Out& out);
+    // Shapes the characters added since the last run ended.
+    template <class Out>
+    void EndRun(Out& out);
+
+  private:
+    struct BufferDeleter {
+        void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+    };
+    static bool IsNeutral(hb_script_t s) {
+        return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+    }
+    hb_script_t ScriptOf(char32_t c) const;
+    // Room for more of the run; false when the buffer cannot grow.
+    bool Grow();
+    // Shapes the run; true when every character got one glyph of its own, in order.
+    bool ShapeRun(const hb_glyph_info_t*& info, const hb_glyph_position_t*& pos);
+    // The run's glyphs to its characters when they are not one to one.
+    void Distribute(const hb_glyph_info_t* info, const hb_glyph_position_t* pos, unsigned count);
+
+    const FontFace& face_;
+    std::unique_ptr<hb_buffer_t, BufferDeleter> buffer_;
+    hb_unicode_funcs_t* ucd_;
+    // The run's characters are written straight into the buffer's entries: room_ of
+    // them are set up (zeroed), len_ used.
+    hb_glyph_info_t* info_ = nullptr;
+    unsigned capacity_;
+    unsigned room_ = 0;
+    unsigned len_ = 0;
+    hb_script_t script_ = HB_SCRIPT_COMMON;
+    std::vector<std::uint32_t> clusters_;  // the run's units, to match glyphs against
+    std::vector<ShapedChar> spread_;       // per character of a run not one to one
+};
+
+template <class Out>
+inline void Shaper::Add(char32_t code, std::uint32_t unit, Out& out) {
+    // Han, the most common, without the Unicode tables.
+    const hb_script_t s = code >= 0x4E00 && code <= 0x9FFF ? HB_SCRIPT_HAN : ScriptOf(code);
+    if (s != script_ && !IsNeutral(s)) {
+        if (!IsNeutral(script_)) {
+            EndRun(out);
+        }
+        script_ = s;
+    }
+    if (len_ == room_ && !Grow()) {
+        out(unit, ShapedChar{});  // out of memory: the character draws nothing
+        return;
+    }
+    hb_glyph_info_t& g = info_[len_];
+    g.codepoint = code;
+    g.cluster = unit;
+    clusters_[len_] = unit;
+    ++len_;
+}
+
+template <class Out>
+void Shaper::EndRun(Out& out) {
+    if (len_ == 0) {
+        script_ = HB_SCRIPT_COMMON;
+        return;
+    }
+    const hb_glyph_info_t* info = nullptr;
+    const hb_glyph_position_t* pos = nullptr;
+    const unsigned count = len_;
+    if (ShapeRun(info, pos)) {
+        for (unsigned g = 0; g < count; ++g) {
+            out(info[g].cluster, ShapedChar{info[g].codepoint, static_cast<float>(pos[g].x_advance),
+                                            static_cast<float>(pos[g].x_offset),
+                                            static_cast<float>(pos[g].y_offset)});
+        }
+    } else {
+        for (unsigned k = 0; k < count; ++k) {
+            out(clusters_[k], spread_[k]);
+        }
+    }
+    len_ = 0;
+    room_ = 0;
+    info_ = nullptr;
+    script_ = HB_SCRIPT_COMMON;
+}
 
 }  // namespace platform::text

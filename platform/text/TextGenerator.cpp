@@ -1,12 +1,12 @@
 #include "platform/text/TextGenerator.h"
 
-#include <linebreak.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/text/LineBreaks.h"
+#include "platform/text/Shaping.h"
 
 namespace platform::text {
 
@@ -31,6 +31,54 @@ bool IsPrinting(char32_t c) {
 
 }  // namespace
 
+namespace {
+
+// At least the code units the text has when it is well-formed (one per character, two
+// for one outside the BMP); malformed bytes may give more, which only costs a growth.
+// Counted eight bytes at a time: the bytes less the continuation bytes (10xxxxxx), plus
+// one more for each four-byte lead (11110xxx and above).
+std::size_t UnitEstimate(std::string_view utf8) {
+    constexpr std::uint64_t kLow = 0x0101010101010101u;
+    std::size_t n = utf8.size();
+    std::size_t at = 0;
+    // A byte's low bit per byte, summed by one multiplication.
+    const auto count = [&n](std::uint64_t w) {
+        const std::uint64_t continuation = (w >> 7) & ~(w >> 6) & kLow;
+        const std::uint64_t lead4 = (w >> 7) & (w >> 6) & (w >> 5) & (w >> 4) & kLow;
+        n = n - static_cast<std::size_t>((continuation * kLow) >> 56) +
+            static_cast<std::size_t>((lead4 * kLow) >> 56);
+    };
+    for (; at + 8 <= utf8.size(); at += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, utf8.data() + at, 8);
+        count(w);
+    }
+    if (at < utf8.size()) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, utf8.data() + at, utf8.size() - at);
+        count(w);
+    }
+    return n;
+}
+
+}  // namespace
+
+void TextGenerator::UnitBuffer::Reset(std::size_t capacity) {
+    if (capacity > capacity_ || capacity_ > 2 * capacity + 1024) {
+        data_ = std::make_unique_for_overwrite<Unit[]>(capacity);
+        capacity_ = capacity;
+    }
+    size_ = 0;
+}
+
+void TextGenerator::UnitBuffer::Grow() {
+    const std::size_t capacity = std::max<std::size_t>(16, capacity_ * 2);
+    auto bigger = std::make_unique_for_overwrite<Unit[]>(capacity);
+    std::copy_n(data_.get(), size_, bigger.get());
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
 void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     if (prepared_ && text == text_ && s.richText == rich_ && s.font->id() == faceId_) {
         return;
@@ -39,132 +87,137 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     text_.assign(text);
     rich_ = s.richText;
     faceId_ = s.font->id();
-    parsed_ = ParseRichText(text, s.richText);
-    const std::vector<ShapedChar> shaped = Shape(*s.font, parsed_);
 
-    const std::size_t n = parsed_.chars.size();
-
-    // One pass makes each code unit's record, what the line breaker reads (tags left
-    // out, a <quad/> as an object) and the list of glyphs drawn, each glyph in a style
-    // once, in order of first use: the atlas is then asked once per distinct glyph.
-    units_.resize(n);
+    // One walk over the text: the tag reader hands each code unit over as it reads it;
+    // its record is made at once, and the character goes on to the shaper (straight
+    // into HarfBuzz's buffer, its unit as the cluster) and to the line breaker. Each
+    // shaped run comes back into the records, and the glyphs drawn are listed as they
+    // come, each glyph in a style once, in order of first use: the atlas is then asked
+    // once per distinct glyph.
+    const std::size_t estimate = UnitEstimate(text);
+    units_.Reset(estimate);
     distinct_.clear();
+    distinct_.reserve(std::min<std::size_t>(estimate, s.font->glyphCount()));
     quads_ = false;
-    std::vector<char32_t> breakUnits(n);
-    std::size_t breakCount = 0;
-    std::vector<std::uint32_t> at;  // break unit -> code unit, once some are left out
-    bool gapped = false;
-    const bool oneStyle = parsed_.styles.size() == 1;
-    // Glyph id -> its first distinct entry; entries of one id in other styles chain on.
+    Shaper shaper(*s.font, estimate);
+    LineBreakFeed breaks;
+
+    // Glyph id -> its first distinct entry; entries of one id in other styles chain on
+    // (nextOf), once a style other than the plain one has drawn.
     std::vector<std::int32_t> firstOf(std::min<std::size_t>(s.font->glyphCount(), 0x10000), -1);
     std::vector<std::int32_t> nextOf;
-    const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style) {
-        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+    bool chained = false;
+    const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style)
+        __attribute__((always_inline)) {
+        const auto add = [&] {
             distinct_.push_back({glyph, style});
-            nextOf.push_back(-1);
+            chained = chained || style != 0;
             return static_cast<std::int32_t>(distinct_.size() - 1);
+        };
+        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+            return add();
         }
-        std::int32_t d = firstOf[glyph];
-        if (oneStyle) {
-            if (d < 0) {
-                d = static_cast<std::int32_t>(distinct_.size());
-                distinct_.push_back({glyph, 0});
-                firstOf[glyph] = d;
+        std::int32_t& head = firstOf[glyph];
+        if (head < 0) {
+            head = add();
+            return head;
+        }
+        if (!chained) {  // every entry is in the plain style
+            if (style == 0) {
+                return head;
             }
-            return d;
         }
+        nextOf.resize(distinct_.size(), -1);
+        std::int32_t d = head;
         std::int32_t prev = -1;
         while (d >= 0 && distinct_[static_cast<std::size_t>(d)].style != style) {
             prev = d;
             d = nextOf[static_cast<std::size_t>(d)];
         }
         if (d < 0) {
-            d = static_cast<std::int32_t>(distinct_.size());
-            distinct_.push_back({glyph, style});
+            d = add();
             nextOf.push_back(-1);
-            (prev < 0 ? firstOf[glyph] : nextOf[static_cast<std::size_t>(prev)]) = d;
+            nextOf[static_cast<std::size_t>(prev)] = d;
         }
         return d;
     };
-    const ParsedChar* chars = parsed_.chars.data();
-    Unit* out = units_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const ParsedChar& c = chars[i];
-        const ShapedChar& sh = shaped[i];
-        Unit& r = out[i];
-        const char32_t code = c.code;
+    const auto shaped = [&](std::uint32_t unit, const ShapedChar& sh)
+        __attribute__((always_inline)) {
+        Unit& r = units_[unit];
+        r.advance = sh.advance;
         r.xOffset = sh.xOffset;
         r.yOffset = sh.yOffset;
-        r.style = c.style;
-        r.glyph = -1;
+        if (sh.glyph == 0 || (r.flags & kSpace) != 0) {
+            r.glyph = -1;
+            r.flags = static_cast<std::uint16_t>(r.flags & ~kBoldable);
+        } else {
+            r.glyph = distinctOf(sh.glyph, r.style);
+            r.flags = static_cast<std::uint16_t>(r.flags | kBoldable);
+        }
+    };
+    // By the breaker's answer: must, allow, none, inside a character.
+    static constexpr std::uint16_t kBreakFlag[4] = {kMustBreak, kAllowBreak, 0, 0};
+    const auto answer = [&](std::uint32_t unit, char a) __attribute__((always_inline)) {
+        units_[unit].flags |= kBreakFlag[static_cast<unsigned char>(a) & 3u];
+    };
+    const auto onUnit = [&](std::uint32_t u, const ParsedChar& c) __attribute__((always_inline)) {
+        const char32_t code = c.code;
         if (!c.markup && IsPrinting(code)) {
             // Most characters: room and ink, no markup, no space.
-            r.advance = sh.advance;
-            r.flags = static_cast<std::uint8_t>(kInk | kSized | (sh.glyph != 0 ? kBoldable : 0));
-            if (sh.glyph != 0) {
-                if (oneStyle && sh.glyph < firstOf.size()) {
-                    std::int32_t& d = firstOf[sh.glyph];
-                    if (d < 0) {
-                        d = static_cast<std::int32_t>(distinct_.size());
-                        distinct_.push_back({sh.glyph, 0});
-                    }
-                    r.glyph = d;
-                } else {
-                    r.glyph = distinctOf(sh.glyph, c.style);
-                }
-            }
-            if (gapped) {
-                at.push_back(static_cast<std::uint32_t>(i));
-            }
-            breakUnits[breakCount++] = code;
-            continue;
+            Unit& r = units_.Push();
+            r.advance = 0;
+            r.xOffset = 0;
+            r.yOffset = 0;
+            r.glyph = -1;
+            r.style = c.style;
+            r.flags = kInk | kSized;
+            shaper.Add(code, u, shaped);
+            breaks.Add(code, u, answer);
+            return;
         }
         const bool space = IsSpace(code);
         const bool tag = c.markup && !c.quad;
-        const bool laid = !c.markup && code != 0 && !IsLineEnd(code);
         unsigned flags = 0;
         flags |= !tag && !space && code != 0 ? kInk : 0u;
         flags |= space ? kSpace : 0u;
         flags |= tag ? kTag : 0u;
         flags |= c.quad ? kQuad : 0u;
         flags |= c.quad || (!c.markup && code != 0) ? kSized : 0u;
-        flags |= laid && sh.glyph != 0 && !space ? kBoldable : 0u;
-        quads_ = quads_ || c.quad;
-        r.advance = c.quad ? c.quadSize : laid ? sh.advance : 0;
-        r.flags = static_cast<std::uint8_t>(flags);
-        if (!c.markup && sh.glyph != 0 && !space) {
-            r.glyph = distinctOf(sh.glyph, c.style);
+        Unit& r = units_.Push();
+        r.advance = c.quad ? c.quadSize : 0;
+        r.xOffset = 0;
+        r.yOffset = 0;
+        r.glyph = -1;
+        r.style = c.style;
+        r.flags = static_cast<std::uint16_t>(flags);
+        if (c.quad) {
+            // An object to the breaker; the shaping runs on either side of it.
+            quads_ = true;
+            shaper.EndRun(shaped);
+            breaks.Add(0xFFFC, u, answer);
+            return;
         }
-        if (!c.quad && (c.markup || code == 0)) {
-            if (!gapped) {
-                gapped = true;
-                at.reserve(n);
-                for (std::size_t k = 0; k < breakCount; ++k) {
-                    at.push_back(static_cast<std::uint32_t>(k));
-                }
-            }
-            continue;
+        if (c.markup || code == 0) {
+            return;  // tags and the second half of a pair: neither shaped nor broken
         }
-        if (gapped) {
-            at.push_back(static_cast<std::uint32_t>(i));
+        if (IsLineEnd(code)) {
+            shaper.EndRun(shaped);  // takes no room: the run ends with the line
+        } else {
+            shaper.Add(code, u, shaped);
         }
-        breakUnits[breakCount++] = c.quad ? 0xFFFC : code;
-    }
-    if (breakCount == 0) {
+        breaks.Add(code, u, answer);
+    };
+    ParseRichText(text, s.richText, parsed_, onUnit);
+    shaper.EndRun(shaped);
+    if (breaks.empty()) {
         return;
     }
-    std::vector<char> brks(breakCount);
-    LineBreaks(breakUnits.data(), breakCount, brks.data());
+    const char32_t lastCode = breaks.lastCode();
+    const std::uint32_t lastUnit = breaks.lastUnit();
+    breaks.Finish(answer);
     // The end of the text is no line break unless a line-end character is there.
-    if (!IsLineEnd(breakUnits[breakCount - 1])) {
-        brks.back() = LINEBREAK_NOBREAK;
-    }
-    // By the breaker's answer: must, allow, none, inside a character.
-    static_assert(LINEBREAK_MUSTBREAK == 0 && LINEBREAK_ALLOWBREAK == 1);
-    static constexpr std::uint8_t kBreakFlag[4] = {kMustBreak, kAllowBreak, 0, 0};
-    for (std::size_t k = 0; k < breakCount; ++k) {
-        const std::size_t u = gapped ? at[k] : k;
-        out[u].flags |= kBreakFlag[static_cast<unsigned char>(brks[k]) & 3u];
+    if (!IsLineEnd(lastCode)) {
+        units_[lastUnit].flags &= static_cast<std::uint16_t>(~(kMustBreak | kAllowBreak));
     }
 }
 
@@ -355,25 +408,44 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
             }
         }
     }
-    glyphs_.assign(distinct_.size(), QuadGlyph{});
-    for (std::size_t k = 0; k < distinct_.size(); ++k) {
-        if (!wanted.empty() && wanted[k] == 0) {
-            continue;
-        }
-        const StyleMetrics& m = metrics_[distinct_[k].style];
-        const AtlasGlyph* g = atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style);
+    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
+    const auto take = [](const AtlasGlyph* g, QuadGlyph& out) {
         if (g == nullptr || g->rect.empty()) {
-            continue;
+            return;
         }
-        glyphs_[k] = {static_cast<float>(g->left),
-                      static_cast<float>(g->top),
-                      static_cast<float>(g->rect.width),
-                      static_cast<float>(g->rect.height),
-                      static_cast<float>(g->rect.x),
-                      static_cast<float>(g->rect.y),
-                      static_cast<float>(g->rect.x + g->rect.width),
-                      static_cast<float>(g->rect.y + g->rect.height),
-                      true};
+        out = {static_cast<float>(g->left),
+               static_cast<float>(g->top),
+               static_cast<float>(g->rect.width),
+               static_cast<float>(g->rect.height),
+               static_cast<float>(g->rect.x),
+               static_cast<float>(g->rect.y),
+               static_cast<float>(g->rect.x + g->rect.width),
+               static_cast<float>(g->rect.y + g->rect.height),
+               true};
+    };
+    if (!wanted.empty()) {
+        for (std::size_t k = 0; k < distinct_.size(); ++k) {
+            if (wanted[k] != 0) {
+                const StyleMetrics& m = metrics_[distinct_[k].style];
+                take(atlas.Find(*s.font, distinct_[k].glyph, m.pixelSize, m.style), glyphs_[k + 1]);
+            }
+        }
+        return;
+    }
+    // All of them, in runs of one style: one table lookup each.
+    for (std::size_t from = 0; from < distinct_.size();) {
+        const std::uint16_t style = distinct_[from].style;
+        std::size_t to = from + 1;
+        while (to < distinct_.size() && distinct_[to].style == style) {
+            ++to;
+        }
+        const StyleMetrics& m = metrics_[style];
+        const DistinctGlyph* ids = distinct_.data() + from;
+        QuadGlyph* out = glyphs_.data() + 1 + from;
+        atlas.FindEach(
+            *s.font, m.pixelSize, m.style, to - from, [ids](std::size_t k) { return ids[k].glyph; },
+            [&](std::size_t k, const AtlasGlyph* g) { take(g, out[k]); });
+        from = to;
     }
 }
 
@@ -405,8 +477,9 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
         top = s.rect.yMin() + total;
     }
 
-    // The glyphs first, so the atlas has its final size when coordinates are taken.
-    glyphs_.clear();
+    // The glyphs first, so the atlas has its final size when coordinates are taken;
+    // without an atlas nothing has ink.
+    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
     if (atlas != nullptr) {
         const std::uint64_t page = atlas->page();
         FetchGlyphs(s, shownEnd, *atlas);
@@ -451,9 +524,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
                 const Unit& c = units_[u];
-                if (c.glyph >= 0 && !glyphs_.empty() &&
-                    glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
-                    const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
+                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
                     const float x0 = pen + c.xOffset * metrics_[c.style].scale + g.left;
                     inkL = std::min(inkL, x0);
                     inkR = std::max(inkR, x0 + g.width);

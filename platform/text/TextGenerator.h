@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "platform/text/FontFace.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/RichText.h"
-#include "platform/text/Shaping.h"
 
 namespace platform::text {
 
@@ -150,16 +150,16 @@ class TextGenerator {
         float yOffset;
         std::int32_t glyph;  // index into distinct_, -1 for nothing to draw
         std::uint16_t style;
-        std::uint8_t flags;  // the k* bits below
+        std::uint16_t flags;  // the k* bits below (not a char type: stores to it alias nothing)
     };
-    static constexpr std::uint8_t kInk = 1;           // ends a line's measured width
-    static constexpr std::uint8_t kSpace = 2;         // never starts a wrap
-    static constexpr std::uint8_t kTag = 4;           // markup other than a <quad/>
-    static constexpr std::uint8_t kQuad = 8;          // the first unit of a <quad/>
-    static constexpr std::uint8_t kSized = 16;        // gives its line the style's extent
-    static constexpr std::uint8_t kBoldable = 32;     // widened by synthetic bold
-    static constexpr std::uint8_t kMustBreak = 64;    // a line ends after it
-    static constexpr std::uint8_t kAllowBreak = 128;  // a line may end after it
+    static constexpr std::uint16_t kInk = 1;           // ends a line's measured width
+    static constexpr std::uint16_t kSpace = 2;         // never starts a wrap
+    static constexpr std::uint16_t kTag = 4;           // markup other than a <quad/>
+    static constexpr std::uint16_t kQuad = 8;          // the first unit of a <quad/>
+    static constexpr std::uint16_t kSized = 16;        // gives its line the style's extent
+    static constexpr std::uint16_t kBoldable = 32;     // widened by synthetic bold
+    static constexpr std::uint16_t kMustBreak = 64;    // a line ends after it
+    static constexpr std::uint16_t kAllowBreak = 128;  // a line may end after it
     // A glyph in one style, as many units share it.
     struct DistinctGlyph {
         std::uint32_t glyph;
@@ -182,7 +182,27 @@ class TextGenerator {
     bool quads_ = false;  // some <quad/>: lines take their height from them too
     std::uint32_t faceId_ = 0;
     ParsedText parsed_;
-    std::vector<Unit> units_;
+    // The records, never cleared before use: the walk writes every field of each.
+    class UnitBuffer {
+      public:
+        void Reset(std::size_t capacity);
+        [[gnu::always_inline]] Unit& Push() {
+            if (size_ == capacity_) {
+                Grow();
+            }
+            return data_[size_++];
+        }
+        std::size_t size() const { return size_; }
+        Unit& operator[](std::size_t i) { return data_[i]; }
+        const Unit& operator[](std::size_t i) const { return data_[i]; }
+
+      private:
+        void Grow();
+        std::unique_ptr<Unit[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+    UnitBuffer units_;
     std::vector<DistinctGlyph> distinct_;
     // Per layout.
     std::vector<StyleMetrics> metrics_;
@@ -193,7 +213,9 @@ class TextGenerator {
         float u0, v0, u1, v1;
         bool ink;  // found with area; otherwise its units draw nothing
     };
-    std::vector<QuadGlyph> glyphs_;  // by distinct_ index, empty without an atlas
+    // Distinct glyph k at k + 1, after an entry without ink for units that draw nothing
+    // (glyph -1), so a quad finds its glyph by one index read.
+    std::vector<QuadGlyph> glyphs_;
     std::vector<Line> layoutLines_;
     std::vector<math::Color> styleColors_;
     std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
@@ -250,8 +272,7 @@ inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
         q.corners[2] = {x + side, baseline + side};
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
-    } else if (c.glyph >= 0 && !glyphs_.empty() && glyphs_[static_cast<std::size_t>(c.glyph)].ink) {
-        const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph)];
+    } else if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
         const float scale = metrics_[c.style].scale;
         const float x0 = x + c.xOffset * scale + g.left;
         const float y1 = baseline + c.yOffset * scale + g.top;

@@ -143,6 +143,64 @@ TEST_F(GlyphAtlasTest, EveryGlyphIdIsKeptOnceWhereverItLies) {
     }
 }
 
+// Glyphs of many heights, so shelves take glyphs both shorter and as tall as the one
+// that opened them; a 128 px page fills and grows on the way.
+std::vector<AtlasGlyph> PackMixed(GlyphAtlas& atlas, const FontFace& face) {
+    std::vector<AtlasGlyph> out;
+    const char32_t chars[] = {U'一', U'中', U'g', U'.', U'W', U'|', U'国', U'_', U'人', U'j'};
+    for (const int size : {12, 13, 17, 16, 24, 23, 11}) {
+        for (const char32_t c : chars) {
+            const AtlasGlyph* g = atlas.Find(face, GlyphOf(face, c), size, FontStyle::Normal);
+            if (g != nullptr && !g->rect.empty()) {
+                out.push_back(*g);
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(GlyphAtlasTest, GlyphsArePackedWithAClearBorder) {
+    GlyphAtlas atlas(128, 1024);
+    const std::vector<AtlasGlyph> glyphs = PackMixed(atlas, *face);
+    ASSERT_GT(glyphs.size(), 40u);
+    ASSERT_EQ(atlas.page(), 0u) << "all on one page, so every rectangle is still live";
+    const int w = atlas.texture().width;
+    const int h = atlas.texture().height;
+    const auto texel = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            return 0;
+        }
+        return atlas.texture().alpha()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)];
+    };
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const PixelRect r = glyphs[i].rect;
+        SCOPED_TRACE(::testing::Message() << "glyph " << i << " at " << r.x << "," << r.y);
+        // The texels just outside the rectangle, where filtering at its edge reads, are
+        // clear, and the border lies inside the texture.
+        EXPECT_GE(r.x, 1);
+        EXPECT_GE(r.y, 1);
+        EXPECT_LE(r.x + r.width + 1, w);
+        EXPECT_LE(r.y + r.height + 1, h);
+        int outside = 0;
+        for (int x = r.x - 1; x <= r.x + r.width; ++x) {
+            outside += texel(x, r.y - 1) + texel(x, r.y + r.height);
+        }
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            outside += texel(r.x - 1, y) + texel(r.x + r.width, y);
+        }
+        EXPECT_EQ(outside, 0);
+        // At least one clear texel between any two rectangles: the first grown by one
+        // does not reach the second.
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
+            const PixelRect o = glyphs[j].rect;
+            const bool apart = r.x + r.width + 1 <= o.x || o.x + o.width + 1 <= r.x ||
+                               r.y + r.height + 1 <= o.y || o.y + o.height + 1 <= r.y;
+            EXPECT_TRUE(apart) << "touches glyph " << j << " at " << o.x << "," << o.y;
+        }
+    }
+}
+
 TEST_F(GlyphAtlasTest, AGlyphLargerThanAPageIsNotDrawn) {
     GlyphAtlas atlas(16, 32);
     EXPECT_EQ(atlas.Find(*face, GlyphOf(*face, U'中'), 200, FontStyle::Normal), nullptr);

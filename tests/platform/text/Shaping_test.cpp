@@ -4,10 +4,43 @@
 
 #include "platform/text/FontLibrary.h"
 #include "platform/text/GlyphAtlas.h"
+#include "platform/text/RichText.h"
 
 namespace {
 
 using namespace platform::text;
+
+// The text shaped as the layout shapes it: every character but markup, the second half
+// of a pair and line ends, each run ended at a line end or a <quad/>. Counts how often
+// each unit came back.
+std::vector<ShapedChar> ShapeText(const FontFace& face, std::string_view text,
+                                  std::vector<ParsedChar>& units, std::vector<int>& returns) {
+    ParsedText meta;
+    units = ParseRichTextUnits(text, true, meta);
+    std::vector<ShapedChar> out(units.size());
+    returns.assign(units.size(), 0);
+    Shaper shaper(face, units.size());
+    const auto put = [&](std::uint32_t u, const ShapedChar& sc) {
+        out[u] = sc;
+        ++returns[u];
+    };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const ParsedChar& c = units[i];
+        if (c.quad || c.code == U'\n' || c.code == U'\r') {
+            shaper.EndRun(put);
+        } else if (!c.markup && c.code != 0) {
+            shaper.Add(c.code, static_cast<std::uint32_t>(i), put);
+        }
+    }
+    shaper.EndRun(put);
+    return out;
+}
+
+std::vector<ShapedChar> ShapeText(const FontFace& face, std::string_view text,
+                                  std::vector<ParsedChar>& units) {
+    std::vector<int> returns;
+    return ShapeText(face, text, units, returns);
+}
 
 TEST(ShapingTest, MixedLatinAndChineseGetAGlyphPerCharacterAndTagsNone) {
     const FontFace* face = FontLibrary::Shared().defaultFace();
@@ -28,11 +61,11 @@ TEST(ShapingTest, MixedLatinAndChineseGetAGlyphPerCharacterAndTagsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const ParsedText parsed = ParseRichText(c.text, true);
-        const std::vector<ShapedChar> shaped = Shape(*face, parsed);
+        std::vector<ParsedChar> units;
+        const std::vector<ShapedChar> shaped = ShapeText(*face, c.text, units);
         ASSERT_EQ(shaped.size(), c.glyph.size());
         for (std::size_t i = 0; i < shaped.size(); ++i) {
-            if (parsed.chars[i].code >= 0x10000) {
+            if (units[i].code >= 0x10000) {
                 continue;  // the font may lack it: .notdef is glyph 0
             }
             EXPECT_EQ(shaped[i].glyph != 0, c.glyph[i]) << i;
@@ -43,11 +76,50 @@ TEST(ShapingTest, MixedLatinAndChineseGetAGlyphPerCharacterAndTagsNone) {
     }
 }
 
+TEST(ShapingTest, EveryCharacterAddedComesBackOnceWhateverItsRunShapesInto) {
+    // Script changes, tags inside a run, a mark folded into its base (glyphs not one to
+    // one), right-to-left runs (glyphs in reverse), runs cut by line ends and squares.
+    const FontFace* face = FontLibrary::Shared().defaultFace();
+    ASSERT_NE(face, nullptr);
+    const char* cases[] = {
+        "ab中文cd",
+        "中<b>a</b>文<i>x</i>",
+        "e\xCC\x81\xCC\x82x",
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc",
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD9\x85",
+        "a\nb\r\nc<quad size=9/>d",
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
+        "",
+        "\n\n",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        std::vector<ParsedChar> units;
+        std::vector<int> returns;
+        const std::vector<ShapedChar> shaped = ShapeText(*face, text, units, returns);
+        ASSERT_EQ(returns.size(), units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const ParsedChar& c = units[i];
+            const bool added = !c.markup && c.code != 0 && c.code != U'\n' && c.code != U'\r';
+            EXPECT_EQ(returns[i], added ? 1 : 0) << i;
+        }
+    }
+    // The accents fold into the e: whatever glyphs they get, the pen moves as far as the
+    // run's glyphs do together, and the x follows.
+    std::vector<ParsedChar> units;
+    const std::vector<ShapedChar> accented = ShapeText(*face, "e\xCC\x81\xCC\x82x", units);
+    const std::vector<ShapedChar> plain = ShapeText(*face, "ex", units);
+    ASSERT_EQ(accented.size(), 4u);
+    EXPECT_NE(accented[0].glyph, 0u);
+    EXPECT_EQ(accented[3].glyph, plain[1].glyph);
+    EXPECT_GE(accented[0].advance + accented[1].advance + accented[2].advance, plain[0].advance);
+}
+
 TEST(ShapingTest, SyntheticBoldAndItalicChangeTheInk) {
     const FontFace* face = FontLibrary::Shared().defaultFace();
     ASSERT_NE(face, nullptr);
-    const ParsedText parsed = ParseRichText("l", false);
-    const std::uint32_t glyph = Shape(*face, parsed)[0].glyph;
+    std::vector<ParsedChar> units;
+    const std::uint32_t glyph = ShapeText(*face, "l", units)[0].glyph;
     const GlyphBitmap normal = face->Render(glyph, 40, FontStyle::Normal);
     const GlyphBitmap bold = face->Render(glyph, 40, FontStyle::Bold);
     const GlyphBitmap italic = face->Render(glyph, 40, FontStyle::Italic);

@@ -304,8 +304,8 @@ TEST_F(TextGeneratorTest, MalformedOrUnknownTagsAreShownAsText) {
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        const ParsedText parsed = ParseRichText(text, true);
-        for (const ParsedChar& c : parsed.chars) {
+        ParsedText parsed;
+        for (const ParsedChar& c : ParseRichTextUnits(text, true, parsed)) {
             // "</a>" after a link that never opened stays text as well.
             EXPECT_FALSE(c.markup);
         }
@@ -315,9 +315,11 @@ TEST_F(TextGeneratorTest, MalformedOrUnknownTagsAreShownAsText) {
         EXPECT_TRUE(g.characters()[0].drawn);
     }
     // Rich text off: every tag is text.
-    const ParsedText plain = ParseRichText("<b>a</b>", false);
-    EXPECT_EQ(plain.chars.size(), 8u);
-    for (const ParsedChar& c : plain.chars) {
+    ParsedText meta;
+    const std::vector<ParsedChar> plain = ParseRichTextUnits("<b>a</b>", false, meta);
+    EXPECT_EQ(plain.size(), 8u);
+    EXPECT_EQ(meta.unitCount, 8u);
+    for (const ParsedChar& c : plain) {
         EXPECT_FALSE(c.markup);
     }
 }
@@ -558,12 +560,14 @@ TEST(RichTextTest, PlainTextDecodesAsTheTagReaderDoes) {
         "\xFF\xFE\xC0\xAF",
     };
     for (const std::string& text : cases) {
-        const ParsedText plain = ParseRichText(text, false);
-        const ParsedText tagged = ParseRichText(text + "<x>", true);  // "<x>" stays text
-        ASSERT_EQ(plain.chars.size() + 3, tagged.chars.size()) << text;
-        for (std::size_t i = 0; i < plain.chars.size(); ++i) {
-            EXPECT_EQ(plain.chars[i].code, tagged.chars[i].code) << text << " " << i;
-            EXPECT_FALSE(plain.chars[i].markup);
+        ParsedText meta;
+        const std::vector<ParsedChar> plain = ParseRichTextUnits(text, false, meta);
+        // "<x>" stays text
+        const std::vector<ParsedChar> tagged = ParseRichTextUnits(text + "<x>", true, meta);
+        ASSERT_EQ(plain.size() + 3, tagged.size()) << text;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(plain[i].code, tagged[i].code) << text << " " << i;
+            EXPECT_FALSE(plain[i].markup);
         }
     }
 }
