@@ -50,7 +50,10 @@ test)
     run_ctest build/release
     build_asan
     echo "== tests (ASan+UBSan build)"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    # The leak checker's walk of dynamic TLS faults on the blocks Mesa's dlopen'd drivers
+    # leave behind (a bogus range, seen in the GPU tests), so it is not tracked.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_ctest build/asan
     ;;
 demo)
