@@ -42,4 +42,19 @@ platform::gpu::DrawBatch PixelBatch(int width, int height) {
     return batch;
 }
 
+std::string FirstDifference(const platform::gpu::RgbaImage& a, const platform::gpu::RgbaImage& b) {
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                if (a.at(x, y)[c] != b.at(x, y)[c]) {
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
+                           std::to_string(c) + ": " + std::to_string(a.at(x, y)[c]) + " vs " +
+                           std::to_string(b.at(x, y)[c]);
+                }
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace wltest

@@ -6,6 +6,7 @@
 #include "platform/gpu/DrawBatch.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/HeadlessContext.h"
+#include "platform/gpu/Image.h"
 #include "platform/math/Rect.h"
 
 namespace wltest {
@@ -28,5 +29,9 @@ struct Rgba {
 void AddQuad(platform::gpu::DrawBatch& batch, platform::math::Rect pixels, Rgba color);
 // A batch in the pixel space of a target of this size.
 platform::gpu::DrawBatch PixelBatch(int width, int height);
+
+// The first pixel where two pictures of one size differ, for a failure message; empty
+// when they are equal.
+std::string FirstDifference(const platform::gpu::RgbaImage& a, const platform::gpu::RgbaImage& b);
 
 }  // namespace wltest

@@ -120,22 +120,6 @@ RgbaImage Draw(wltest::HeadlessGpu& gpu, platform::draw::CanvasPass& pass,
     return gpu.context->ReadPixels();
 }
 
-// The first pixel where two pictures differ, for the failure message; empty when equal.
-std::string FirstDifference(const RgbaImage& a, const RgbaImage& b) {
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                if (a.at(x, y)[c] != b.at(x, y)[c]) {
-                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                           std::to_string(c) + ": " + std::to_string(a.at(x, y)[c]) + " vs " +
-                           std::to_string(b.at(x, y)[c]);
-                }
-            }
-        }
-    }
-    return {};
-}
-
 struct Change {
     const char* what;
     std::function<void(Scene&)> apply;
@@ -210,7 +194,7 @@ TEST_P(CanvasPassChangesTest, TheKeptPassDrawsWhatAFreshOneDraws) {
     // A frame that changes nothing keeps everything: the kept path is what is compared.
     const std::uint64_t rebuilds = pass.rebuilds();
     scene.player.Step(1.0 / 30);
-    ASSERT_EQ(FirstDifference(Draw(gpu, pass, textures), before), "");
+    ASSERT_EQ(wltest::FirstDifference(Draw(gpu, pass, textures), before), "");
     ASSERT_EQ(pass.rebuilds(), rebuilds) << "an unchanged frame rebuilt the pass";
     ASSERT_EQ(gpu.device->stats().uploads, 0) << "an unchanged frame uploaded";
 
@@ -221,8 +205,8 @@ TEST_P(CanvasPassChangesTest, TheKeptPassDrawsWhatAFreshOneDraws) {
     platform::draw::CanvasPass fresh;
     const RgbaImage expected = Draw(gpu, fresh, freshTextures);
 
-    EXPECT_NE(FirstDifference(expected, before), "") << "the change shows nothing";
-    EXPECT_EQ(FirstDifference(kept, expected), "") << change.what;
+    EXPECT_NE(wltest::FirstDifference(expected, before), "") << "the change shows nothing";
+    EXPECT_EQ(wltest::FirstDifference(kept, expected), "") << change.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CanvasPassChangesTest, ::testing::ValuesIn(kChanges),

@@ -40,19 +40,6 @@ group.alpha = 0.5
 orange = image("orange", front.gameObject, 20, 20, 16, 16, 1, 0.5, 0)
 )";
 
-std::string Difference(const platform::gpu::RgbaImage& a, const platform::gpu::RgbaImage& b) {
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                if (a.at(x, y)[c] != b.at(x, y)[c]) {
-                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-                }
-            }
-        }
-    }
-    return {};
-}
-
 TEST(KeptCanvasFromLuaTest, FieldsAndSettersAScriptChangesShowInTheKeptPass) {
     wltest::HeadlessGpu gpu(kSize, kSize);
     if (!gpu.context) {
@@ -95,8 +82,8 @@ TEST(KeptCanvasFromLuaTest, FieldsAndSettersAScriptChangesShowInTheKeptPass) {
         platform::draw::SceneRenderer fresh;
         fresh.set_drawCanvases(true);
         const platform::gpu::RgbaImage expected = draw(fresh);
-        EXPECT_NE(Difference(expected, before), "") << c.what << ": shows nothing";
-        EXPECT_EQ(Difference(after, expected), "") << c.what;
+        EXPECT_NE(wltest::FirstDifference(expected, before), "") << c.what << ": shows nothing";
+        EXPECT_EQ(wltest::FirstDifference(after, expected), "") << c.what;
     }
 }
 
