@@ -1,5 +1,6 @@
 #include "core/gameutil/CTimer.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -64,21 +65,37 @@ void Store(bool& flag, bool value) {
     std::atomic_ref<bool>(flag).store(value, std::memory_order_relaxed);
 }
 
+// Marks a pass as running for its scope, under the lock: a sweep asked for by another
+// thread must see it, and a callback updating the service again must not start a second.
 class PassFlag {
   public:
-    explicit PassFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    PassFlag(std::mutex& lock, bool& flag) : lock_(lock), flag_(flag) {
+        const std::lock_guard guard(lock_);
+        entered_ = !flag_;
+        flag_ = true;
+    }
     PassFlag(const PassFlag&) = delete;
     PassFlag& operator=(const PassFlag&) = delete;
-    ~PassFlag() { flag_ = false; }
+    ~PassFlag() {
+        if (entered_) {
+            const std::lock_guard guard(lock_);
+            flag_ = false;
+        }
+    }
+    // False for a nested pass: the outer one goes on.
+    bool entered() const { return entered_; }
 
   private:
+    std::mutex& lock_;
     bool& flag_;
+    bool entered_ = false;
 };
 
 }  // namespace
 
 // The traceback handler kept on a Lua state's stack for the Lua timers of one pass, so
-// each call pushes only its function and arguments.
+// each call pushes only its function and arguments. It keeps the state's life token: a
+// callback may close the state, and nothing is touched on it after that.
 class PassHandler {
   public:
     PassHandler() = default;
@@ -86,35 +103,44 @@ class PassHandler {
     PassHandler& operator=(const PassHandler&) = delete;
     ~PassHandler() { Release(); }
 
-    int For(lua_State* L) {
+    // The handler's index on L, or 0 when L is closed.
+    int For(lua_State* L, const std::weak_ptr<const char>& alive) {
         if (L != L_) {
             Release();
+            if (alive.expired()) {
+                return 0;
+            }
             L_ = L;
+            alive_ = alive;
             top_ = lua_gettop(L);
             platform::lua::PushTracebackHandler(L);
+        } else if (alive_.expired()) {
+            L_ = nullptr;
+            return 0;
         }
         return top_ + 1;
     }
 
   private:
     void Release() {
-        if (L_ != nullptr) {
+        if (L_ != nullptr && !alive_.expired()) {
             lua_settop(L_, top_);
-            L_ = nullptr;
         }
+        L_ = nullptr;
     }
     lua_State* L_ = nullptr;
+    std::weak_ptr<const char> alive_;
     int top_ = 0;
 };
 
 float TimerInfo::expire() const {
-    return owner_ != nullptr ? owner_->SlotOf(*this).expire : expire_;
+    return owner_ != nullptr ? owner_->SlotOf(*this).cold->expire : expire_;
 }
 float TimerInfo::tick() const {
     return owner_ != nullptr ? owner_->SlotOf(*this).tick : tick_;
 }
 float TimerInfo::interval() const {
-    return owner_ != nullptr ? owner_->SlotOf(*this).interval : interval_;
+    return owner_ != nullptr ? owner_->SlotOf(*this).cold->interval : interval_;
 }
 
 CTimer::~CTimer() {
@@ -140,21 +166,24 @@ void CTimer::OnUpdate(float deltaTime) {
 std::shared_ptr<TimerInfo> CTimer::Add(std::shared_ptr<TimerInfo> timer, float expires,
                                        float interval, bool runNow, std::function<void()> call) {
     TimerSlot slot;
-    slot.interval = interval;
-    slot.expire = expires;
+    slot.cold = std::make_unique<TimerCold>();
+    TimerCold& cold = *slot.cold;
+    cold.interval = interval;
+    cold.expire = expires;
+    slot.oneShot = expires > 0.0f;
+    slot.due = slot.oneShot ? expires : interval;
     slot.tick = runNow ? interval : 0.0f;
     slot.calls = static_cast<std::uint8_t>((timer->sharpfunc ? kSharp : 0) | (call ? kSharp1 : 0) |
                                            (timer->luaFunc.alive() ? kLua : 0));
     if (timer->luaFunc.alive()) {
-        TimerSlot::LuaCall& lua = slot.lua;
-        lua.L = timer->luaFunc.state();
-        lua.func = timer->luaFunc.registryNumber();
-        lua.self = timer->luaself.registryNumber();
-        lua.param = timer->luaParam.alive() ? timer->luaParam.registryNumber() : LUA_NOREF;
-        lua.alive = timer->luaFunc.aliveToken();
+        slot.luaState = timer->luaFunc.state();
+        slot.luaFunc = timer->luaFunc.registryNumber();
+        slot.luaSelf = timer->luaself.registryNumber();
+        slot.luaParam = timer->luaParam.alive() ? timer->luaParam.registryNumber() : LUA_NOREF;
+        cold.luaAlive = timer->luaFunc.aliveToken();
     }
     slot.call = std::move(call);
-    slot.info = timer;
+    cold.info = timer;
     const std::lock_guard lock(mlock_);
     timer->owner_ = this;
     timer->slot_ = static_cast<std::uint32_t>(timers_.size());
@@ -197,7 +226,7 @@ void CTimer::MarkExpired(TimerSlot& slot) {
         return;
     }
     Store(slot.expiring, true);
-    slot.info->expiring_.store(true, std::memory_order_relaxed);
+    slot.cold->info->expiring_.store(true, std::memory_order_relaxed);
     ++expiringTimers_;
 }
 
@@ -218,14 +247,18 @@ void CTimer::CreateTicker(const std::map<std::uint32_t, std::uint32_t>& kv, std:
     const std::lock_guard lock(mlock_);
     for (const auto& [typeId, frameCount] : kv) {
         Ticker ticker;
+        // Made during a pass or between passes, it is first counted by the next pass.
+        ticker.duePass = tickerPasses_ + 1 + frameCount;
+        ticker.order = tickersMade_++;
         ticker.typeId = typeId;
-        ticker.frameCount = frameCount;
         ticker.shared = shared;
         tickers_.push_back(std::move(ticker));
+        std::push_heap(tickers_.begin(), tickers_.end(), &FiresAfter);
     }
 }
 
 void CTimer::ClearAllTimer() {
+    std::vector<Ticker> tickers;
     {
         const std::lock_guard lock(mlock_);
         ++clears_;
@@ -234,31 +267,21 @@ void CTimer::ClearAllTimer() {
             MarkExpired(timers_[i]);
         }
         clearedTimers_ = timers_.size();
-        for (std::size_t i = 0; i < tickers_.size(); ++i) {
-            Ticker& t = tickers_[i];
-            if (!Load(t.fired)) {
-                Store(t.fired, true);
-                ++firedTickers_;
-            }
-        }
-        clearedTickers_ = tickers_.size();
+        tickers.swap(tickers_);
     }
-    if (!timerPassRuns_) {
-        SweepTimers();
-    }
-    if (!tickerPassRuns_) {
-        SweepTickers();
-    }
+    SweepTimers();
+    // The tickers' arguments are released here, outside the lock.
 }
 
 void CTimer::Detach(TimerSlot& slot) {
-    TimerInfo& info = *slot.info;
+    TimerInfo& info = *slot.cold->info;
     info.tick_ = slot.tick;
-    info.interval_ = slot.interval;
-    info.expire_ = slot.expire;
+    info.interval_ = slot.cold->interval;
+    info.expire_ = slot.cold->expire;
     info.owner_ = nullptr;
     slot.call = nullptr;
-    slot.lua = {};
+    slot.luaState = nullptr;
+    slot.cold->luaAlive.reset();
 }
 
 void CTimer::DisposeTimer(TimerInfo& timer) {
@@ -274,8 +297,8 @@ void CTimer::SweepTimers() {
     std::vector<std::shared_ptr<TimerInfo>> gone;
     {
         const std::lock_guard lock(mlock_);
-        if (expiringTimers_ == 0) {
-            return;
+        if (timerPassRuns_ || expiringTimers_ == 0) {
+            return;  // a running pass sweeps when it ends
         }
         gone.reserve(expiringTimers_);
         timers_.Compact(
@@ -284,11 +307,11 @@ void CTimer::SweepTimers() {
                     return true;
                 }
                 Detach(slot);
-                gone.push_back(std::move(slot.info));
+                gone.push_back(std::move(slot.cold->info));
                 return false;
             },
             [](TimerSlot& slot, std::size_t index) {
-                slot.info->slot_ = static_cast<std::uint32_t>(index);
+                slot.cold->info->slot_ = static_cast<std::uint32_t>(index);
             });
         expiringTimers_ = 0;
         clearedTimers_ = 0;
@@ -299,30 +322,8 @@ void CTimer::SweepTimers() {
     }
 }
 
-void CTimer::SweepTickers() {
-    std::vector<std::shared_ptr<const Ticker::Shared>> gone;
-    {
-        const std::lock_guard lock(mlock_);
-        if (firedTickers_ == 0) {
-            return;
-        }
-        gone.reserve(firedTickers_);
-        tickers_.Compact(
-            [&](Ticker& t) {
-                if (!Load(t.fired)) {
-                    return true;
-                }
-                gone.push_back(std::move(t.shared));
-                return false;
-            },
-            [](Ticker&, std::size_t) {});
-        firedTickers_ = 0;
-        clearedTickers_ = 0;
-    }
-}
-
 void CTimer::Fire(const TimerSlot& slot, PassHandler& lua) {
-    TimerInfo& timer = *slot.info;
+    TimerInfo& timer = *slot.cold->info;
     if ((slot.calls & kSharp) != 0) {
         timer.sharpfunc(timer.param);
     }
@@ -330,23 +331,23 @@ void CTimer::Fire(const TimerSlot& slot, PassHandler& lua) {
         slot.call();
     }
     if ((slot.calls & kLua) != 0) {
-        FireLua(slot.lua, lua);
+        FireLua(slot, lua);
     }
 }
 
 // Straight on the state: the references are the handle's, the traceback handler the
 // pass's, and an error leaves the handler in place for the next timer.
-void CTimer::FireLua(const TimerSlot::LuaCall& call, PassHandler& pass) {
-    if (call.alive.expired()) {
+void CTimer::FireLua(const TimerSlot& slot, PassHandler& pass) {
+    lua_State* L = slot.luaState;
+    const int handler = pass.For(L, slot.cold->luaAlive);
+    if (handler == 0) {
         return;
     }
-    lua_State* L = call.L;
-    const int handler = pass.For(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, call.func);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, call.self);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot.luaFunc);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot.luaSelf);
     int nargs = 1;
-    if (call.param != LUA_NOREF) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, call.param);
+    if (slot.luaParam != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, slot.luaParam);
         nargs = 2;
     }
     if (lua_pcall(L, nargs, 0, handler) != 0) {
@@ -358,19 +359,19 @@ void CTimer::FireLua(const TimerSlot::LuaCall& call, PassHandler& pass) {
 }
 
 void CTimer::OnTimer(float deltaTime) {
-    if (timerPassRuns_) {
-        return;  // a callback updating the service again: the outer pass goes on
-    }
-    std::size_t count = 0;
-    std::uint64_t clears = 0;
     {
-        const std::lock_guard lock(mlock_);
-        count = timers_.size();
-        clears = clears_;
-    }
-    {
+        const PassFlag pass(mlock_, timerPassRuns_);
+        if (!pass.entered()) {
+            return;
+        }
+        std::size_t count = 0;
+        std::uint64_t clears = 0;
+        {
+            const std::lock_guard lock(mlock_);
+            count = timers_.size();
+            clears = clears_;
+        }
         // Timers added from here on sit past count: they are seen from the next update.
-        const PassFlag pass(timerPassRuns_);
         PassHandler lua;
         // Only a callback (or another thread) clears, so the count is checked after each.
         const auto notCleared = [&] { return clears_.load(std::memory_order_relaxed) == clears; };
@@ -381,22 +382,20 @@ void CTimer::OnTimer(float deltaTime) {
                     return true;
                 }
                 slot.tick += deltaTime;
-                if (slot.expire > 0.0f) {
-                    if (slot.expire > slot.tick) {
-                        return true;
-                    }
+                if (!(slot.tick >= slot.due)) {
+                    return true;
+                }
+                if (slot.oneShot) {
                     const std::lock_guard lock(mlock_);
                     MarkExpired(slot);
-                } else if (slot.tick >= slot.interval) {
-                    slot.tick = 0.0f;  // the overshoot is dropped
                 } else {
-                    return true;
+                    slot.tick = 0.0f;  // the overshoot is dropped
                 }
                 // The common kinds, called here rather than through Fire.
                 if (slot.calls == kSharp1) {
                     slot.call();
                 } else if (slot.calls == kLua) {
-                    FireLua(slot.lua, lua);
+                    FireLua(slot, lua);
                 } else {
                     Fire(slot, lua);
                 }
@@ -408,43 +407,42 @@ void CTimer::OnTimer(float deltaTime) {
 }
 
 void CTimer::OnTicker(float) {
-    if (tickerPassRuns_) {
+    const PassFlag pass(mlock_, tickerPassRuns_);
+    if (!pass.entered()) {
         return;
     }
-    std::size_t count = 0;
     std::uint64_t clears = 0;
+    std::uint64_t now = 0;
     {
         const std::lock_guard lock(mlock_);
-        count = tickers_.size();
+        now = ++tickerPasses_;
         clears = clears_;
     }
-    {
-        const PassFlag pass(tickerPassRuns_);
-        const auto notCleared = [&] { return clears_.load(std::memory_order_relaxed) == clears; };
-        WalkContained(
-            "a ticker's action", tickers_, count,
-            [&](Ticker& ticker) {
-                if (Load(ticker.fired)) {
-                    return true;
-                }
-                if (ticker.refCount != ticker.frameCount) {
-                    ++ticker.refCount;
-                    return true;
-                }
-                {
-                    const std::lock_guard lock(mlock_);
-                    Store(ticker.fired, true);
-                    ++firedTickers_;
-                }
-                const auto& shared = *ticker.shared;
-                if (shared.action) {
-                    shared.action(ticker.typeId, shared.param);
-                }
-                return notCleared();
-            },
-            notCleared);
+    // One due ticker at a time, taken under the lock: its action may make or clear
+    // tickers, and a throw loses none of the others.
+    while (clears_.load(std::memory_order_relaxed) == clears) {
+        Ticker ticker;
+        {
+            const std::lock_guard lock(mlock_);
+            if (tickers_.empty() || tickers_.front().duePass > now) {
+                return;
+            }
+            std::pop_heap(tickers_.begin(), tickers_.end(), &FiresAfter);
+            ticker = std::move(tickers_.back());
+            tickers_.pop_back();
+        }
+        const auto& shared = *ticker.shared;
+        if (!shared.action) {
+            continue;
+        }
+        try {
+            shared.action(ticker.typeId, shared.param);
+        } catch (const std::exception& e) {
+            platform::log::Error(std::string("CTimer: a ticker's action failed: ") + e.what());
+        } catch (...) {
+            platform::log::Error("CTimer: a ticker's action failed");
+        }
     }
-    SweepTickers();
 }
 
 std::size_t CTimer::timerCount() const {
@@ -454,7 +452,7 @@ std::size_t CTimer::timerCount() const {
 
 std::size_t CTimer::tickerCount() const {
     const std::lock_guard lock(mlock_);
-    return tickers_.size() - clearedTickers_;
+    return tickers_.size();
 }
 
 }  // namespace core::gameutil

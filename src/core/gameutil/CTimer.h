@@ -18,14 +18,16 @@ namespace core::gameutil {
 
 class PassHandler;
 
-// Timers in seconds and tickers in updates on the frame clock, walked every update. Unlike
-// TimerManager there are no ids and no queue: plain lists, with what has finished removed
-// after each pass.
+// Timers in seconds and tickers in updates on the frame clock. Unlike TimerManager there
+// are no ids: timers are a plain list walked every update, with what has finished removed
+// after each pass; tickers wait in a queue ordered by the update they are due in, so an
+// update costs only the tickers it fires.
 //
-// The lists change under mlock; each pass walks a snapshot taken under it, newest first,
-// without the lock, so callbacks may add (seen from the next update), remove (at once) and
-// clear freely. An error in one callback is logged with its traceback and the pass goes on:
-// one faulty timer cannot stop the others, the expiry step, or the rest of the frame.
+// The lists change under mlock; each timer pass walks a snapshot taken under it, newest
+// first, without the lock, so callbacks may add (seen from the next update), remove (at
+// once) and clear freely. Tickers due in the same update fire newest first too. An error in one
+// callback is logged with its traceback and the pass goes on: one faulty timer cannot stop the
+// others, the expiry step, or the rest of the frame.
 class CTimer : public BaseObject {
   public:
     CTimer() = default;
@@ -72,27 +74,30 @@ class CTimer : public BaseObject {
 
   private:
     friend class TimerInfo;
-    // What an update reads of a timer, side by side for all of them.
+    // What only firing a rarer kind, a sweep or a handle reads.
+    struct TimerCold {
+        float expire = 0.0f;
+        float interval = 0.0f;
+        std::weak_ptr<const char> luaAlive;  // a Lua timer's state still runs
+        std::shared_ptr<TimerInfo> info;
+    };
+    // What an update reads of every timer, side by side for all of them: a walk over
+    // timers that are not due touches nothing else, and firing the common kinds reads
+    // nothing more.
     struct TimerSlot {
         float tick = 0.0f;
-        float interval = 0.0f;
-        float expire = 0.0f;
+        float due = 0.0f;  // expire for a one-shot, else interval
         bool expiring = false;
+        bool oneShot = false;
         std::uint8_t calls = 0;  // which of the timer's callbacks are set
         // A Lua timer's references by registry number, so firing does not read the
         // handle; the handle owns them and outlives the slot.
-        struct LuaCall {
-            lua_State* L = nullptr;
-            int func = LUA_NOREF;
-            int self = LUA_NOREF;
-            int param = LUA_NOREF;  // none: the function gets self alone
-            std::weak_ptr<const char> alive;
-        };
-        // The common kinds kept beside the counters: a callback without argument, or a
-        // Lua timer (a timer is never both).
-        std::function<void()> call;
-        LuaCall lua;
-        std::shared_ptr<TimerInfo> info;
+        int luaFunc = LUA_NOREF;
+        int luaSelf = LUA_NOREF;
+        int luaParam = LUA_NOREF;  // none: the function gets self alone
+        lua_State* luaState = nullptr;
+        std::function<void()> call;  // a callback without argument
+        std::unique_ptr<TimerCold> cold;
     };
     // A ticker; the tickers of one CreateTicker share their argument and action.
     struct Ticker {
@@ -100,35 +105,39 @@ class CTimer : public BaseObject {
             std::any param;
             std::function<void(std::uint32_t, const std::any&)> action;
         };
+        // The ticker pass it fires in: it counts one per update from the one after its
+        // creation and fires when the count has passed its frame count.
+        std::uint64_t duePass = 0;
+        std::uint64_t order = 0;  // creation order, for the newest first among equals
         std::uint32_t typeId = 0;
-        std::uint32_t frameCount = 0;
-        std::uint32_t refCount = 0;
-        bool fired = false;
         std::shared_ptr<const Shared> shared;
     };
+    // The heap order of the ticker queue: true when a fires after b.
+    static bool FiresAfter(const Ticker& a, const Ticker& b) {
+        return a.duePass != b.duePass ? a.duePass > b.duePass : a.order < b.order;
+    }
 
     std::shared_ptr<TimerInfo> Add(std::shared_ptr<TimerInfo> timer, float expires, float interval,
                                    bool runNow, std::function<void()> call = {});
     void MarkExpired(TimerSlot& slot);
     void Fire(const TimerSlot& slot, PassHandler& lua);
-    static void FireLua(const TimerSlot::LuaCall& call, PassHandler& pass);
+    static void FireLua(const TimerSlot& slot, PassHandler& pass);
     const TimerSlot& SlotOf(const TimerInfo& timer) const { return timers_[timer.slot_]; }
     // Leaves the table: its counters copied back, its Lua references released.
     static void Detach(TimerSlot& slot);
     static void DisposeTimer(TimerInfo& timer);
     // Drops the timers marked expired (and those cleared) once no pass walks them.
     void SweepTimers();
-    void SweepTickers();
 
     mutable std::mutex mlock_;
     StableSlots<TimerSlot> timers_;
-    StableSlots<Ticker> tickers_;
+    std::vector<Ticker> tickers_;     // a heap by FiresAfter
+    std::uint64_t tickerPasses_ = 0;  // ticker passes begun
+    std::uint64_t tickersMade_ = 0;
     // Timers below this index were dropped by ClearAllTimer during a pass; they go when
-    // it ends. Likewise for tickers.
+    // it ends.
     std::size_t clearedTimers_ = 0;
-    std::size_t clearedTickers_ = 0;
     std::size_t expiringTimers_ = 0;
-    std::size_t firedTickers_ = 0;
     bool timerPassRuns_ = false;
     bool tickerPassRuns_ = false;
     // Counts ClearAllTimer calls: a pass that sees it change ends.

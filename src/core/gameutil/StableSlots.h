@@ -16,6 +16,7 @@ template <class T, std::size_t ChunkSize = 256>
 class StableSlots {
   public:
     static constexpr std::size_t kMaxChunks = 1 << 14;
+    static constexpr std::ptrdiff_t kPrefetchAhead = 2;
 
     StableSlots() { chunks_.reserve(kMaxChunks); }
 
@@ -44,6 +45,9 @@ class StableSlots {
             const std::size_t chunk = (count - 1) / ChunkSize;
             T* const base = chunks_[chunk]->data();
             for (std::size_t i = count - chunk * ChunkSize; i-- > 0;) {
+                // A visit may run long enough (a script call) to push the next
+                // elements out of the nearest cache: ask for them ahead.
+                __builtin_prefetch(&base[i] - kPrefetchAhead);
                 if (!visit(base[i])) {
                     return;
                 }

@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <memory>
 #include <string>
 
 #include "core/gameutil/CTimer.h"
@@ -137,6 +138,31 @@ TEST_F(CTimerLuaTest, TimersOfAClosedStateNoLongerFire) {
     EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
     lua_pop(lua.L(), 1);
     EXPECT_EQ(log.Count("stale"), 0u);
+}
+
+// Closed by a callback in the middle of a pass, after one of its timers put the pass's
+// traceback handler on its stack: its later timers are skipped and the handler is not
+// taken off a freed stack.
+TEST_F(CTimerLuaTest, AStateClosedDuringAPassIsNotTouchedAgain) {
+    auto doomed = std::make_unique<platform::lua::LuaState>();
+    constexpr const char* kAdd = R"(
+        core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() end, nil, false)
+    )";
+    doomed->DoString(kAdd);  // the oldest: it would fire last
+    core::gameutil::CTimer::Create().AddTimer(
+        0.0f, 0.1f, [&doomed] { doomed.reset(); }, false);
+    doomed->DoString(kAdd);  // the newest: it fires first
+    lua.DoString(R"(
+        calls = 0
+        core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() calls = calls + 1 end,
+                                                  nil, false)
+    )");
+    core::gameutil::CTimer::Create().OnUpdate(0.1f);
+    core::gameutil::CTimer::Create().OnUpdate(0.1f);
+    EXPECT_EQ(doomed, nullptr);
+    lua_getglobal(lua.L(), "calls");
+    EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
+    lua_pop(lua.L(), 1);
 }
 
 }  // namespace

@@ -90,6 +90,25 @@ TEST(CTimerTest, TickersFireOnceAfterTheirUpdateCount) {
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"1:7p", "3:8p"}));
     EXPECT_EQ(timers.tickerCount(), 0u);
+
+    // Made by an action, a ticker is first counted by the next update; one that waits for
+    // the most updates there are stays queued.
+    calls.clear();
+    timers.CreateTicker(
+        {{1, 0}, {2, 0xFFFFFFFFu}}, std::string(""), [&](std::uint32_t typeId, const std::any&) {
+            calls.push_back(std::to_string(update) + ":" + std::to_string(typeId));
+            if (typeId == 1) {
+                timers.CreateTicker(
+                    {{3, 0}, {4, 1}}, std::string(""), [&](std::uint32_t id, const std::any&) {
+                        calls.push_back(std::to_string(update) + ":" + std::to_string(id));
+                    });
+            }
+        });
+    for (update = 1; update <= 4; ++update) {
+        timers.OnUpdate(0.1f);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"1:1", "2:3", "3:4"}));
+    EXPECT_EQ(timers.tickerCount(), 1u);
 }
 
 TEST(CTimerTest, AFailingCallbackIsLoggedAndTheRestOfThePassRuns) {
