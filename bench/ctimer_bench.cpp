@@ -113,31 +113,40 @@ void Ours_LuaTimers(benchmark::State& state) {
     timers.ClearAllTimer();
 }
 
+struct LuaCall {
+    int func;
+    int self;
+};
+
+// One update of the hand-written loop, apart so a profiler can find it.
+[[gnu::noinline]] const char* BaselineLuaPass(lua_State* L, const std::vector<LuaCall>& calls) {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, it->func);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, it->self);
+        if (lua_pcall(L, 1, 0, 0) != 0) {
+            return lua_tostring(L, -1);
+        }
+    }
+    return nullptr;
+}
+
 void Baseline_LuaTimers(benchmark::State& state) {
     platform::loop::Player player;
     platform::lua::LuaState lua;
     lua.DoString(kTimerScript);
     lua_State* L = lua.L();
-    struct Call {
-        int func;
-        int self;
-    };
-    std::vector<Call> calls;
+    std::vector<LuaCall> calls;
     for (int i = 0; i < kCount; ++i) {
         lua_getglobal(L, "bump");
         const int func = luaL_ref(L, LUA_REGISTRYINDEX);
         lua_getglobal(L, "counter");
-        calls.push_back(Call{func, luaL_ref(L, LUA_REGISTRYINDEX)});
+        calls.push_back(LuaCall{func, luaL_ref(L, LUA_REGISTRYINDEX)});
     }
     for (auto _ : state) {
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, it->func);
-            lua_rawgeti(L, LUA_REGISTRYINDEX, it->self);
-            if (lua_pcall(L, 1, 0, 0) != 0) {
-                state.SkipWithError(lua_tostring(L, -1));
-                lua_pop(L, 1);
-                return;
-            }
+        if (const char* error = BaselineLuaPass(L, calls)) {
+            state.SkipWithError(error);
+            lua_pop(L, 1);
+            return;
         }
     }
     state.SetItemsProcessed(state.iterations() * kCount);

@@ -53,16 +53,19 @@ void WalkContained(const char* what, Slots& slots, std::size_t count, Visit&& vi
     }
 }
 
-constexpr std::uint8_t kSharp = 1;
-constexpr std::uint8_t kSharp1 = 2;
-constexpr std::uint8_t kLua = 4;
+// A timer slot's state bits.
+constexpr std::uint8_t kSharp = 1;   // a callback with the timer's argument
+constexpr std::uint8_t kSharp1 = 2;  // a callback without argument
+constexpr std::uint8_t kLua = 4;     // a Lua function
+constexpr std::uint8_t kOneShot = 8;
+constexpr std::uint8_t kExpiring = 16;
 
-// The flags another thread may set under the lock while a pass reads them without it.
-bool Load(bool& flag) {
-    return std::atomic_ref<bool>(flag).load(std::memory_order_relaxed);
+// The state another thread may change under the lock while a pass reads it without it.
+std::uint8_t Load(std::uint8_t& state) {
+    return std::atomic_ref<std::uint8_t>(state).load(std::memory_order_relaxed);
 }
-void Store(bool& flag, bool value) {
-    std::atomic_ref<bool>(flag).store(value, std::memory_order_relaxed);
+void Store(std::uint8_t& state, std::uint8_t value) {
+    std::atomic_ref<std::uint8_t>(state).store(value, std::memory_order_relaxed);
 }
 
 // Marks a pass as running for its scope, under the lock: a sweep asked for by another
@@ -91,6 +94,14 @@ class PassFlag {
     bool entered_ = false;
 };
 
+// Out of the firing path, so that path keeps a small frame.
+[[gnu::noinline, gnu::cold]] void LogLuaError(lua_State* L, int handler) {
+    const char* message = lua_tostring(L, -1);
+    platform::log::Error(std::string("CTimer: a Lua timer failed: ") +
+                         (message != nullptr ? message : "unknown Lua error"));
+    lua_settop(L, handler);
+}
+
 }  // namespace
 
 // The traceback handler kept on a Lua state's stack for the Lua timers of one pass, so
@@ -103,18 +114,14 @@ class PassHandler {
     PassHandler& operator=(const PassHandler&) = delete;
     ~PassHandler() { Release(); }
 
-    // The handler's index on L, or 0 when L is closed.
-    int For(lua_State* L, const std::weak_ptr<const char>& alive) {
-        if (L != L_) {
-            Release();
-            if (alive.expired()) {
-                return 0;
-            }
-            L_ = L;
-            alive_ = alive;
-            top_ = lua_gettop(L);
-            platform::lua::PushTracebackHandler(L);
-        } else if (alive_.expired()) {
+    // The handler's index on L, or 0 when L is closed. alive() gives L's life token; it is
+    // asked for only when the state changes, so the common case reads nothing more.
+    template <class Alive>
+    int For(lua_State* L, Alive&& alive) {
+        if (L != L_) [[unlikely]] {
+            return Switch(L, alive());
+        }
+        if (alive_.expired()) [[unlikely]] {
             L_ = nullptr;
             return 0;
         }
@@ -122,6 +129,18 @@ class PassHandler {
     }
 
   private:
+    [[gnu::noinline]] int Switch(lua_State* L, const std::weak_ptr<const char>& alive) {
+        Release();
+        if (alive.expired()) {
+            return 0;
+        }
+        L_ = L;
+        alive_ = alive;
+        top_ = lua_gettop(L);
+        platform::lua::PushTracebackHandler(L);
+        return top_ + 1;
+    }
+
     void Release() {
         if (L_ != nullptr && !alive_.expired()) {
             lua_settop(L_, top_);
@@ -170,11 +189,12 @@ std::shared_ptr<TimerInfo> CTimer::Add(std::shared_ptr<TimerInfo> timer, float e
     TimerCold& cold = *slot.cold;
     cold.interval = interval;
     cold.expire = expires;
-    slot.oneShot = expires > 0.0f;
-    slot.due = slot.oneShot ? expires : interval;
+    const bool oneShot = expires > 0.0f;
+    slot.due = oneShot ? expires : interval;
     slot.tick = runNow ? interval : 0.0f;
-    slot.calls = static_cast<std::uint8_t>((timer->sharpfunc ? kSharp : 0) | (call ? kSharp1 : 0) |
-                                           (timer->luaFunc.alive() ? kLua : 0));
+    slot.state =
+        static_cast<std::uint8_t>((timer->sharpfunc ? kSharp : 0) | (call ? kSharp1 : 0) |
+                                  (timer->luaFunc.alive() ? kLua : 0) | (oneShot ? kOneShot : 0));
     if (timer->luaFunc.alive()) {
         slot.luaState = timer->luaFunc.state();
         slot.luaFunc = timer->luaFunc.registryNumber();
@@ -222,10 +242,11 @@ std::shared_ptr<TimerInfo> CTimer::AddLuaTimer(float expires, float interval,
 
 // Under mlock_. Once only: a one-shot that removes itself in its callback is disposed once.
 void CTimer::MarkExpired(TimerSlot& slot) {
-    if (Load(slot.expiring)) {
+    const std::uint8_t state = Load(slot.state);
+    if ((state & kExpiring) != 0) {
         return;
     }
-    Store(slot.expiring, true);
+    Store(slot.state, static_cast<std::uint8_t>(state | kExpiring));
     slot.cold->info->expiring_.store(true, std::memory_order_relaxed);
     ++expiringTimers_;
 }
@@ -303,7 +324,7 @@ void CTimer::SweepTimers() {
         gone.reserve(expiringTimers_);
         timers_.Compact(
             [&](TimerSlot& slot) {
-                if (!Load(slot.expiring)) {
+                if ((Load(slot.state) & kExpiring) == 0) {
                     return true;
                 }
                 Detach(slot);
@@ -322,24 +343,12 @@ void CTimer::SweepTimers() {
     }
 }
 
-void CTimer::Fire(const TimerSlot& slot, PassHandler& lua) {
-    TimerInfo& timer = *slot.cold->info;
-    if ((slot.calls & kSharp) != 0) {
-        timer.sharpfunc(timer.param);
-    }
-    if ((slot.calls & kSharp1) != 0) {
-        slot.call();
-    }
-    if ((slot.calls & kLua) != 0) {
-        FireLua(slot, lua);
-    }
-}
-
 // Straight on the state: the references are the handle's, the traceback handler the
 // pass's, and an error leaves the handler in place for the next timer.
-void CTimer::FireLua(const TimerSlot& slot, PassHandler& pass) {
+[[gnu::always_inline]] inline void CTimer::FireLua(const TimerSlot& slot, PassHandler& pass) {
     lua_State* L = slot.luaState;
-    const int handler = pass.For(L, slot.cold->luaAlive);
+    const int handler =
+        pass.For(L, [&slot]() -> const std::weak_ptr<const char>& { return slot.cold->luaAlive; });
     if (handler == 0) {
         return;
     }
@@ -350,11 +359,21 @@ void CTimer::FireLua(const TimerSlot& slot, PassHandler& pass) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, slot.luaParam);
         nargs = 2;
     }
-    if (lua_pcall(L, nargs, 0, handler) != 0) {
-        const char* message = lua_tostring(L, -1);
-        platform::log::Error(std::string("CTimer: a Lua timer failed: ") +
-                             (message != nullptr ? message : "unknown Lua error"));
-        lua_settop(L, handler);
+    if (lua_pcall(L, nargs, 0, handler) != 0) [[unlikely]] {
+        LogLuaError(L, handler);
+    }
+}
+
+void CTimer::Fire(const TimerSlot& slot, std::uint8_t state, PassHandler& lua) {
+    TimerInfo& timer = *slot.cold->info;
+    if ((state & kSharp) != 0) {
+        timer.sharpfunc(timer.param);
+    }
+    if ((state & kSharp1) != 0) {
+        slot.call();
+    }
+    if ((state & kLua) != 0) {
+        FireLua(slot, lua);
     }
 }
 
@@ -378,28 +397,33 @@ void CTimer::OnTimer(float deltaTime) {
         WalkContained(
             "a timer's callback", timers_, count,
             [&](TimerSlot& slot) {
-                if (Load(slot.expiring)) {
+                const std::uint8_t state = Load(slot.state);
+                if ((state & kExpiring) != 0) {
                     return true;
                 }
                 slot.tick += deltaTime;
                 if (!(slot.tick >= slot.due)) {
                     return true;
                 }
-                if (slot.oneShot) {
-                    const std::lock_guard lock(mlock_);
-                    MarkExpired(slot);
-                } else {
-                    slot.tick = 0.0f;  // the overshoot is dropped
-                }
-                // The common kinds, called here rather than through Fire.
-                if (slot.calls == kSharp1) {
-                    slot.call();
-                } else if (slot.calls == kLua) {
+                // A clear from a callback marks every timer of the pass expiring, so the
+                // walk fires none of them after it. The overshoot of a repeating timer is
+                // dropped. The common kinds are called here rather than through Fire.
+                if (state == kLua) {
+                    slot.tick = 0.0f;
                     FireLua(slot, lua);
+                } else if (state == kSharp1) {
+                    slot.tick = 0.0f;
+                    slot.call();
                 } else {
-                    Fire(slot, lua);
+                    if ((state & kOneShot) != 0) {
+                        const std::lock_guard lock(mlock_);
+                        MarkExpired(slot);
+                    } else {
+                        slot.tick = 0.0f;
+                    }
+                    Fire(slot, state, lua);
                 }
-                return notCleared();
+                return true;
             },
             notCleared);
     }

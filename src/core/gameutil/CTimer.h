@@ -87,9 +87,9 @@ class CTimer : public BaseObject {
     struct TimerSlot {
         float tick = 0.0f;
         float due = 0.0f;  // expire for a one-shot, else interval
-        bool expiring = false;
-        bool oneShot = false;
-        std::uint8_t calls = 0;  // which of the timer's callbacks are set
+        // Which of the timer's callbacks are set, whether it is a one-shot, and whether it
+        // is marked for disposal: one byte, so the walk reads it once.
+        std::uint8_t state = 0;
         // A Lua timer's references by registry number, so firing does not read the
         // handle; the handle owns them and outlives the slot.
         int luaFunc = LUA_NOREF;
@@ -120,7 +120,7 @@ class CTimer : public BaseObject {
     std::shared_ptr<TimerInfo> Add(std::shared_ptr<TimerInfo> timer, float expires, float interval,
                                    bool runNow, std::function<void()> call = {});
     void MarkExpired(TimerSlot& slot);
-    void Fire(const TimerSlot& slot, PassHandler& lua);
+    void Fire(const TimerSlot& slot, std::uint8_t state, PassHandler& lua);
     static void FireLua(const TimerSlot& slot, PassHandler& pass);
     const TimerSlot& SlotOf(const TimerInfo& timer) const { return timers_[timer.slot_]; }
     // Leaves the table: its counters copied back, its Lua references released.
