@@ -21,16 +21,7 @@ std::string Ids(const FrameHeader& h, std::size_t length) {
 
 }  // namespace
 
-NetDataReceiveManager::NetDataReceiveManager()
-    : sink_([this](std::shared_ptr<NetCmdData> record) {
-          using Scripts = Client::Define::GameScripts;
-          // By the record's address: its userdata holds it, and the pool hands the same
-          // records out again, so each keeps its userdata and array across messages.
-          const void* key = record.get();
-          LuaRuntime::LuaScriptGateway::CallWithKeptObject(
-              Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, key,
-              SharedNetCmdData{std::move(record)}, keptArguments_);
-      }) {}
+NetDataReceiveManager::NetDataReceiveManager() = default;
 
 void NetDataReceiveManager::Initialize() {
     {
@@ -81,13 +72,22 @@ void NetDataReceiveManager::OnUpdate(float deltaTime) {
         }
         std::swap(cmdData_, dispatching_);
     }
+    Pass pass;
     for (auto& reader : dispatching_) {
-        Dispatch(std::move(reader));
+        Dispatch(std::move(reader), pass);
     }
+    Finish(pass);
     dispatching_.clear();
 }
 
 void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader) {
+    Pass pass;
+    Dispatch(std::move(reader), pass);
+    Finish(pass);
+}
+
+void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader,
+                                     Pass& pass) {
     if (reader == nullptr) {
         return;
     }
@@ -103,17 +103,57 @@ void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader>
         DispatchMessage(*header, std::move(reader));
         return;
     }
-    std::shared_ptr<NetCmdData> record = pools_.Take<NetCmdData>();
+    std::shared_ptr<NetCmdData> record =
+        pass.spare != nullptr ? std::move(pass.spare) : pools_.Take<NetCmdData>();
+    record->pooled = false;
     record->firstVal = header->firstVal;
     record->secondVal = header->secondVal;
     const auto payload = reader->RemainingView();
     record->cmdData.assign(payload.begin(), payload.end());  // keeps its capacity
     pools_.Return(std::move(reader));
+    DispatchScriptCommand(*header, length, std::move(record), pass);
+}
+
+void NetDataReceiveManager::DispatchScriptCommand(const FrameHeader& header, std::size_t length,
+                                                  std::shared_ptr<NetCmdData> record, Pass& pass) {
     try {
-        sink_(std::move(record));
+        if (sink_) {
+            sink_(std::move(record));
+            return;
+        }
+        using Scripts = Client::Define::GameScripts;
+        if (!pass.calls) {
+            pass.calls.emplace(Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, keptArguments_);
+        }
+        NetCmdData& r = *record;
+        r.dispatching = true;
+        try {
+            // By the record's address: its userdata holds it, and the pool hands the
+            // same records out again, so each keeps its userdata and array across
+            // messages.
+            pass.calls->Call(record.get(), [&record] { return SharedNetCmdData{record}; });
+        } catch (...) {
+            r.dispatching = false;
+            if (r.pooled) {
+                pass.spare = std::move(record);
+            }
+            throw;
+        }
+        r.dispatching = false;
+        if (r.pooled) {  // handed back inside the call
+            pass.spare = std::move(record);
+        }
     } catch (const std::exception& e) {
-        platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(*header, length) + ": " +
+        platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(header, length) + ": " +
                              e.what());
+    }
+}
+
+void NetDataReceiveManager::Finish(Pass& pass) {
+    pass.calls.reset();
+    if (pass.spare != nullptr) {
+        pass.spare->pooled = false;  // it was the pass's, not the pool's
+        pools_.Return(std::move(pass.spare));
     }
 }
 

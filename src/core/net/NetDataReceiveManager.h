@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "LuaRuntime/LuaScriptGateway.h"
@@ -25,7 +26,8 @@ namespace core::net {
 class NetDataReceiveManager : public manager::BaseManager {
   public:
     static constexpr const char* kManagerName = "NetDataReceiveManager";
-    // Where a received script command goes; the record belongs to it from then on.
+    // Where a received script command goes instead of the scripts (none: to
+    // CmdHandler.OnRecvCmd); the record belongs to it from then on.
     using ScriptCommandSink = std::function<void(std::shared_ptr<NetCmdData> record)>;
 
     // Script commands reach CmdHandler.OnRecvCmd({record}).
@@ -53,6 +55,17 @@ class NetDataReceiveManager : public manager::BaseManager {
     NetPools& pools() { return pools_; }
 
   private:
+    // One update's dispatch: the script calls made as one series, and the record the
+    // script handed back inside OnRecvCmd, kept for the next command instead of a round
+    // through its pool (and its lock) per message.
+    struct Pass {
+        std::optional<LuaRuntime::LuaScriptGateway::KeptObjectCalls> calls;
+        std::shared_ptr<NetCmdData> spare;
+    };
+    void Dispatch(std::shared_ptr<platform::io::BinaryReader> reader, Pass& pass);
+    void DispatchScriptCommand(const FrameHeader& header, std::size_t length,
+                               std::shared_ptr<NetCmdData> record, Pass& pass);
+    void Finish(Pass& pass);
     void DispatchMessage(const FrameHeader& header,
                          std::shared_ptr<platform::io::BinaryReader> reader);
 

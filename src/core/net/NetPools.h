@@ -73,6 +73,12 @@ class NetPools {
                 return false;
             }
         }
+        if constexpr (requires { element->HandBackToPass(); }) {
+            // Handed back inside OnRecvCmd: the receive pass takes it when the call returns.
+            if (element->HandBackToPass()) {
+                return true;
+            }
+        }
         // A full pool hands it back: it goes when the last holder lets it go.
         pool->ReleaseBelow(std::move(element), kMaxSpare);
         return true;
