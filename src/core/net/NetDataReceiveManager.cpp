@@ -73,34 +73,43 @@ void NetDataReceiveManager::OnUpdate(float deltaTime) {
         std::swap(cmdData_, dispatching_);
     }
     Pass pass;
-    for (auto& reader : dispatching_) {
-        Dispatch(std::move(reader), pass);
+    const std::size_t n = dispatching_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The walk touches each reader and then its bytes once: ask for the next early.
+        if (i + 2 < n) {
+            __builtin_prefetch(dispatching_[i + 2].get());
+        }
+        if (i + 1 < n && dispatching_[i + 1] != nullptr) {
+            __builtin_prefetch(dispatching_[i + 1]->RemainingView().data());
+        }
+        if (dispatching_[i] != nullptr) {
+            DispatchFrame(*dispatching_[i], pass);
+        }
     }
     Finish(pass);
-    dispatching_.clear();
+    pools_.ReturnAll(dispatching_);  // one lock for the whole pass
 }
 
 void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader) {
-    Pass pass;
-    Dispatch(std::move(reader), pass);
-    Finish(pass);
-}
-
-void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader,
-                                     Pass& pass) {
     if (reader == nullptr) {
         return;
     }
-    const std::size_t length = reader->length();
-    const std::optional<FrameHeader> header = ReadFrameHeader(*reader);
+    Pass pass;
+    DispatchFrame(*reader, pass);
+    Finish(pass);
+    pools_.Return(std::move(reader));
+}
+
+void NetDataReceiveManager::DispatchFrame(platform::io::BinaryReader& reader, Pass& pass) {
+    const std::size_t length = reader.length();
+    const std::optional<FrameHeader> header = ReadFrameHeader(reader);
     if (!header) {
-        pools_.Return(std::move(reader));
         platform::log::Error("dropped a received frame shorter than its header: " +
                              std::to_string(length) + " bytes");
         return;
     }
     if (!header->IsScriptCommand()) {
-        DispatchMessage(*header, std::move(reader));
+        DispatchMessage(*header, reader);
         return;
     }
     std::shared_ptr<NetCmdData> record =
@@ -108,9 +117,8 @@ void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader>
     record->pooled = false;
     record->firstVal = header->firstVal;
     record->secondVal = header->secondVal;
-    const auto payload = reader->RemainingView();
+    const auto payload = reader.RemainingView();
     record->cmdData.assign(payload.begin(), payload.end());  // keeps its capacity
-    pools_.Return(std::move(reader));
     DispatchScriptCommand(*header, length, std::move(record), pass);
 }
 
@@ -158,18 +166,16 @@ void NetDataReceiveManager::Finish(Pass& pass) {
 }
 
 void NetDataReceiveManager::DispatchMessage(const FrameHeader& header,
-                                            std::shared_ptr<platform::io::BinaryReader> reader) {
-    const std::size_t length = reader->length();
+                                            platform::io::BinaryReader& reader) {
+    const std::size_t length = reader.length();
     std::unique_ptr<google::protobuf::Message> message =
         cmdValues_.GetCmdObj(header.firstVal, header.secondVal);
     if (message == nullptr) {
-        pools_.Return(std::move(reader));
         platform::log::Error("dropped a framework message of no known type: " +
                              Ids(header, length));
         return;
     }
-    const std::vector<std::uint8_t> payload = reader->RemainingBytes();
-    pools_.Return(std::move(reader));
+    const auto payload = reader.RemainingView();
     if (!message->ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
         platform::log::Error("dropped a framework message that does not parse as " +
                              message->GetDescriptor()->full_name() + ": " + Ids(header, length));

@@ -44,7 +44,7 @@ class NetDataReceiveManager : public manager::BaseManager {
     void InitHandler();
 
     // Dispatches one frame; every failure is logged, none is raised. The reader goes
-    // back to its pool before anything of the script's or a handler's runs.
+    // back to its pool afterwards (in an update, every reader at the end of the update).
     void Dispatch(std::shared_ptr<platform::io::BinaryReader> reader);
 
     std::size_t queued() const;
@@ -62,12 +62,11 @@ class NetDataReceiveManager : public manager::BaseManager {
         std::optional<LuaRuntime::LuaScriptGateway::KeptObjectCalls> calls;
         std::shared_ptr<NetCmdData> spare;
     };
-    void Dispatch(std::shared_ptr<platform::io::BinaryReader> reader, Pass& pass);
+    void DispatchFrame(platform::io::BinaryReader& reader, Pass& pass);
     void DispatchScriptCommand(const FrameHeader& header, std::size_t length,
                                std::shared_ptr<NetCmdData> record, Pass& pass);
     void Finish(Pass& pass);
-    void DispatchMessage(const FrameHeader& header,
-                         std::shared_ptr<platform::io::BinaryReader> reader);
+    void DispatchMessage(const FrameHeader& header, platform::io::BinaryReader& reader);
 
     mutable std::mutex msgLock;
     std::vector<std::shared_ptr<platform::io::BinaryReader>> cmdData_;  // under msgLock

@@ -4,8 +4,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "core/manager/ObjectManager.h"
 #include "core/net/NetCmdData.h"
@@ -58,6 +60,18 @@ class NetPools {
     template <class T>
     bool Return(std::shared_ptr<T> element) {
         return ReturnTo(Pool<T>(), std::move(element));
+    }
+
+    // Each of elements back to its pool under one lock (those a full pool does not take
+    // are let go); elements ends empty. Not for command records, which are checked one by
+    // one.
+    template <class T>
+    void ReturnAll(std::vector<std::shared_ptr<T>>& elements) {
+        static_assert(!std::is_same_v<T, NetCmdData>);
+        if (auto* pool = Pool<T>()) {
+            pool->ReleaseAllBelow(elements, kMaxSpare);
+        }
+        elements.clear();
     }
 
     template <class T>
