@@ -37,6 +37,9 @@ class BinaryReader {
         return std::span<const std::uint8_t>(source_).subspan(position_);
     }
 
+    // Reads past count bytes (at most to the end), for a caller that read them in place.
+    void Skip(std::size_t count) { position_ += count < remaining() ? count : remaining(); }
+
     std::size_t position() const { return position_; }
     std::size_t length() const { return source_.size(); }
     std::size_t remaining() const { return source_.size() - position_; }

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,6 +19,26 @@
 #include "platform/scene/TypeRegistry.h"
 
 namespace platform::lua {
+
+namespace detail {
+// The C side of FastBytes and FastStaticCall, called from compiled Lua through the FFI
+// with the userdata's payload.
+template <class T, auto F>
+int FastBytesEntry(void* payload, const char** data) noexcept {
+    static constexpr char kEmpty[] = "";
+    std::string_view bytes;
+    if (payload == nullptr || !F(*static_cast<const T*>(payload), bytes) ||
+        bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return -1;
+    }
+    *data = bytes.data() != nullptr ? bytes.data() : kEmpty;
+    return static_cast<int>(bytes.size());
+}
+template <class A, auto F>
+int FastCallEntry(void* payload) noexcept {
+    return payload != nullptr && F(*static_cast<A*>(payload)) ? 0 : 1;
+}
+}  // namespace detail
 
 // Which part of a class a builder declares: the whole class, or the script part of a
 // scene class whose template part is declared in scene/.
@@ -178,6 +200,40 @@ class ClassBuilder {
         return *this;
     }
 
+    // Reads of the byte-string property name (declared before) made by the Lua side
+    // through the FFI, which the JIT compiles into the script's trace: F(const T&,
+    // std::string_view& bytes) noexcept sets the bytes and answers true, or false to
+    // leave the read to the property's getter. For hot reads of values.
+    template <auto F>
+    ClassBuilder& FastBytes(const std::string& name) {
+        static_assert(!std::is_base_of_v<scene::Object, T>, "values only: the payload is a T");
+        static_assert(noexcept(F(std::declval<const T&>(), std::declval<std::string_view&>())));
+        for (auto* list : {&info_.fields, &info_.scriptProperties}) {
+            for (auto& f : *list) {
+                if (f.name == name) {
+                    f.fastBytes = &detail::FastBytesEntry<T, F>;
+                }
+            }
+        }
+        return *this;
+    }
+
+    // Calls of the static function name (declared before) with one value of class A made
+    // by the Lua side through the FFI: F(A&) noexcept answers true when it is done, false
+    // to leave the call to the declared forms, which also get every other argument.
+    template <class A, auto F>
+    ClassBuilder& FastStaticCall(const std::string& name) {
+        static_assert(!std::is_base_of_v<scene::Object, A>, "values only: the payload is an A");
+        static_assert(noexcept(F(std::declval<A&>())));
+        for (auto& m : info_.staticMethods) {
+            if (m.name == name) {
+                m.fastCall = &detail::FastCallEntry<A, F>;
+                m.fastArgType = typeid(A);
+            }
+        }
+        return *this;
+    }
+
     // A function on the class table, such as core.gameutil.Util.LuaPath.
     template <class Fn>
     ClassBuilder& StaticMethod(const std::string& name, Fn fn) {
@@ -325,7 +381,8 @@ class ClassBuilder {
                 return;
             }
         }
-        list.push_back(scene::MethodInfo{name, {}});
+        list.emplace_back();
+        list.back().name = name;
         list.back().overloads.push_back(std::move(o));
     }
     // Names the overload just added to name.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/lua/FastAccess.h"
 #include "platform/lua/LuaError.h"
 #include "platform/lua/ProtectedCall.h"
 #include "platform/lua/SceneFields.h"
@@ -100,6 +101,10 @@ int HandleGc(lua_State* L) {
 int ValueGc(lua_State* L) {
     const auto* info = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
     info->destroyValue(lua_touserdata(L, 1));
+    // A value a finalizer brings back is no longer its class's: nothing reads the
+    // destroyed storage as one.
+    lua_pushnil(L);
+    lua_setmetatable(L, 1);
     return 0;
 }
 
@@ -303,6 +308,9 @@ void Runtime::RegisterClass(const ClassInfo& info) {
                     continue;
                 }
                 PushClosure(L, &FieldGetEntry, &f);
+                if (f.fastBytes != nullptr) {
+                    WrapBytesGetter(L, mt, f.fastBytes);
+                }
                 lua_setfield(L, getters, f.name.c_str());
                 if (f.scriptSet != nullptr) {
                     PushClosure(L, &FieldSetEntry, &f);
@@ -348,6 +356,13 @@ void Runtime::RegisterClass(const ClassInfo& info) {
     const int cls = lua_gettop(L);
     for (const MethodInfo& m : info.staticMethods) {
         PushMethod(L, m, this);
+        const ClassBinding* arg = m.fastCall != nullptr ? ByType(m.fastArgType) : nullptr;
+        if (arg != nullptr) {
+            PushMetatable(L, arg);
+            lua_insert(L, -2);  // the metatable, the C function
+            WrapFastCall(L, -2, m.fastCall);
+            lua_remove(L, -2);
+        }
         lua_setfield(L, cls, m.name.c_str());
     }
     for (const auto& e : info.enums) {
@@ -365,7 +380,10 @@ void Runtime::RegisterClass(const ClassInfo& info) {
     lua_newtable(L);  // class metatable
     const int cmt = cls + 1;
     if (!info.constructors.empty()) {
-        constructors_.push_back(std::make_unique<MethodInfo>(MethodInfo{"New", info.constructors}));
+        auto ctor = std::make_unique<MethodInfo>();
+        ctor->name = "New";
+        ctor->overloads = info.constructors;
+        constructors_.push_back(std::move(ctor));
         PushClosure(L, &OverloadSetEntry, constructors_.back().get());
         lua_setfield(L, cls, "New");
         PushClosure(L, &CallConstructor, constructors_.back().get());

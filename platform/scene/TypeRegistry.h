@@ -40,6 +40,11 @@ struct FieldInfo {
     ScriptCall scriptSet = nullptr;
     std::shared_ptr<const void> scriptData;
     std::string (*scriptType)() = nullptr;  // the Lua type name, for the IDE stubs
+    // A byte-string read the Lua side makes itself, so the JIT compiles it into the
+    // script's trace where a C getter would stop it: given the userdata's payload, it
+    // sets *data and answers the length, or -1 to leave the read to scriptGet. Must not
+    // throw; null for none.
+    int (*fastBytes)(void* payload, const char** data) = nullptr;
 
     // The value without its type, so a binding declared apart from the field can still
     // reach it: read hands the current value (a valueType) to use; write stores one
@@ -71,6 +76,11 @@ struct ScriptOverload {
 struct MethodInfo {
     std::string name;
     std::vector<ScriptOverload> overloads;
+    // A call the Lua side makes itself when its one argument is a value of fastArgType
+    // (compiled into the script's trace): fastCall(payload) answers 0 when it is done;
+    // anything else, and every other argument, goes to the overloads. Must not throw.
+    int (*fastCall)(void* payload) = nullptr;
+    std::type_index fastArgType = typeid(void);
 };
 
 // A static value scripts read (and write when it has a setter) on the class table.

@@ -65,6 +65,12 @@ class LuaManager : public platform::scene::Behaviour {
         lua_pop(L, 1);  // the handler
     }
 
+    // Pushes the traceback handler and the caller of table.func with one argument, for a
+    // series of calls a caller makes itself with lua_pcall (the handler below the caller).
+    void PushHandlerAndCaller(std::string_view table, std::string_view func) {
+        PushFunction(table, func, true);
+    }
+
     void LuaGC();
 
   protected:

@@ -5,6 +5,7 @@
 
 #include "LuaRuntime/LuaManager.h"
 #include "core/gameutil/DebuggerUtil.h"
+#include "platform/lua/LuaError.h"
 
 namespace LuaRuntime {
 
@@ -41,6 +42,37 @@ void LuaScriptGateway::PushKeptTable(platform::lua::Runtime& rt, lua_State* L,
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
     kept.byKey = platform::lua::LuaRef(rt, L, -1);
+}
+
+LuaScriptGateway::KeptObjectCalls::KeptObjectCalls(std::string_view table,
+                                                   std::string_view function, KeptArguments& kept)
+    : manager_(LuaManager::Instance()), table_(table), function_(function) {
+    if (manager_ == nullptr) {
+        return;
+    }
+    L_ = manager_->lua->L();
+    runtime_ = &manager_->lua->runtime();
+    if (lua_checkstack(L_, kArray + 4) == 0) {
+        throw std::runtime_error("no room on the Lua stack for " + std::string(table) + "." +
+                                 std::string(function));
+    }
+    base_ = lua_gettop(L_);
+    manager_->PushHandlerAndCaller(table, function);
+    PushKeptTable(*runtime_, L_, kept);
+    lua_pushnil(L_);  // the object called last
+    lua_pushnil(L_);  // its array
+}
+
+LuaScriptGateway::KeptObjectCalls::~KeptObjectCalls() {
+    if (manager_ != nullptr) {
+        lua_settop(L_, base_);
+    }
+}
+
+void LuaScriptGateway::KeptObjectCalls::Raise() {
+    std::string full = lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "unknown Lua error";
+    lua_pop(L_, 1);
+    throw platform::lua::LuaError(full);
 }
 
 platform::lua::Args LuaScriptGateway::ToLuaArgs(const Client::Define::ScriptArgs& args) {

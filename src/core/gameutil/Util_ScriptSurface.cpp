@@ -91,6 +91,12 @@ void AddToNetCmdDataPool(const SharedNetCmdData* cmd) {
     }
 }
 
+// The hand-back scripts make through the FFI: only that of a record OnRecvCmd is handling
+// (the common case, without a lock); the declared form does the rest and logs.
+bool HandBackDuringDispatch(SharedNetCmdData& cmd) noexcept {
+    return cmd.record != nullptr && cmd.record->HandBackToPass();
+}
+
 void SendNetCmdData(const SharedNetCmdData* cmd) {
     if (cmd != nullptr) {
         Util::SendNetCmdData(cmd->record);
@@ -194,6 +200,7 @@ WL_DECLARE_CLASS(core::gameutil::Util, "core.gameutil.Util") {
         .StaticMethod<&Util::UnloadAsset>("UnloadAsset", {"gameObj"})
         .StaticMethod<&GetNetCmdData>("GetNetCmdData")
         .StaticMethod<&AddToNetCmdDataPool>("AddToNetCmdDataPool", {"cmd"})
+        .FastStaticCall<SharedNetCmdData, &HandBackDuringDispatch>("AddToNetCmdDataPool")
         .StaticMethod<&SendNetCmdData>("SendNetCmdData", {"cmd"})
         .StaticMethod<&Util::ConnectServer>("ConnectServer", {"url"})
         // Scene objects.

@@ -22,9 +22,17 @@ void SetSecond(SharedNetCmdData& c, std::uint32_t v) {
 }
 // A view for the push: reading the field copies the bytes into Lua once, not into a
 // vector first.
-std::string_view DataOf(const SharedNetCmdData& c) {
+std::string_view DataOf(const SharedNetCmdData& c) noexcept {
     const auto& bytes = c.record->cmdData;
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+// The read the Lua side makes through the FFI (a record's userdata is its box).
+bool BytesOf(const SharedNetCmdData& c, std::string_view& bytes) noexcept {
+    if (c.record == nullptr) {
+        return false;
+    }
+    bytes = DataOf(c);
+    return true;
 }
 // Raw bytes, zero bytes included; the record's storage is reused.
 void SetData(SharedNetCmdData& c, std::string_view bytes) {
@@ -43,6 +51,7 @@ WL_DECLARE_CLASS(SharedNetCmdData, "NetCmdData") {
         .ScriptProperty("firstVal", &FirstOf, &SetFirst)
         .ScriptProperty("secondVal", &SecondOf, &SetSecond)
         .ScriptProperty("cmdData", &DataOf, &SetData)
+        .FastBytes<&BytesOf>("cmdData")
         .Method("Clear", &ClearRecord)
         .Method("__eq", &SameRecord, {"other"});
 }

@@ -13,8 +13,23 @@ class NetCmdData {
     // Among its pool's spares (set by the pool's callbacks): a second hand-back is seen
     // at once, without searching the pool.
     bool pooled = false;
+    // Handed to CmdHandler.OnRecvCmd and not yet back from the call (set by the receive
+    // pass): a hand-back meanwhile is kept by the pass for the next message, not pooled.
+    bool dispatching = false;
 
-    void Clear() {
+    // The hand-back of a record while it is dispatching: cleared and marked as among the
+    // spares, as the pool would. False (nothing done) when it is not dispatching or is
+    // back already.
+    bool HandBackToPass() noexcept {
+        if (!dispatching || pooled) {
+            return false;
+        }
+        Clear();
+        pooled = true;
+        return true;
+    }
+
+    void Clear() noexcept {
         firstVal = 0;
         secondVal = 0;
         cmdData.clear();

@@ -21,16 +21,7 @@ std::string Ids(const FrameHeader& h, std::size_t length) {
 
 }  // namespace
 
-NetDataReceiveManager::NetDataReceiveManager()
-    : sink_([this](std::shared_ptr<NetCmdData> record) {
-          using Scripts = Client::Define::GameScripts;
-          // By the record's address: its userdata holds it, and the pool hands the same
-          // records out again, so each keeps its userdata and array across messages.
-          const void* key = record.get();
-          LuaRuntime::LuaScriptGateway::CallWithKeptObject(
-              Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, key,
-              SharedNetCmdData{std::move(record)}, keptArguments_);
-      }) {}
+NetDataReceiveManager::NetDataReceiveManager() = default;
 
 void NetDataReceiveManager::Initialize() {
     {
@@ -81,55 +72,110 @@ void NetDataReceiveManager::OnUpdate(float deltaTime) {
         }
         std::swap(cmdData_, dispatching_);
     }
-    for (auto& reader : dispatching_) {
-        Dispatch(std::move(reader));
+    Pass pass;
+    const std::size_t n = dispatching_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The walk touches each reader and then its bytes once: ask for the next early.
+        if (i + 2 < n) {
+            __builtin_prefetch(dispatching_[i + 2].get());
+        }
+        if (i + 1 < n && dispatching_[i + 1] != nullptr) {
+            __builtin_prefetch(dispatching_[i + 1]->RemainingView().data());
+        }
+        if (dispatching_[i] != nullptr) {
+            DispatchFrame(*dispatching_[i], pass);
+        }
     }
-    dispatching_.clear();
+    Finish(pass);
+    pools_.ReturnAll(dispatching_);  // one lock for the whole pass
 }
 
 void NetDataReceiveManager::Dispatch(std::shared_ptr<platform::io::BinaryReader> reader) {
     if (reader == nullptr) {
         return;
     }
-    const std::size_t length = reader->length();
-    const std::optional<FrameHeader> header = ReadFrameHeader(*reader);
+    Pass pass;
+    DispatchFrame(*reader, pass);
+    Finish(pass);
+    pools_.Return(std::move(reader));
+}
+
+void NetDataReceiveManager::DispatchFrame(platform::io::BinaryReader& reader, Pass& pass) {
+    const std::size_t length = reader.length();
+    const std::optional<FrameHeader> header = ReadFrameHeader(reader);
     if (!header) {
-        pools_.Return(std::move(reader));
         platform::log::Error("dropped a received frame shorter than its header: " +
                              std::to_string(length) + " bytes");
         return;
     }
     if (!header->IsScriptCommand()) {
-        DispatchMessage(*header, std::move(reader));
+        DispatchMessage(*header, reader);
         return;
     }
-    std::shared_ptr<NetCmdData> record = pools_.Take<NetCmdData>();
+    std::shared_ptr<NetCmdData> record =
+        pass.spare != nullptr ? std::move(pass.spare) : pools_.Take<NetCmdData>();
+    record->pooled = false;
     record->firstVal = header->firstVal;
     record->secondVal = header->secondVal;
-    const auto payload = reader->RemainingView();
+    const auto payload = reader.RemainingView();
     record->cmdData.assign(payload.begin(), payload.end());  // keeps its capacity
-    pools_.Return(std::move(reader));
+    DispatchScriptCommand(*header, length, std::move(record), pass);
+}
+
+void NetDataReceiveManager::DispatchScriptCommand(const FrameHeader& header, std::size_t length,
+                                                  std::shared_ptr<NetCmdData> record, Pass& pass) {
     try {
-        sink_(std::move(record));
+        if (sink_) {
+            sink_(std::move(record));
+            return;
+        }
+        using Scripts = Client::Define::GameScripts;
+        if (!pass.calls) {
+            pass.calls.emplace(Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, keptArguments_);
+        }
+        NetCmdData& r = *record;
+        r.dispatching = true;
+        try {
+            // By the record's address: its userdata holds it, and the pool hands the
+            // same records out again, so each keeps its userdata and array across
+            // messages.
+            pass.calls->Call(record.get(), [&record] { return SharedNetCmdData{record}; });
+        } catch (...) {
+            r.dispatching = false;
+            if (r.pooled) {
+                pass.spare = std::move(record);
+            }
+            throw;
+        }
+        r.dispatching = false;
+        if (r.pooled) {  // handed back inside the call
+            pass.spare = std::move(record);
+        }
     } catch (const std::exception& e) {
-        platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(*header, length) + ": " +
+        platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(header, length) + ": " +
                              e.what());
     }
 }
 
+void NetDataReceiveManager::Finish(Pass& pass) {
+    pass.calls.reset();
+    if (pass.spare != nullptr) {
+        pass.spare->pooled = false;  // it was the pass's, not the pool's
+        pools_.Return(std::move(pass.spare));
+    }
+}
+
 void NetDataReceiveManager::DispatchMessage(const FrameHeader& header,
-                                            std::shared_ptr<platform::io::BinaryReader> reader) {
-    const std::size_t length = reader->length();
+                                            platform::io::BinaryReader& reader) {
+    const std::size_t length = reader.length();
     std::unique_ptr<google::protobuf::Message> message =
         cmdValues_.GetCmdObj(header.firstVal, header.secondVal);
     if (message == nullptr) {
-        pools_.Return(std::move(reader));
         platform::log::Error("dropped a framework message of no known type: " +
                              Ids(header, length));
         return;
     }
-    const std::vector<std::uint8_t> payload = reader->RemainingBytes();
-    pools_.Return(std::move(reader));
+    const auto payload = reader.RemainingView();
     if (!message->ParseFromArray(payload.data(), static_cast<int>(payload.size()))) {
         platform::log::Error("dropped a framework message that does not parse as " +
                              message->GetDescriptor()->full_name() + ": " + Ids(header, length));

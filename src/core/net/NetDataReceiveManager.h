@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "LuaRuntime/LuaScriptGateway.h"
@@ -25,7 +26,8 @@ namespace core::net {
 class NetDataReceiveManager : public manager::BaseManager {
   public:
     static constexpr const char* kManagerName = "NetDataReceiveManager";
-    // Where a received script command goes; the record belongs to it from then on.
+    // Where a received script command goes instead of the scripts (none: to
+    // CmdHandler.OnRecvCmd); the record belongs to it from then on.
     using ScriptCommandSink = std::function<void(std::shared_ptr<NetCmdData> record)>;
 
     // Script commands reach CmdHandler.OnRecvCmd({record}).
@@ -42,7 +44,7 @@ class NetDataReceiveManager : public manager::BaseManager {
     void InitHandler();
 
     // Dispatches one frame; every failure is logged, none is raised. The reader goes
-    // back to its pool before anything of the script's or a handler's runs.
+    // back to its pool afterwards (in an update, every reader at the end of the update).
     void Dispatch(std::shared_ptr<platform::io::BinaryReader> reader);
 
     std::size_t queued() const;
@@ -53,8 +55,18 @@ class NetDataReceiveManager : public manager::BaseManager {
     NetPools& pools() { return pools_; }
 
   private:
-    void DispatchMessage(const FrameHeader& header,
-                         std::shared_ptr<platform::io::BinaryReader> reader);
+    // One update's dispatch: the script calls made as one series, and the record the
+    // script handed back inside OnRecvCmd, kept for the next command instead of a round
+    // through its pool (and its lock) per message.
+    struct Pass {
+        std::optional<LuaRuntime::LuaScriptGateway::KeptObjectCalls> calls;
+        std::shared_ptr<NetCmdData> spare;
+    };
+    void DispatchFrame(platform::io::BinaryReader& reader, Pass& pass);
+    void DispatchScriptCommand(const FrameHeader& header, std::size_t length,
+                               std::shared_ptr<NetCmdData> record, Pass& pass);
+    void Finish(Pass& pass);
+    void DispatchMessage(const FrameHeader& header, platform::io::BinaryReader& reader);
 
     mutable std::mutex msgLock;
     std::vector<std::shared_ptr<platform::io::BinaryReader>> cmdData_;  // under msgLock

@@ -12,17 +12,6 @@ void WriteFrame(platform::io::BinaryWriter& writer, ProtoType kind, std::uint32_
     writer.Write(payload);
 }
 
-std::optional<FrameHeader> ReadFrameHeader(platform::io::BinaryReader& reader) {
-    if (reader.remaining() < FrameHeader::kSize) {
-        return std::nullopt;
-    }
-    FrameHeader header;
-    header.kind = reader.ReadInt32();
-    header.firstVal = reader.ReadUInt32();
-    header.secondVal = reader.ReadUInt32();
-    return header;
-}
-
 std::string FramePreview(std::span<const std::uint8_t> bytes) {
     static constexpr std::size_t kShown = 16;
     static constexpr char kHex[] = "0123456789abcdef";

@@ -32,8 +32,27 @@ void WriteFrame(platform::io::BinaryWriter& writer, ProtoType kind, std::uint32_
                 std::uint32_t secondVal, std::span<const std::uint8_t> payload);
 
 // The header at the reader's position, read past; none (nothing read) when the frame is
-// shorter than a header.
-std::optional<FrameHeader> ReadFrameHeader(platform::io::BinaryReader& reader);
+// shorter than a header. Inline, with one length check for the three fields: it is on
+// every message's path.
+inline std::optional<FrameHeader> ReadFrameHeader(platform::io::BinaryReader& reader) {
+    const std::span<const std::uint8_t> bytes = reader.RemainingView();
+    if (bytes.size() < FrameHeader::kSize) {
+        return std::nullopt;
+    }
+    const auto at = [&bytes](std::size_t i) {
+        // Little-endian whatever the host; the compiler makes it one load.
+        return static_cast<std::uint32_t>(bytes[i]) |
+               static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[i + 3]) << 24;
+    };
+    FrameHeader header;
+    header.kind = static_cast<std::int32_t>(at(0));
+    header.firstVal = at(4);
+    header.secondVal = at(8);
+    reader.Skip(FrameHeader::kSize);
+    return header;
+}
 
 // For logs: the length and at most the first few bytes in hex, never a whole payload.
 std::string FramePreview(std::span<const std::uint8_t> bytes);

@@ -4,8 +4,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "core/manager/ObjectManager.h"
 #include "core/net/NetCmdData.h"
@@ -60,6 +62,18 @@ class NetPools {
         return ReturnTo(Pool<T>(), std::move(element));
     }
 
+    // Each of elements back to its pool under one lock (those a full pool does not take
+    // are let go); elements ends empty. Not for command records, which are checked one by
+    // one.
+    template <class T>
+    void ReturnAll(std::vector<std::shared_ptr<T>>& elements) {
+        static_assert(!std::is_same_v<T, NetCmdData>);
+        if (auto* pool = Pool<T>()) {
+            pool->ReleaseAllBelow(elements, kMaxSpare);
+        }
+        elements.clear();
+    }
+
     template <class T>
     static bool ReturnTo(objectpool::ObjectPool<T>* pool, std::shared_ptr<T> element) {
         if (pool == nullptr || element == nullptr) {
@@ -71,6 +85,12 @@ class NetPools {
                                      " was handed back to its pool twice; the second time is "
                                      "ignored");
                 return false;
+            }
+        }
+        if constexpr (requires { element->HandBackToPass(); }) {
+            // Handed back inside OnRecvCmd: the receive pass takes it when the call returns.
+            if (element->HandBackToPass()) {
+                return true;
             }
         }
         // A full pool hands it back: it goes when the last holder lets it go.

@@ -76,6 +76,24 @@ class ObjectPool {
         return nullptr;
     }
 
+    // ReleaseBelow for each of elements under one lock, for a caller handing back many
+    // at once. Those a full pool hands back stay in elements, the rest are taken out.
+    void ReleaseAllBelow(std::vector<Element>& elements, int max) {
+        const std::lock_guard lock(objLock);
+        std::size_t kept = 0;
+        for (auto& element : elements) {
+            if (!element) {
+                continue;
+            }
+            if (static_cast<int>(m_Stack.size()) >= max) {
+                elements[kept++] = std::move(element);
+                continue;
+            }
+            ReleaseLocked(std::move(element));
+        }
+        elements.resize(kept);
+    }
+
     // Whether element is among the spares (a second hand-back of it would give it to
     // two callers).
     bool Holds(const Element& element) const {

@@ -234,6 +234,66 @@ TEST_F(UtilNetTest, ARecordIsTheSameLuaValueEachTimeItArrivesWhateverTheScriptDi
     EXPECT_EQ(Spare<NetCmdData>(), 99) << "the kept one is the script's";
 }
 
+// The record's hot crossings are made by the Lua side through the FFI: reading cmdData
+// and handing the record back inside OnRecvCmd. Each case runs compiled and interpreted
+// (jit.off), over enough messages for the JIT to compile the handler.
+TEST_F(UtilNetTest, TheFastCrossingsOfARecordBehaveAsTheDeclaredOnes) {
+    host->Run(
+        "bad, reads, twice, after, other, swapped = {}, {}, 0, {}, {}, 0\n"
+        "local function second(args) swapped = swapped + 1; Util.AddToNetCmdDataPool(args[1]) end\n"
+        "function First(args)\n"
+        "  local r = args[1]; local s = r.secondVal\n"
+        "  reads[#reads + 1] = #r.cmdData .. ':' .. table.concat({r.cmdData:byte(1, -1)}, '.')\n"
+        "  if s == 7 then\n"
+        "    other[1] = select(2, pcall(getmetatable(r).__index, io.stdout, 'cmdData'))\n"
+        "    CmdHandler.OnRecvCmd = second\n"
+        "  end\n"
+        "  bad[#bad + 1] = select(2, pcall(Util.AddToNetCmdDataPool, 42))\n"
+        "  Util.AddToNetCmdDataPool(r)\n"
+        "  after[#after + 1] = #r.cmdData .. '/' .. r.firstVal\n"
+        "  if s == 3 then Util.AddToNetCmdDataPool(r); twice = twice + 1 end\n"
+        "end\n");
+    constexpr int kMessages = 300;  // a multiple of 50
+    for (const char* mode : {"on", "off"}) {
+        SCOPED_TRACE(mode);
+        host->Run(std::string("jit.") + mode +
+                  "(); jit.flush()\n"
+                  "bad, reads, twice, after, other, swapped = {}, {}, 0, {}, {}, 0\n"
+                  "CmdHandler.OnRecvCmd = First");
+        const CaptureSink log;
+        for (int i = 0; i < kMessages; ++i) {
+            const std::uint32_t second = i == kMessages - 2 ? 7 : i == 5 ? 3 : 1;
+            auto reader = objects().Get<BinaryReader>();
+            reader->SetSource(Frame(1, 9, second, {0, 'a', 0, 0}));
+            receiver().AddToDecodeCmds(std::move(reader));
+            if (i % 50 == 49) {  // the reader pool holds 100
+                receiver().OnUpdate(0.02f);
+            }
+        }
+        wltest::ExpectLua(
+            *host,
+            {
+                {"return #reads .. ' ' .. reads[1] .. ' ' .. reads[#reads]",
+                 std::to_string(kMessages - 1) + " 4:0.97.0.0 4:0.97.0.0"},
+                // Handed back: cleared at once, as the pool does.
+                {"return after[1] .. ' ' .. after[#after]", "0/0 0/0"},
+                {"return twice .. ' ' .. swapped", "1 1"},
+                // The hand-back is the Lua side's own function, not the C one.
+                {"return debug.getinfo(Util.AddToNetCmdDataPool, 'S').what", "Lua"},
+                {"return tostring(bad[1]:find('bad argument #1 (NetCmdData expected, got "
+                 "number)', 1, true) ~= nil) .. ' ' .. #bad",
+                 "true " + std::to_string(kMessages - 1)},
+                {"return tostring(other[1]:find('NetCmdData expected, got userdata', 1, true) "
+                 "~= nil)",
+                 "true"},
+            });
+        EXPECT_EQ(log.Count("a NetCmdData was handed back to its pool twice"), 1u);
+        EXPECT_EQ(Spare<NetCmdData>(), 100) << "every record back once";
+        EXPECT_EQ(Spare<BinaryReader>(), 100);
+    }
+    host->Run("jit.on()");
+}
+
 // A record the script never hands back is freed once the script lets its value go: the
 // kept Lua side does not hold it.
 TEST_F(UtilNetTest, ARecordTheScriptDropsWithoutHandingItBackIsFreed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,28 @@ TEST_F(ObjectManagerTest, TryGetAndReleaseBelowAnswerWithoutThrowing) {
     EXPECT_EQ(refused, extra);
     EXPECT_EQ(pool->countInactive(), 100);
     EXPECT_EQ(pool->ReleaseBelow(nullptr, 100), nullptr);
+}
+
+// Many at once under one lock: released while there is room, in order (the last one on
+// top), cleared as one by one; what a full pool refuses stays with the caller, nulls go.
+TEST_F(ObjectManagerTest, ReleaseAllBelowTakesWhatFitsAndHandsBackTheRest) {
+    auto* pool = objects.GetPool<BinaryReader>();
+    std::vector<std::shared_ptr<BinaryReader>> taken;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(pool->Get());
+        taken.back()->SetSource(std::vector<std::uint8_t>{1, 2});
+    }
+    const std::shared_ptr<BinaryReader> last = taken.back();
+    taken.insert(taken.begin() + 1, nullptr);
+    auto extra = std::make_shared<BinaryReader>();
+    taken.push_back(extra);  // one more than the pool's hundred
+    pool->ReleaseAllBelow(taken, 100);
+    EXPECT_EQ(pool->countInactive(), 100);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0], extra);
+    const auto top = pool->Get();
+    EXPECT_EQ(top, last);
+    EXPECT_EQ(top->length(), 0u) << "cleared on release";
 }
 
 TEST_F(ObjectManagerTest, DisposeDestroysThePersistentObjects) {
