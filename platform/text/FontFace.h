@@ -10,6 +10,8 @@ struct hb_font_t;
 
 namespace platform::text {
 
+class GlyphLookups;
+
 // Synthetic styles: the face is drawn heavier or slanted when the font has no such face.
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
@@ -50,7 +52,12 @@ class FontFace {
     // Glyph ids run from 0 to one below this.
     std::uint32_t glyphCount() const { return glyphCount_; }
     bool hasGlyph(char32_t c) const;
-    hb_font_t* shapingFont() const { return hbFont_; }
+    // The font layout shapes with: HarfBuzz's own answers, with the character-to-glyph
+    // and advance lookups kept per face after their first use.
+    hb_font_t* shapingFont() const;
+    // HarfBuzz over the font's tables alone, nothing kept: the reference the kept
+    // lookups are compared against.
+    hb_font_t* plainShapingFont() const { return hbFont_; }
 
     // Draws a glyph; bold thickens the outline, italic slants it. An empty bitmap for a
     // glyph without ink (a space) or one FreeType cannot load.
@@ -64,6 +71,7 @@ class FontFace {
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<Ft> ft_;
     hb_font_t* hbFont_ = nullptr;
+    std::unique_ptr<GlyphLookups> lookups_;  // over hbFont_
     std::uint32_t id_ = 0;
     int unitsPerEm_ = 1000;
     int ascender_ = 800;
