@@ -64,6 +64,7 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<std::uint8_t> bytes, s
     hb_face_destroy(hbFace);
     hb_font_set_scale(f->hbFont_, f->unitsPerEm_, f->unitsPerEm_);
     f->lookups_ = std::make_unique<GlyphLookups>(f->hbFont_, f->glyphCount_);
+    f->glyphTable_ = std::make_unique<GlyphIndexTable>(std::min(f->glyphCount_, 0x10000u));
     f->id_ = nextFaceId.fetch_add(1);
     return f;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/text/GlyphIndexTable.h"
 
 struct hb_font_t;
 
@@ -59,6 +62,10 @@ class FontFace {
     // lookups are compared against.
     hb_font_t* plainShapingFont() const { return hbFont_; }
 
+    // The face's glyph table for one layout (glyph ids below min(glyphCount, 65536)),
+    // held until the lease goes.
+    GlyphIndexTable::Lease LeaseGlyphTable() const { return {*glyphTable_, glyphTableBusy_}; }
+
     // Draws a glyph; bold thickens the outline, italic slants it. An empty bitmap for a
     // glyph without ink (a space) or one FreeType cannot load.
     GlyphBitmap Render(std::uint32_t glyphId, int pixelSize, FontStyle style) const;
@@ -72,6 +79,9 @@ class FontFace {
     std::unique_ptr<Ft> ft_;
     hb_font_t* hbFont_ = nullptr;
     std::unique_ptr<GlyphLookups> lookups_;  // over hbFont_
+    // Scratch for layouts, kept so none clears a table as large as the font.
+    std::unique_ptr<GlyphIndexTable> glyphTable_;
+    mutable std::atomic<bool> glyphTableBusy_{false};
     std::uint32_t id_ = 0;
     int unitsPerEm_ = 1000;
     int ascender_ = 800;

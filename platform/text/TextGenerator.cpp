@@ -104,7 +104,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
 
     // Glyph id -> its first distinct entry; entries of one id in other styles chain on
     // (nextOf), once a style other than the plain one has drawn.
-    std::vector<std::int32_t> firstOf(std::min<std::size_t>(s.font->glyphCount(), 0x10000), -1);
+    const GlyphIndexTable::Lease firstOf = s.font->LeaseGlyphTable();
     std::vector<std::int32_t> nextOf;
     bool chained = false;
     const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style)
@@ -114,13 +114,14 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
             chained = chained || style != 0;
             return static_cast<std::int32_t>(distinct_.size() - 1);
         };
-        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+        if (glyph >= firstOf->size()) {  // past the font's count: listed as they come
             return add();
         }
-        std::int32_t& head = firstOf[glyph];
+        const std::int32_t head = firstOf->Get(glyph);
         if (head < 0) {
-            head = add();
-            return head;
+            const std::int32_t first = add();
+            firstOf->Set(glyph, first);
+            return first;
         }
         if (!chained) {  // every entry is in the plain style
             if (style == 0) {
@@ -479,8 +480,9 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
 
     // The glyphs first, so the atlas has its final size when coordinates are taken;
     // without an atlas nothing has ink.
-    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
-    if (atlas != nullptr) {
+    if (atlas == nullptr) {
+        glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
+    } else {
         const std::uint64_t page = atlas->page();
         FetchGlyphs(s, shownEnd, *atlas);
         if (atlas->page() != page) {
