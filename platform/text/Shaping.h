@@ -83,11 +83,12 @@ inline void Shaper::Add(char32_t code, std::uint32_t unit, Out& out) {
         out(unit, ShapedChar{});  // out of memory: the character draws nothing
         return;
     }
-    hb_glyph_info_t& g = info_[len_];
+    const unsigned at = len_;
+    hb_glyph_info_t& g = info_[at];
     g.codepoint = code;
     g.cluster = unit;
-    clusters_[len_] = unit;
-    ++len_;
+    clusters_[at] = unit;
+    len_ = at + 1;
 }
 
 template <class Out>

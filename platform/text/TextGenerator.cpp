@@ -1,6 +1,7 @@
 #include "platform/text/TextGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -164,12 +165,9 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     const auto onUnit = [&](std::uint32_t u, const ParsedChar& c) __attribute__((always_inline)) {
         const char32_t code = c.code;
         if (!c.markup && IsPrinting(code)) {
-            // Most characters: room and ink, no markup, no space.
+            // Most characters: room and ink, no markup, no space. Shaping writes the
+            // rest of the record: every character added comes back from it once.
             Unit& r = units_.Push();
-            r.advance = 0;
-            r.xOffset = 0;
-            r.yOffset = 0;
-            r.glyph = -1;
             r.style = c.style;
             r.flags = kInk | kSized;
             shaper.Add(code, u, shaped);
@@ -297,10 +295,14 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
         }
         layoutLines_.push_back(line);
     };
+    // Held in registers: ending a line stores to memory these never change with.
+    const Unit* const units = n > 0 ? &units_[0] : nullptr;
+    float* const advances = advances_.data();
+    const StyleMetrics* const metrics = metrics_.data();
     for (int i = 0; i < n; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const Unit& c = units_[u];
-        const StyleMetrics& m = metrics_[c.style];
+        const Unit& c = units[u];
+        const StyleMetrics& m = metrics[c.style];
         float a = 0;
         if ((c.flags & kQuad) != 0) {
             a = c.advance > 0 ? c.advance : m.size;
@@ -310,12 +312,12 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
                 a += m.boldExtra;
             }
         }
-        advances_[u] = a;
+        advances[u] = a;
         if (wrap && a > 0 && x > 0 && x + a > width + kSlack && (c.flags & kSpace) == 0) {
             const bool atOpportunity = lastOpportunity >= lineStart;
             int breakAt = atOpportunity ? lastOpportunity + 1 : i;
             // Tags between the last word and the next stay behind on the line they close.
-            while (breakAt < i && (units_[static_cast<std::size_t>(breakAt)].flags & kTag) != 0) {
+            while (breakAt < i && (units[static_cast<std::size_t>(breakAt)].flags & kTag) != 0) {
                 ++breakAt;
             }
             endLine(breakAt, atOpportunity ? inkAtOpportunity : inkX);
@@ -323,8 +325,8 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             x = 0;
             inkX = 0;
             for (int k = breakAt; k < i; ++k) {
-                x += advances_[static_cast<std::size_t>(k)];
-                if ((units_[static_cast<std::size_t>(k)].flags & kInk) != 0) {
+                x += advances[static_cast<std::size_t>(k)];
+                if ((units[static_cast<std::size_t>(k)].flags & kInk) != 0) {
                     inkX = x;
                 }
             }
@@ -498,15 +500,31 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
                         : s.color;
     }
-    const float texW = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
-    const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    const int texW = atlas != nullptr ? atlas->texture().width : 1;
+    const int texH = atlas != nullptr ? atlas->texture().height : 1;
     // The atlas is stored top row first and uploaded bottom row first, like every
     // texture: v runs up from its bottom row.
-    for (QuadGlyph& g : glyphs_) {
-        g.u0 /= texW;
-        g.v0 = 1 - g.v0 / texH;
-        g.u1 /= texW;
-        g.v1 = 1 - g.v1 / texH;
+    if (std::has_single_bit(static_cast<unsigned>(texW)) &&
+        std::has_single_bit(static_cast<unsigned>(texH))) {
+        // A power of two's reciprocal is exact: the same coordinates as dividing, at a
+        // fraction of the cost.
+        const float sx = 1 / static_cast<float>(texW);
+        const float sy = 1 / static_cast<float>(texH);
+        for (QuadGlyph& g : glyphs_) {
+            g.u0 *= sx;
+            g.v0 = 1 - g.v0 * sy;
+            g.u1 *= sx;
+            g.v1 = 1 - g.v1 * sy;
+        }
+    } else {
+        const auto w = static_cast<float>(texW);
+        const auto h = static_cast<float>(texH);
+        for (QuadGlyph& g : glyphs_) {
+            g.u0 /= w;
+            g.v0 = 1 - g.v0 / h;
+            g.u1 /= w;
+            g.v1 = 1 - g.v1 / h;
+        }
     }
     shownEnd_ = shownEnd;
     cutOff_ = {s.rect.xMin(), top};
