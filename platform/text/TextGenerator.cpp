@@ -206,7 +206,18 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
         }
         breaks.Add(code, u, answer);
     };
-    ParseRichText(text, s.richText, parsed_, onUnit);
+    // A run of ideographs, as onUnit takes each, a run at a time.
+    const auto onIdeographs = [&](std::uint32_t first, const char32_t* codes, std::size_t n,
+                                  std::uint16_t style) __attribute__((always_inline)) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Unit& r = units_.Push();
+            r.style = style;
+            r.flags = kInk | kSized;
+        }
+        shaper.AddRun(HB_SCRIPT_HAN, codes, first, n, shaped);
+        breaks.AddIdeographs(codes, first, n, answer);
+    };
+    ParseRichText(text, s.richText, parsed_, onUnit, onIdeographs);
     shaper.EndRun(shaped);
     if (breaks.empty()) {
         return;

@@ -171,6 +171,76 @@ TEST(ShapingTest, KeptGlyphLookupsShapeAsHarfBuzzDoesAlone) {
     }
 }
 
+// Code points shaped as the layout feeds them: ideographs in runs of at most maxRun
+// through AddRun (0: one at a time through Add), a run ended at a line end.
+std::vector<ShapedChar> ShapeByRuns(const FontFace& face, const std::vector<char32_t>& codes,
+                                    std::size_t maxRun, std::vector<int>& returns) {
+    std::vector<ShapedChar> out(codes.size());
+    returns.assign(codes.size(), 0);
+    Shaper shaper(face, 8);  // small, so runs grow the buffer part way
+    const auto put = [&](std::uint32_t u, const ShapedChar& sc) {
+        out[u] = sc;
+        ++returns[u];
+    };
+    const auto ideograph = [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; };
+    for (std::size_t k = 0; k < codes.size();) {
+        std::size_t end = k;
+        while (maxRun > 0 && end < codes.size() && end - k < maxRun && ideograph(codes[end])) {
+            ++end;
+        }
+        if (end > k) {
+            shaper.AddRun(HB_SCRIPT_HAN, codes.data() + k, static_cast<std::uint32_t>(k), end - k,
+                          put);
+            k = end;
+        } else if (codes[k] == U'\n') {
+            shaper.EndRun(put);
+            ++k;
+        } else {
+            shaper.Add(codes[k], static_cast<std::uint32_t>(k), put);
+            ++k;
+        }
+    }
+    shaper.EndRun(put);
+    return out;
+}
+
+TEST(ShapingTest, IdeographRunsAddedWholeShapeAsOneAtATime) {
+    const FontFace* face = FontLibrary::Shared().defaultFace();
+    ASSERT_NE(face, nullptr);
+    std::u32string long100;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 100; ++c) {
+        long100 += c;
+    }
+    const std::u32string cases[] = {
+        U"中文测试一二三四五",
+        U"ab中文cd",
+        U"office中文fi",
+        U"中\u0301文\u0302字",  // marks fold into the ideograph before them
+        U"一二三\n四五六",
+        U"\u05E9\u05DC\u05D5\u05DD一二",  // a right-to-left run before
+        long100,
+        U"abc" + long100 + U"xyz",
+    };
+    for (const std::u32string& text : cases) {
+        const std::vector<char32_t> codes(text.begin(), text.end());
+        std::vector<int> oneReturns;
+        const std::vector<ShapedChar> one = ShapeByRuns(*face, codes, 0, oneReturns);
+        for (const std::size_t maxRun : {1u, 3u, 64u}) {
+            SCOPED_TRACE(testing::Message()
+                         << "text of " << codes.size() << ", runs of " << maxRun);
+            std::vector<int> returns;
+            const std::vector<ShapedChar> runs = ShapeByRuns(*face, codes, maxRun, returns);
+            EXPECT_EQ(returns, oneReturns);
+            for (std::size_t u = 0; u < codes.size(); ++u) {
+                EXPECT_EQ(runs[u].glyph, one[u].glyph) << u;
+                EXPECT_EQ(runs[u].advance, one[u].advance) << u;
+                EXPECT_EQ(runs[u].xOffset, one[u].xOffset) << u;
+                EXPECT_EQ(runs[u].yOffset, one[u].yOffset) << u;
+            }
+        }
+    }
+}
+
 TEST(ShapingTest, SyntheticBoldAndItalicChangeTheInk) {
     const FontFace* face = FontLibrary::Shared().defaultFace();
     ASSERT_NE(face, nullptr);
