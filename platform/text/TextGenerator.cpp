@@ -434,8 +434,7 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
                static_cast<float>(g->rect.x),
                static_cast<float>(g->rect.y),
                static_cast<float>(g->rect.x + g->rect.width),
-               static_cast<float>(g->rect.y + g->rect.height),
-               true};
+               static_cast<float>(g->rect.y + g->rect.height)};
     };
     if (!wanted.empty()) {
         for (std::size_t k = 0; k < distinct_.size(); ++k) {
@@ -555,7 +554,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
                 const Unit& c = units_[u];
-                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
+                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink()) {
                     const float x0 = pen + c.xOffset * metrics_[c.style].scale + g.left;
                     inkL = std::min(inkL, x0);
                     inkR = std::max(inkR, x0 + g.width);

@@ -209,7 +209,9 @@ class TextGenerator {
     struct QuadGlyph {
         float left, top, width, height;
         float u0, v0, u1, v1;
-        bool ink;  // found with area; otherwise its units draw nothing
+        // Found with area; otherwise (width 0) its units draw nothing. 32 bytes, two to a
+        // cache line.
+        bool ink() const { return width > 0; }
     };
     // Distinct glyph k at k + 1, after an entry without ink for units that draw nothing
     // (glyph -1), so a quad finds its glyph by one index read.
@@ -285,7 +287,7 @@ inline void TextGenerator::MakeQuad(const QuadTables& t, std::size_t u, float x,
         q.corners[2] = {x + side, baseline + side};
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
-    } else if (const QuadGlyph& g = t.glyphs[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
+    } else if (const QuadGlyph& g = t.glyphs[static_cast<std::size_t>(c.glyph + 1)]; g.ink()) {
         const float scale = t.metrics[c.style].scale;
         const float x0 = x + c.xOffset * scale + g.left;
         const float y1 = baseline + c.yOffset * scale + g.top;
