@@ -110,7 +110,7 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     bool chained = false;
     const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style)
         __attribute__((always_inline)) {
-        const auto add = [&] {
+        const auto add = [&]() __attribute__((always_inline)) {
             distinct_.push_back({glyph, style});
             chained = chained || style != 0;
             return static_cast<std::int32_t>(distinct_.size() - 1);
