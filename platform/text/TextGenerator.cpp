@@ -89,12 +89,13 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     rich_ = s.richText;
     faceId_ = s.font->id();
 
-    // One walk over the text: the tag reader hands each code unit over as it reads it;
-    // its record is made at once, and the character goes on to the shaper (straight
-    // into HarfBuzz's buffer, its unit as the cluster) and to the line breaker. Each
-    // shaped run comes back into the records, and the glyphs drawn are listed as they
-    // come, each glyph in a style once, in order of first use: the atlas is then asked
-    // once per distinct glyph.
+    // One walk over the text: the tag reader hands each code unit over as it reads it
+    // (runs of ideographs, most of a Chinese text, a run at a time); its record is made
+    // at once, and the character goes on to the shaper (straight into HarfBuzz's
+    // buffer, its unit as the cluster) and to the line breaker. Each shaped run comes
+    // back into the records, and the glyphs drawn are listed as they come, each glyph
+    // in a style once, in order of first use (found through the face's kept table):
+    // the atlas is then asked once per distinct glyph.
     const std::size_t estimate = UnitEstimate(text);
     units_.Reset(estimate);
     distinct_.clear();
