@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/text/GlyphLookups.h"
+
 namespace platform::text {
 
 struct FontFace::Ft {
@@ -61,14 +63,21 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<std::uint8_t> bytes, s
     f->hbFont_ = hb_font_create(hbFace);
     hb_face_destroy(hbFace);
     hb_font_set_scale(f->hbFont_, f->unitsPerEm_, f->unitsPerEm_);
+    f->lookups_ = std::make_unique<GlyphLookups>(f->hbFont_, f->glyphCount_);
+    f->glyphTable_ = std::make_unique<GlyphIndexTable>(std::min(f->glyphCount_, 0x10000u));
     f->id_ = nextFaceId.fetch_add(1);
     return f;
 }
 
 FontFace::~FontFace() {
+    lookups_.reset();  // a font over hbFont_
     if (hbFont_ != nullptr) {
         hb_font_destroy(hbFont_);
     }
+}
+
+hb_font_t* FontFace::shapingFont() const {
+    return lookups_->font();
 }
 
 bool FontFace::hasGlyph(char32_t c) const {

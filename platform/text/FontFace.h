@@ -1,14 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/text/GlyphIndexTable.h"
+
 struct hb_font_t;
 
 namespace platform::text {
+
+class GlyphLookups;
 
 // Synthetic styles: the face is drawn heavier or slanted when the font has no such face.
 enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
@@ -50,7 +55,16 @@ class FontFace {
     // Glyph ids run from 0 to one below this.
     std::uint32_t glyphCount() const { return glyphCount_; }
     bool hasGlyph(char32_t c) const;
-    hb_font_t* shapingFont() const { return hbFont_; }
+    // The font layout shapes with: HarfBuzz's own answers, with the character-to-glyph
+    // and advance lookups kept per face after their first use.
+    hb_font_t* shapingFont() const;
+    // HarfBuzz over the font's tables alone, nothing kept: the reference the kept
+    // lookups are compared against.
+    hb_font_t* plainShapingFont() const { return hbFont_; }
+
+    // The face's glyph table for one layout (glyph ids below min(glyphCount, 65536)),
+    // held until the lease goes.
+    GlyphIndexTable::Lease LeaseGlyphTable() const { return {*glyphTable_, glyphTableBusy_}; }
 
     // Draws a glyph; bold thickens the outline, italic slants it. An empty bitmap for a
     // glyph without ink (a space) or one FreeType cannot load.
@@ -64,6 +78,10 @@ class FontFace {
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<Ft> ft_;
     hb_font_t* hbFont_ = nullptr;
+    std::unique_ptr<GlyphLookups> lookups_;  // over hbFont_
+    // Scratch for layouts, kept so none clears a table as large as the font.
+    std::unique_ptr<GlyphIndexTable> glyphTable_;
+    mutable std::atomic<bool> glyphTableBusy_{false};
     std::uint32_t id_ = 0;
     int unitsPerEm_ = 1000;
     int ascender_ = 800;

@@ -20,6 +20,9 @@ class LineBreakFeed {
     // The next character; its answer goes to unit.
     template <class Out>
     [[gnu::always_inline]] void Add(char32_t c, std::uint32_t unit, Out& out);
+    // Add for n ideographs (U+4E00..U+9FFF) at units first, first + 1, ...
+    template <class Out>
+    void AddIdeographs(const char32_t* codes, std::uint32_t first, std::size_t n, Out& out);
     // After the last character.
     template <class Out>
     void Finish(Out& out);
@@ -74,6 +77,27 @@ inline void LineBreakFeed::Add(char32_t c, std::uint32_t unit, Out& out) {
     prevCode_ = c;
     prevUnit_ = unit;
     has_ = true;
+}
+
+template <class Out>
+void LineBreakFeed::AddIdeographs(const char32_t* codes, std::uint32_t first, std::size_t n,
+                                  Out& out) {
+    std::size_t k = 0;
+    for (; k < n && k < 2; ++k) {
+        Add(codes[k], first + static_cast<std::uint32_t>(k), out);
+    }
+    if (k == n) {
+        return;
+    }
+    // From the third on, each follows two simple characters: the rule answers the one
+    // before it, and the breaker reads neither.
+    for (; k < n; ++k) {
+        out(first + static_cast<std::uint32_t>(k - 1), char{1});  // LINEBREAK_ALLOWBREAK
+    }
+    prevCode_ = codes[n - 1];
+    prevUnit_ = first + static_cast<std::uint32_t>(n - 1);
+    prevPrevSimple_ = true;
+    prevSimple_ = true;
 }
 
 template <class Out>

@@ -53,6 +53,12 @@ struct ParsedText {
 // links and the unit count. Text without a '<' never meets the tag reader.
 template <class F>
 void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit);
+// The same, but runs of ideographs (U+4E00..U+9FFF, one unit each; most of a Chinese
+// text) go to ideographs(std::uint32_t firstIndex, const char32_t* codes, std::size_t n,
+// std::uint16_t style) instead, as n units of that style, no markup, in order with the
+// rest: the caller takes them a run at a time.
+template <class F, class G>
+void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit, G&& ideographs);
 
 // A colour name or #RRGGBB / #RRGGBBAA; false when it is neither.
 bool ParseColor(std::string_view text, math::Color& out);
@@ -85,6 +91,33 @@ inline char32_t DecodeAt(std::string_view utf8, std::size_t& at) {
         return c;
     }
     return strings::NextCodePoint(utf8, at).value;
+}
+
+// The longest run DecodeIdeographs hands over at once.
+constexpr std::size_t kIdeographRun = 64;
+
+// The ideographs U+4E00..U+9FFF starting at b[at] (three bytes each, leads E4..E9:
+// never overlong nor a surrogate), up to kIdeographRun of them into codes; at moved
+// past them. 0 when b[at] starts none.
+inline std::size_t DecodeIdeographs(std::string_view utf8, std::size_t& at, char32_t* codes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t k = 0;
+    while (k < kIdeographRun && at + 2 < n) {
+        const unsigned c0 = b[at];
+        const unsigned c1 = b[at + 1];
+        const unsigned c2 = b[at + 2];
+        if (c0 < 0xE4 || c0 > 0xE9 || (c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) {
+            break;
+        }
+        const char32_t c = ((c0 & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F);
+        if (c < 0x4E00) {
+            break;
+        }
+        codes[k++] = c;
+        at += 3;
+    }
+    return k;
 }
 
 // The open tags: one stack per kind, so </color> closes the last colour whatever
@@ -122,6 +155,21 @@ class TagReader {
 
 template <class F>
 void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit) {
+    ParseRichText(
+        utf8, rich, out, unit,
+        [&unit](std::uint32_t first, const char32_t* codes, std::size_t n, std::uint16_t style)
+            __attribute__((always_inline)) {
+                ParsedChar pc;
+                pc.style = style;
+                for (std::size_t k = 0; k < n; ++k) {
+                    pc.code = codes[k];
+                    unit(first + static_cast<std::uint32_t>(k), static_cast<const ParsedChar&>(pc));
+                }
+            });
+}
+
+template <class F, class G>
+void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit, G&& ideographs) {
     out = ParsedText{};
     std::uint32_t u = 0;
     ParsedChar pc;
@@ -133,10 +181,27 @@ void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit) 
             unit(u++, static_cast<const ParsedChar&>(pc));
         }
     };
+    char32_t run[detail::kIdeographRun];
+    // A run of ideographs at utf8[at] handed over whole, at moved past it.
+    const auto ideographRun = [&](std::size_t & at) __attribute__((always_inline)) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0xE4 || lead > 0xE9) {
+            return false;
+        }
+        const std::size_t k = detail::DecodeIdeographs(utf8, at, run);
+        if (k == 0) {
+            return false;
+        }
+        ideographs(u, static_cast<const char32_t*>(run), k, pc.style);
+        u += static_cast<std::uint32_t>(k);
+        return true;
+    };
     const std::size_t n = utf8.size();
     if (!rich || utf8.find('<') == std::string_view::npos) {
         for (std::size_t at = 0; at < n;) {
-            emit(detail::DecodeAt(utf8, at));
+            if (!ideographRun(at)) {
+                emit(detail::DecodeAt(utf8, at));
+            }
         }
         out.unitCount = u;
         return;
@@ -159,7 +224,9 @@ void ParseRichText(std::string_view utf8, bool rich, ParsedText& out, F&& unit) 
             pc.style = tags.style();
             continue;
         }
-        emit(detail::DecodeAt(utf8, at));
+        if (!ideographRun(at)) {
+            emit(detail::DecodeAt(utf8, at));
+        }
     }
     tags.Finish(out, u);
     out.unitCount = u;

@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,10 @@ class Shaper {
     // The next character; one of another script ends the run before it.
     template <class Out>
     [[gnu::always_inline]] void Add(char32_t code, std::uint32_t unit, Out& out);
+    // Add for n characters of one script (not a neutral one) at units first, first + 1, ...
+    template <class Out>
+    void AddRun(hb_script_t script, const char32_t* codes, std::uint32_t first, std::size_t n,
+                Out& out);
     // Shapes the characters added since the last run ended.
     template <class Out>
     void EndRun(Out& out);
@@ -83,11 +88,44 @@ inline void Shaper::Add(char32_t code, std::uint32_t unit, Out& out) {
         out(unit, ShapedChar{});  // out of memory: the character draws nothing
         return;
     }
-    hb_glyph_info_t& g = info_[len_];
+    const unsigned at = len_;
+    hb_glyph_info_t& g = info_[at];
     g.codepoint = code;
     g.cluster = unit;
-    clusters_[len_] = unit;
-    ++len_;
+    clusters_[at] = unit;
+    len_ = at + 1;
+}
+
+template <class Out>
+void Shaper::AddRun(hb_script_t script, const char32_t* codes, std::uint32_t first, std::size_t n,
+                    Out& out) {
+    if (n == 0) {
+        return;
+    }
+    if (script != script_) {
+        if (!IsNeutral(script_)) {
+            EndRun(out);
+        }
+        script_ = script;
+    }
+    for (std::size_t k = 0; k < n;) {
+        if (len_ == room_ && !Grow()) {
+            out(first + static_cast<std::uint32_t>(k), ShapedChar{});  // as Add
+            ++k;
+            continue;
+        }
+        const std::size_t m = std::min<std::size_t>(n - k, room_ - len_);
+        hb_glyph_info_t* info = info_ + len_;
+        std::uint32_t* clusters = clusters_.data() + len_;
+        for (std::size_t j = 0; j < m; ++j) {
+            const auto unit = first + static_cast<std::uint32_t>(k + j);
+            info[j].codepoint = codes[k + j];
+            info[j].cluster = unit;
+            clusters[j] = unit;
+        }
+        len_ += m;
+        k += m;
+    }
 }
 
 template <class Out>

@@ -1,6 +1,7 @@
 #include "platform/text/TextGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -88,12 +89,13 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     rich_ = s.richText;
     faceId_ = s.font->id();
 
-    // One walk over the text: the tag reader hands each code unit over as it reads it;
-    // its record is made at once, and the character goes on to the shaper (straight
-    // into HarfBuzz's buffer, its unit as the cluster) and to the line breaker. Each
-    // shaped run comes back into the records, and the glyphs drawn are listed as they
-    // come, each glyph in a style once, in order of first use: the atlas is then asked
-    // once per distinct glyph.
+    // One walk over the text: the tag reader hands each code unit over as it reads it
+    // (runs of ideographs, most of a Chinese text, a run at a time); its record is made
+    // at once, and the character goes on to the shaper (straight into HarfBuzz's
+    // buffer, its unit as the cluster) and to the line breaker. Each shaped run comes
+    // back into the records, and the glyphs drawn are listed as they come, each glyph
+    // in a style once, in order of first use (found through the face's kept table):
+    // the atlas is then asked once per distinct glyph.
     const std::size_t estimate = UnitEstimate(text);
     units_.Reset(estimate);
     distinct_.clear();
@@ -104,23 +106,24 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
 
     // Glyph id -> its first distinct entry; entries of one id in other styles chain on
     // (nextOf), once a style other than the plain one has drawn.
-    std::vector<std::int32_t> firstOf(std::min<std::size_t>(s.font->glyphCount(), 0x10000), -1);
+    const GlyphIndexTable::Lease firstOf = s.font->LeaseGlyphTable();
     std::vector<std::int32_t> nextOf;
     bool chained = false;
     const auto distinctOf = [&](std::uint32_t glyph, std::uint16_t style)
         __attribute__((always_inline)) {
-        const auto add = [&] {
+        const auto add = [&]() __attribute__((always_inline)) {
             distinct_.push_back({glyph, style});
             chained = chained || style != 0;
             return static_cast<std::int32_t>(distinct_.size() - 1);
         };
-        if (glyph >= firstOf.size()) {  // past the font's count: listed as they come
+        if (glyph >= firstOf->size()) {  // past the font's count: listed as they come
             return add();
         }
-        std::int32_t& head = firstOf[glyph];
+        const std::int32_t head = firstOf->Get(glyph);
         if (head < 0) {
-            head = add();
-            return head;
+            const std::int32_t first = add();
+            firstOf->Set(glyph, first);
+            return first;
         }
         if (!chained) {  // every entry is in the plain style
             if (style == 0) {
@@ -163,12 +166,9 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
     const auto onUnit = [&](std::uint32_t u, const ParsedChar& c) __attribute__((always_inline)) {
         const char32_t code = c.code;
         if (!c.markup && IsPrinting(code)) {
-            // Most characters: room and ink, no markup, no space.
+            // Most characters: room and ink, no markup, no space. Shaping writes the
+            // rest of the record: every character added comes back from it once.
             Unit& r = units_.Push();
-            r.advance = 0;
-            r.xOffset = 0;
-            r.yOffset = 0;
-            r.glyph = -1;
             r.style = c.style;
             r.flags = kInk | kSized;
             shaper.Add(code, u, shaped);
@@ -207,7 +207,18 @@ void TextGenerator::Prepare(std::string_view text, const TextSettings& s) {
         }
         breaks.Add(code, u, answer);
     };
-    ParseRichText(text, s.richText, parsed_, onUnit);
+    // A run of ideographs, as onUnit takes each, a run at a time.
+    const auto onIdeographs = [&](std::uint32_t first, const char32_t* codes, std::size_t n,
+                                  std::uint16_t style) __attribute__((always_inline)) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Unit& r = units_.Push();
+            r.style = style;
+            r.flags = kInk | kSized;
+        }
+        shaper.AddRun(HB_SCRIPT_HAN, codes, first, n, shaped);
+        breaks.AddIdeographs(codes, first, n, answer);
+    };
+    ParseRichText(text, s.richText, parsed_, onUnit, onIdeographs);
     shaper.EndRun(shaped);
     if (breaks.empty()) {
         return;
@@ -296,10 +307,14 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
         }
         layoutLines_.push_back(line);
     };
+    // Held in registers: ending a line stores to memory these never change with.
+    const Unit* const units = n > 0 ? &units_[0] : nullptr;
+    float* const advances = advances_.data();
+    const StyleMetrics* const metrics = metrics_.data();
     for (int i = 0; i < n; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const Unit& c = units_[u];
-        const StyleMetrics& m = metrics_[c.style];
+        const Unit& c = units[u];
+        const StyleMetrics& m = metrics[c.style];
         float a = 0;
         if ((c.flags & kQuad) != 0) {
             a = c.advance > 0 ? c.advance : m.size;
@@ -309,12 +324,12 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
                 a += m.boldExtra;
             }
         }
-        advances_[u] = a;
+        advances[u] = a;
         if (wrap && a > 0 && x > 0 && x + a > width + kSlack && (c.flags & kSpace) == 0) {
             const bool atOpportunity = lastOpportunity >= lineStart;
             int breakAt = atOpportunity ? lastOpportunity + 1 : i;
             // Tags between the last word and the next stay behind on the line they close.
-            while (breakAt < i && (units_[static_cast<std::size_t>(breakAt)].flags & kTag) != 0) {
+            while (breakAt < i && (units[static_cast<std::size_t>(breakAt)].flags & kTag) != 0) {
                 ++breakAt;
             }
             endLine(breakAt, atOpportunity ? inkAtOpportunity : inkX);
@@ -322,8 +337,8 @@ void TextGenerator::BreakLines(const TextSettings& s, int size, bool wrap, float
             x = 0;
             inkX = 0;
             for (int k = breakAt; k < i; ++k) {
-                x += advances_[static_cast<std::size_t>(k)];
-                if ((units_[static_cast<std::size_t>(k)].flags & kInk) != 0) {
+                x += advances[static_cast<std::size_t>(k)];
+                if ((units[static_cast<std::size_t>(k)].flags & kInk) != 0) {
                     inkX = x;
                 }
             }
@@ -420,8 +435,7 @@ void TextGenerator::FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtl
                static_cast<float>(g->rect.x),
                static_cast<float>(g->rect.y),
                static_cast<float>(g->rect.x + g->rect.width),
-               static_cast<float>(g->rect.y + g->rect.height),
-               true};
+               static_cast<float>(g->rect.y + g->rect.height)};
     };
     if (!wanted.empty()) {
         for (std::size_t k = 0; k < distinct_.size(); ++k) {
@@ -479,8 +493,9 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
 
     // The glyphs first, so the atlas has its final size when coordinates are taken;
     // without an atlas nothing has ink.
-    glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
-    if (atlas != nullptr) {
+    if (atlas == nullptr) {
+        glyphs_.assign(distinct_.size() + 1, QuadGlyph{});
+    } else {
         const std::uint64_t page = atlas->page();
         FetchGlyphs(s, shownEnd, *atlas);
         if (atlas->page() != page) {
@@ -496,15 +511,31 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             cs.hasColor ? math::Color{cs.color.r, cs.color.g, cs.color.b, cs.color.a * s.color.a}
                         : s.color;
     }
-    const float texW = atlas != nullptr ? static_cast<float>(atlas->texture().width) : 1;
-    const float texH = atlas != nullptr ? static_cast<float>(atlas->texture().height) : 1;
+    const int texW = atlas != nullptr ? atlas->texture().width : 1;
+    const int texH = atlas != nullptr ? atlas->texture().height : 1;
     // The atlas is stored top row first and uploaded bottom row first, like every
     // texture: v runs up from its bottom row.
-    for (QuadGlyph& g : glyphs_) {
-        g.u0 /= texW;
-        g.v0 = 1 - g.v0 / texH;
-        g.u1 /= texW;
-        g.v1 = 1 - g.v1 / texH;
+    if (std::has_single_bit(static_cast<unsigned>(texW)) &&
+        std::has_single_bit(static_cast<unsigned>(texH))) {
+        // A power of two's reciprocal is exact: the same coordinates as dividing, at a
+        // fraction of the cost.
+        const float sx = 1 / static_cast<float>(texW);
+        const float sy = 1 / static_cast<float>(texH);
+        for (QuadGlyph& g : glyphs_) {
+            g.u0 *= sx;
+            g.v0 = 1 - g.v0 * sy;
+            g.u1 *= sx;
+            g.v1 = 1 - g.v1 * sy;
+        }
+    } else {
+        const auto w = static_cast<float>(texW);
+        const auto h = static_cast<float>(texH);
+        for (QuadGlyph& g : glyphs_) {
+            g.u0 /= w;
+            g.v0 = 1 - g.v0 / h;
+            g.u1 /= w;
+            g.v1 = 1 - g.v1 / h;
+        }
     }
     shownEnd_ = shownEnd;
     cutOff_ = {s.rect.xMin(), top};
@@ -524,7 +555,7 @@ void TextGenerator::Place(const TextSettings& s, GlyphAtlas* atlas) {
             for (int i = line.start; i < line.end; ++i) {
                 const auto u = static_cast<std::size_t>(i);
                 const Unit& c = units_[u];
-                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
+                if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink()) {
                     const float x0 = pen + c.xOffset * metrics_[c.style].scale + g.left;
                     inkL = std::min(inkL, x0);
                     inkR = std::max(inkR, x0 + g.width);

@@ -172,8 +172,6 @@ class TextGenerator {
     bool Fits(const TextSettings& s, int size);
     void FetchGlyphs(const TextSettings& s, std::size_t end, GlyphAtlas& atlas);
     void Place(const TextSettings& s, GlyphAtlas* atlas);
-    // All but the colour and shown, which the caller keeps.
-    void MakeQuad(std::size_t u, float x, float baseline, CharacterQuad& q) const;
 
     // Kept between calls.
     std::string text_;
@@ -211,11 +209,23 @@ class TextGenerator {
     struct QuadGlyph {
         float left, top, width, height;
         float u0, v0, u1, v1;
-        bool ink;  // found with area; otherwise its units draw nothing
+        // Found with area; otherwise (width 0) its units draw nothing. 32 bytes, two to a
+        // cache line.
+        bool ink() const { return width > 0; }
     };
     // Distinct glyph k at k + 1, after an entry without ink for units that draw nothing
     // (glyph -1), so a quad finds its glyph by one index read.
     std::vector<QuadGlyph> glyphs_;
+    // What a quad reads, by index.
+    struct QuadTables {
+        const Unit* units;
+        const float* advances;
+        const QuadGlyph* glyphs;
+        const StyleMetrics* metrics;
+    };
+    // All but the colour and shown, which the caller keeps.
+    static void MakeQuad(const QuadTables& t, std::size_t u, float x, float baseline,
+                         CharacterQuad& q);
     std::vector<Line> layoutLines_;
     std::vector<math::Color> styleColors_;
     std::vector<math::Vector2> pens_;  // per shown line: the pen at its start on its baseline
@@ -231,22 +241,26 @@ class TextGenerator {
 
 template <class F>
 void TextGenerator::ForEachQuad(F&& f) const {
-    // One quad rewritten in place: its colour only when the style changes.
+    // One quad rewritten in place: its colour only when the style changes. The tables
+    // are read through locals, so what f stores never makes them be fetched again.
     CharacterQuad q;
     q.shown = true;
     int lastStyle = -1;
+    const QuadTables t{count_ > 0 ? &units_[0] : nullptr, advances_.data(), glyphs_.data(),
+                       metrics_.data()};
+    const math::Color* const colors = styleColors_.data();
     for (std::size_t l = 0; l < pens_.size(); ++l) {
         float x = pens_[l].x;
         const float baseline = pens_[l].y;
         const auto end = static_cast<std::size_t>(layoutLines_[l].end);
         for (auto u = static_cast<std::size_t>(layoutLines_[l].start); u < end; ++u) {
-            if (units_[u].style != lastStyle) {
-                lastStyle = units_[u].style;
-                q.color = styleColors_[units_[u].style];
+            if (t.units[u].style != lastStyle) {
+                lastStyle = t.units[u].style;
+                q.color = colors[lastStyle];
             }
-            MakeQuad(u, x, baseline, q);
+            MakeQuad(t, u, x, baseline, q);
             f(static_cast<const CharacterQuad&>(q));
-            x += advances_[u];
+            x += t.advances[u];
         }
     }
     q = CharacterQuad{};
@@ -255,25 +269,26 @@ void TextGenerator::ForEachQuad(F&& f) const {
         v = cutOff_;
     }
     for (std::size_t u = shownEnd_; u < count_; ++u) {
-        q.color = styleColors_[units_[u].style];
+        q.color = colors[t.units[u].style];
         f(static_cast<const CharacterQuad&>(q));
     }
 }
 
-inline void TextGenerator::MakeQuad(std::size_t u, float x, float baseline,
-                                    CharacterQuad& q) const {
-    const Unit& c = units_[u];
+inline void TextGenerator::MakeQuad(const QuadTables& t, std::size_t u, float x, float baseline,
+                                    CharacterQuad& q) {
+    const Unit& c = t.units[u];
+    const float advance = t.advances[u];
     q.cursorX = x;
-    q.advance = advances_[u];
+    q.advance = advance;
     if ((c.flags & kQuad) != 0) {
-        const float side = advances_[u];
+        const float side = advance;
         q.corners[0] = {x, baseline};
         q.corners[1] = {x, baseline + side};
         q.corners[2] = {x + side, baseline + side};
         q.corners[3] = {x + side, baseline};
         q.drawn = true;
-    } else if (const QuadGlyph& g = glyphs_[static_cast<std::size_t>(c.glyph + 1)]; g.ink) {
-        const float scale = metrics_[c.style].scale;
+    } else if (const QuadGlyph& g = t.glyphs[static_cast<std::size_t>(c.glyph + 1)]; g.ink()) {
+        const float scale = t.metrics[c.style].scale;
         const float x0 = x + c.xOffset * scale + g.left;
         const float y1 = baseline + c.yOffset * scale + g.top;
         const float x1 = x0 + g.width;

@@ -29,32 +29,65 @@ std::vector<char> Breaker(const std::vector<char32_t>& units) {
     return out;
 }
 
+// The answers when runs of ideographs (at most maxRun at a time) come in whole.
+std::vector<char> ByRuns(const std::vector<char32_t>& units, std::size_t maxRun) {
+    std::vector<char> out(units.size(), static_cast<char>(LINEBREAK_NOBREAK));
+    platform::text::LineBreakFeed feed;
+    const auto answer = [&out](std::uint32_t unit, char a) { out[unit] = a; };
+    const auto ideograph = [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; };
+    for (std::size_t k = 0; k < units.size();) {
+        std::size_t end = k;
+        while (end < units.size() && end - k < maxRun && ideograph(units[end])) {
+            ++end;
+        }
+        if (end > k) {
+            feed.AddIdeographs(units.data() + k, static_cast<std::uint32_t>(k), end - k, answer);
+            k = end;
+        } else {
+            feed.Add(units[k], static_cast<std::uint32_t>(k), answer);
+            ++k;
+        }
+    }
+    feed.Finish(answer);
+    return out;
+}
+
+const std::string kCases[] = {
+    "一二三四五六七八九十",
+    "一二三，四五六。七八、九十",
+    "，，一二。。三",
+    "一二三）四五（六七",
+    "一二三 四五 六七",
+    "你好hello世界，再见world。",
+    "一二三\n四五六\r\n七八",
+    "一二三4,5六七",
+    "「一二三」四五《六》七",
+    "一二三……四五——六",
+    "a一b二c，d。",
+    "一",
+    "，",
+    "一二",
+    "一，",
+    "12，34。五六",
+    "一二三\xE2\x80\x9C四五\xE2\x80\x9D六",  // curly quotes read by the language
+    "一二\xCC\x81三四",                      // a combining mark in a run
+};
+
 TEST(LineBreaksTest, AnswersAsTheBreakerOverTheWholeText) {
-    const std::string cases[] = {
-        "一二三四五六七八九十",
-        "一二三，四五六。七八、九十",
-        "，，一二。。三",
-        "一二三）四五（六七",
-        "一二三 四五 六七",
-        "你好hello世界，再见world。",
-        "一二三\n四五六\r\n七八",
-        "一二三4,5六七",
-        "「一二三」四五《六》七",
-        "一二三……四五——六",
-        "a一b二c，d。",
-        "一",
-        "，",
-        "一二",
-        "一，",
-        "12，34。五六",
-        "一二三\xE2\x80\x9C四五\xE2\x80\x9D六",  // curly quotes read by the language
-        "一二\xCC\x81三四",                      // a combining mark in a run
-    };
-    for (const std::string& text : cases) {
+    for (const std::string& text : kCases) {
         const std::vector<char32_t> units = Units(text);
         EXPECT_EQ(LineBreaks(units), Breaker(units)) << text;
     }
     EXPECT_TRUE(LineBreaks({}).empty());
+}
+
+TEST(LineBreaksTest, IdeographRunsTakenWholeAnswerAsOneAtATime) {
+    for (const std::string& text : kCases) {
+        const std::vector<char32_t> units = Units(text);
+        for (const std::size_t maxRun : {1u, 2u, 3u, 64u}) {
+            EXPECT_EQ(ByRuns(units, maxRun), Breaker(units)) << text << " runs of " << maxRun;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <hb.h>
+
+#include <string>
+
 #include "platform/text/FontLibrary.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/RichText.h"
@@ -113,6 +117,128 @@ TEST(ShapingTest, EveryCharacterAddedComesBackOnceWhateverItsRunShapesInto) {
     EXPECT_NE(accented[0].glyph, 0u);
     EXPECT_EQ(accented[3].glyph, plain[1].glyph);
     EXPECT_GE(accented[0].advance + accented[1].advance + accented[2].advance, plain[0].advance);
+}
+
+// Glyph ids and positions as HarfBuzz gives them for a whole text.
+struct HbGlyph {
+    std::uint32_t glyph, cluster;
+    std::int32_t xAdvance, xOffset, yOffset;
+    bool operator==(const HbGlyph&) const = default;
+};
+
+std::vector<HbGlyph> ShapeWith(hb_font_t* font, const std::string& text, bool ligatures) {
+    hb_buffer_t* b = hb_buffer_create();
+    hb_buffer_add_utf8(b, text.data(), static_cast<int>(text.size()), 0, -1);
+    hb_buffer_guess_segment_properties(b);
+    const hb_feature_t noLigatures{HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START,
+                                   HB_FEATURE_GLOBAL_END};
+    hb_shape(font, b, ligatures ? nullptr : &noLigatures, ligatures ? 0 : 1);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &n);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(b, &n);
+    std::vector<HbGlyph> out;
+    for (unsigned k = 0; k < n; ++k) {
+        out.push_back({info[k].codepoint, info[k].cluster, pos[k].x_advance, pos[k].x_offset,
+                       pos[k].y_offset});
+    }
+    hb_buffer_destroy(b);
+    return out;
+}
+
+TEST(ShapingTest, KeptGlyphLookupsShapeAsHarfBuzzDoesAlone) {
+    // The layout's font answers from tables it fills as it goes: first use and later
+    // uses must both give HarfBuzz's own glyphs and positions, also where the font has
+    // no glyph (private use, a missing emoji), for marks and for other scripts.
+    const FontFace* face = FontLibrary::Shared().defaultFace();
+    ASSERT_NE(face, nullptr);
+    const char* cases[] = {
+        "office fifty flight",
+        "中文，测试。「引号」",
+        "e\xCC\x81\xCC\x82x a\xCC\xA3",
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \xD9\x85",
+        "\xEE\x80\x80 \xEF\xBF\xBD \xF0\x9F\x98\x80 \xF0\xA0\x80\x80",
+        "\xE2\x80\x8B\xC2\xA0\xE3\x80\x80\t123 A\xEF\xB8\x8F",
+    };
+    for (const bool ligatures : {false, true}) {
+        for (const char* text : cases) {
+            SCOPED_TRACE(text);
+            const std::vector<HbGlyph> plain = ShapeWith(face->plainShapingFont(), text, ligatures);
+            ASSERT_FALSE(plain.empty());
+            for (int pass = 0; pass < 2; ++pass) {
+                EXPECT_EQ(ShapeWith(face->shapingFont(), text, ligatures), plain) << pass;
+            }
+        }
+    }
+}
+
+// Code points shaped as the layout feeds them: ideographs in runs of at most maxRun
+// through AddRun (0: one at a time through Add), a run ended at a line end.
+std::vector<ShapedChar> ShapeByRuns(const FontFace& face, const std::vector<char32_t>& codes,
+                                    std::size_t maxRun, std::vector<int>& returns) {
+    std::vector<ShapedChar> out(codes.size());
+    returns.assign(codes.size(), 0);
+    Shaper shaper(face, 8);  // small, so runs grow the buffer part way
+    const auto put = [&](std::uint32_t u, const ShapedChar& sc) {
+        out[u] = sc;
+        ++returns[u];
+    };
+    const auto ideograph = [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; };
+    for (std::size_t k = 0; k < codes.size();) {
+        std::size_t end = k;
+        while (maxRun > 0 && end < codes.size() && end - k < maxRun && ideograph(codes[end])) {
+            ++end;
+        }
+        if (end > k) {
+            shaper.AddRun(HB_SCRIPT_HAN, codes.data() + k, static_cast<std::uint32_t>(k), end - k,
+                          put);
+            k = end;
+        } else if (codes[k] == U'\n') {
+            shaper.EndRun(put);
+            ++k;
+        } else {
+            shaper.Add(codes[k], static_cast<std::uint32_t>(k), put);
+            ++k;
+        }
+    }
+    shaper.EndRun(put);
+    return out;
+}
+
+TEST(ShapingTest, IdeographRunsAddedWholeShapeAsOneAtATime) {
+    const FontFace* face = FontLibrary::Shared().defaultFace();
+    ASSERT_NE(face, nullptr);
+    std::u32string long100;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 100; ++c) {
+        long100 += c;
+    }
+    const std::u32string cases[] = {
+        U"中文测试一二三四五",
+        U"ab中文cd",
+        U"office中文fi",
+        U"中\u0301文\u0302字",  // marks fold into the ideograph before them
+        U"一二三\n四五六",
+        U"\u05E9\u05DC\u05D5\u05DD一二",  // a right-to-left run before
+        long100,
+        U"abc" + long100 + U"xyz",
+    };
+    for (const std::u32string& text : cases) {
+        const std::vector<char32_t> codes(text.begin(), text.end());
+        std::vector<int> oneReturns;
+        const std::vector<ShapedChar> one = ShapeByRuns(*face, codes, 0, oneReturns);
+        for (const std::size_t maxRun : {1u, 3u, 64u}) {
+            SCOPED_TRACE(testing::Message()
+                         << "text of " << codes.size() << ", runs of " << maxRun);
+            std::vector<int> returns;
+            const std::vector<ShapedChar> runs = ShapeByRuns(*face, codes, maxRun, returns);
+            EXPECT_EQ(returns, oneReturns);
+            for (std::size_t u = 0; u < codes.size(); ++u) {
+                EXPECT_EQ(runs[u].glyph, one[u].glyph) << u;
+                EXPECT_EQ(runs[u].advance, one[u].advance) << u;
+                EXPECT_EQ(runs[u].xOffset, one[u].xOffset) << u;
+                EXPECT_EQ(runs[u].yOffset, one[u].yOffset) << u;
+            }
+        }
+    }
 }
 
 TEST(ShapingTest, SyntheticBoldAndItalicChangeTheInk) {
