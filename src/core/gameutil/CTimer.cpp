@@ -392,7 +392,7 @@ void CTimer::OnTimer(float deltaTime) {
         }
         // Timers added from here on sit past count: they are seen from the next update.
         PassHandler lua;
-        // Only a callback (or another thread) clears, so the count is checked after each.
+        // After a callback throws, the walk goes on unless that callback cleared the lists.
         const auto notCleared = [&] { return clears_.load(std::memory_order_relaxed) == clears; };
         WalkContained(
             "a timer's callback", timers_, count,
