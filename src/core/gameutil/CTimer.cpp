@@ -29,6 +29,17 @@ class CTimerUpdater : public BaseObject {
     CTimer& timer_;
 };
 
+// Logs the exception being handled as the failure of what.
+void LogFailure(const char* what) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        platform::log::Error(std::string("CTimer: ") + what + " failed: " + e.what());
+    } catch (...) {
+        platform::log::Error(std::string("CTimer: ") + what + " failed");
+    }
+}
+
 // Walks the first count entries last to first while visit returns true. An exception out
 // of a callback is logged and the walk goes on with the next entry, if goOn() still
 // allows it; the try sits outside the loop, so the walk itself pays nothing for it.
@@ -42,10 +53,8 @@ void WalkContained(const char* what, Slots& slots, std::size_t count, Visit&& vi
                 return visit(entry);
             });
             return;
-        } catch (const std::exception& e) {
-            platform::log::Error(std::string("CTimer: ") + what + " failed: " + e.what());
         } catch (...) {
-            platform::log::Error(std::string("CTimer: ") + what + " failed");
+            LogFailure(what);
         }
         if (!goOn()) {
             return;
@@ -461,10 +470,8 @@ void CTimer::OnTicker(float) {
         }
         try {
             shared.action(ticker.typeId, shared.param);
-        } catch (const std::exception& e) {
-            platform::log::Error(std::string("CTimer: a ticker's action failed: ") + e.what());
         } catch (...) {
-            platform::log::Error("CTimer: a ticker's action failed");
+            LogFailure("a ticker's action");
         }
     }
 }
