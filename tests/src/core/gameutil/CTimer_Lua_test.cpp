@@ -34,6 +34,21 @@ class CTimerLuaTest : public ::testing::Test {
     CTimerLuaTest() { core::gameutil::CTimer::Create().ClearAllTimer(); }
     ~CTimerLuaTest() override { core::gameutil::CTimer::Create().ClearAllTimer(); }
 
+    // A timer of the fixture's state counting its firings in the global calls.
+    void AddCountingTimer() {
+        lua.DoString(R"(
+            calls = 0
+            core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() calls = calls + 1 end,
+                                                      nil, false)
+        )");
+    }
+    lua_Integer Calls() {
+        lua_getglobal(lua.L(), "calls");
+        const lua_Integer calls = lua_tointeger(lua.L(), -1);
+        lua_pop(lua.L(), 1);
+        return calls;
+    }
+
     platform::loop::Player player;
     platform::lua::LuaState lua;
 };
@@ -108,9 +123,7 @@ TEST_F(CTimerLuaTest, AFailingLuaTimerIsLoggedWithItsTraceback) {
         t:OnUpdate(0.1)
         t:OnUpdate(0.1)
     )");
-    lua_getglobal(lua.L(), "calls");
-    EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
-    lua_pop(lua.L(), 1);
+    EXPECT_EQ(Calls(), 2);
     EXPECT_EQ(log.Count("timer gone wrong"), 2u);
     EXPECT_TRUE(log.Contains(platform::log::Level::Error, "stack traceback"));
 }
@@ -127,16 +140,10 @@ TEST_F(CTimerLuaTest, TimersOfAClosedStateNoLongerFire) {
                                                       "arg", false)
         )");
     }
-    lua.DoString(R"(
-        calls = 0
-        core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() calls = calls + 1 end,
-                                                  nil, false)
-    )");
+    AddCountingTimer();
     core::gameutil::CTimer::Create().OnUpdate(0.1);
     core::gameutil::CTimer::Create().OnUpdate(0.1);
-    lua_getglobal(lua.L(), "calls");
-    EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
-    lua_pop(lua.L(), 1);
+    EXPECT_EQ(Calls(), 2);
     EXPECT_EQ(log.Count("stale"), 0u);
 }
 
@@ -152,17 +159,11 @@ TEST_F(CTimerLuaTest, AStateClosedDuringAPassIsNotTouchedAgain) {
     core::gameutil::CTimer::Create().AddTimer(
         0.0f, 0.1f, [&doomed] { doomed.reset(); }, false);
     doomed->DoString(kAdd);  // the newest: it fires first
-    lua.DoString(R"(
-        calls = 0
-        core.gameutil.CTimer.Create():AddLuaTimer(0, 0.1, {}, function() calls = calls + 1 end,
-                                                  nil, false)
-    )");
+    AddCountingTimer();
     core::gameutil::CTimer::Create().OnUpdate(0.1f);
     core::gameutil::CTimer::Create().OnUpdate(0.1f);
     EXPECT_EQ(doomed, nullptr);
-    lua_getglobal(lua.L(), "calls");
-    EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
-    lua_pop(lua.L(), 1);
+    EXPECT_EQ(Calls(), 2);
 }
 
 }  // namespace
