@@ -163,16 +163,18 @@ void GpuDevice::Upload(const DrawBatch& batch, std::size_t vertexAt, std::size_t
     stats_.uploads += 1;
 }
 
-GpuDevice::Kept* GpuDevice::FindKept(const DrawBatch& batch) {
-    for (Kept& k : kept_) {
+std::size_t GpuDevice::FindKept(const DrawBatch& batch) {
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        Kept& k = kept_[i];
         if (k.generation == batch.contentGeneration) {
-            // The same number with other sizes is no copy of these vertices.
-            return k.vertexCount == batch.vertices.size() && k.indexCount == DrawnIndices(batch)
-                       ? &k
-                       : nullptr;
+            if (k.vertexCount == batch.vertices.size() && k.indexCount == DrawnIndices(batch)) {
+                return i;
+            }
+            k.generation = 0;  // no batch that is kept has generation 0
+            return kNotKept;
         }
     }
-    return nullptr;
+    return kNotKept;
 }
 
 void GpuDevice::Draw(std::span<const DrawBatch> batches) {
@@ -185,17 +187,20 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
     std::size_t keptVertices = 0;
     std::size_t keptIndices = 0;
     std::size_t indexCount = 0;
+    found_.clear();
     for (const DrawBatch& batch : batches) {
         const std::size_t count = DrawnIndices(batch);
         indexCount += count;
         if (batch.contentGeneration == 0) {
             streamVertices += batch.vertices.size();
             streamIndices += count;
+            found_.push_back(kNotKept);
             continue;
         }
         keptVertices += batch.vertices.size();
         keptIndices += count;
-        if (FindKept(batch) == nullptr) {
+        found_.push_back(FindKept(batch));
+        if (found_.back() == kNotKept) {
             newVertices += batch.vertices.size();
             newIndices += count;
         }
@@ -209,6 +214,7 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
         keptIndexUsed_ + newIndices > keptIndexCapacity_) {
         // Full of copies nobody may draw again: start over with room for this draw's.
         kept_.clear();
+        std::fill(found_.begin(), found_.end(), kNotKept);
         keptVertexUsed_ = 0;
         keptIndexUsed_ = 0;
         glBindBuffer(GL_ARRAY_BUFFER, keptVbo_);
@@ -233,7 +239,8 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
     places_.clear();
     std::size_t vertexAt = 0;
     std::size_t indexAt = 0;
-    for (const DrawBatch& batch : batches) {
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch& batch = batches[i];
         Place place;
         if (batch.contentGeneration == 0) {
             if (DrawnIndices(batch) > 0) {
@@ -244,8 +251,9 @@ void GpuDevice::Draw(std::span<const DrawBatch> batches) {
             place = {false, vertexAt, indexAt};
             vertexAt += batch.vertices.size();
             indexAt += DrawnIndices(batch);
-        } else if (const Kept* k = FindKept(batch)) {
-            place = {true, k->vertexAt, k->indexAt};
+        } else if (found_[i] != kNotKept) {
+            const Kept& k = kept_[found_[i]];
+            place = {true, k.vertexAt, k.indexAt};
         } else {
             const Kept made{batch.contentGeneration, keptVertexUsed_, batch.vertices.size(),
                             keptIndexUsed_, DrawnIndices(batch)};

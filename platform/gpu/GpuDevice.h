@@ -72,7 +72,11 @@ class GpuDevice {
         std::size_t vertexAt = 0, indexAt = 0;
     };
     void Apply(const DrawBatch& batch);
-    Kept* FindKept(const DrawBatch& batch);
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+    // The index in kept_ of the batch's copy, or kNotKept. A copy under the batch's
+    // generation with other sizes is stale: it leaves the search, so the batch is kept
+    // anew once and then found.
+    std::size_t FindKept(const DrawBatch& batch);
     // Into the bound buffers at these offsets.
     void Upload(const DrawBatch& batch, std::size_t vertexAt, std::size_t indexAt);
     // The batch's indices, or a copy with those past its vertices pointed at its first.
@@ -93,6 +97,7 @@ class GpuDevice {
     std::size_t keptVertexUsed_ = 0, keptIndexUsed_ = 0;
     std::vector<Kept> kept_;
     std::vector<Place> places_;
+    std::vector<std::size_t> found_;      // per batch of a draw: FindKept's answer
     std::vector<std::uint32_t> indices_;  // a batch's indices, made safe
     math::Rect viewport_;
     Stats stats_;

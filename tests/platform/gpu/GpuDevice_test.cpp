@@ -120,6 +120,30 @@ TEST_F(GpuDeviceTest, SoftClipFadesOnlyItsOwnBatch) {
 // Batches with a content generation are drawn from the device's copy while the number
 // comes again: a new number (or other sizes) is uploaded and shows, a streamed draw in
 // between leaves the copies alone, and filling the kept buffers starts them over.
+// With room left in the kept buffers, the copy a batch outgrew under its number stays
+// there: it must not be the one found on the next draws.
+TEST_F(GpuDeviceTest, ABatchThatGrewUnderItsNumberIsUploadedOnceThenFound) {
+    auto draw = [&](const DrawBatch& b) {
+        gpu.device->BeginFrame();
+        gpu.device->Draw(std::span<const DrawBatch>(&b, 1));
+        return gpu.device->stats().uploads;
+    };
+    DrawBatch roomy = PixelBatch(kW, kH);
+    for (int i = 0; i < 10; ++i) {
+        AddQuad(roomy, {0, 0, 4, 4}, {255, 0, 0, 255});
+    }
+    roomy.contentGeneration = DrawBatch::NewContentGeneration();
+    EXPECT_EQ(draw(roomy), 1);
+    DrawBatch grows = PixelBatch(kW, kH);
+    AddQuad(grows, {0, 0, 16, 16}, {255, 0, 0, 255});
+    grows.contentGeneration = DrawBatch::NewContentGeneration();
+    EXPECT_EQ(draw(grows), 1);
+    AddQuad(grows, {16, 0, 16, 16}, {0, 255, 0, 255});
+    EXPECT_EQ(draw(grows), 1);
+    EXPECT_EQ(draw(grows), 0);
+    EXPECT_EQ(draw(grows), 0);
+}
+
 TEST_F(GpuDeviceTest, KeptBatchesUploadOnlyWhenTheirContentGenerationIsNew) {
     auto square = [](platform::math::Rect at, wltest::Rgba colour) {
         DrawBatch b = PixelBatch(kW, kH);
