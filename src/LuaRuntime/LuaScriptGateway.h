@@ -46,50 +46,14 @@ class LuaScriptGateway final : public Client::Define::ScriptGateway {
         platform::lua::LuaRef byKey;
     };
 
-    // CallWithObject without a new Lua value per call: the object's userdata and its
-    // array are made on the first call for key and found by it from then on. T is a
-    // bound class; key is an address that stays in use while the object's userdata
-    // lives (a pooled record's own, which its userdata keeps), so a key is never another
-    // object's while its entry remains. The entry goes with the userdata once neither a
-    // script nor the state holds it. The array's element is put back on each call, so a
-    // script that emptied it last time still gets the object.
-    template <class T>
-    static void CallWithKeptObject(std::string_view table, std::string_view function,
-                                   const void* key, const T& object, KeptArguments& kept) {
-        static_assert(std::is_class_v<T>, "a bound class crosses as a userdata");
-        auto* manager = LuaManager::Instance();
-        if (manager == nullptr) {
-            SkippedWithoutRuntime(table, function);
-            return;
-        }
-        manager->CallFunctionNoReturnWith(
-            table, function, [key, &object, &kept](platform::lua::Runtime& rt, lua_State* L) {
-                PushKeptTable(rt, L, kept);  // kept
-                lua_pushlightuserdata(L, const_cast<void*>(key));
-                lua_rawget(L, -2);  // kept, userdata|nil
-                if (lua_type(L, -1) != LUA_TUSERDATA) {
-                    lua_pop(L, 1);
-                    platform::lua::Stack<T>::Push(rt, L, object);  // kept, userdata
-                    lua_createtable(L, 1, 0);                      // kept, userdata, array
-                    // The array lives as long as its userdata: it is the userdata's
-                    // environment.
-                    lua_pushvalue(L, -1);
-                    lua_setfenv(L, -3);
-                    lua_pushlightuserdata(L, const_cast<void*>(key));
-                    lua_pushvalue(L, -3);
-                    lua_rawset(L, -5);
-                } else {
-                    lua_getfenv(L, -1);  // kept, userdata, array
-                }
-                lua_pushvalue(L, -2);
-                lua_rawseti(L, -2, 1);
-                lua_replace(L, -3);  // array, userdata
-                lua_pop(L, 1);       // array
-            });
-    }
-
     // A series of calls of table.function({object}) with kept arguments, as a receive
-    // pass makes them: the traceback handler, the caller and the weak table are pushed
+    // pass makes them: CallWithObject without a new Lua value per call. The object's
+    // userdata and its array are made on the first call for a key and found by it from
+    // then on; a key is an address that stays in use while the object's userdata lives
+    // (a pooled record's own, which its userdata keeps), and its entry goes with the
+    // userdata once neither a script nor the state holds it. The array's element is put
+    // back on each call, so a script that emptied it still gets the object. The
+    // traceback handler, the caller and the weak table are pushed
     // once for the series, and the userdata and array of the object called last stay at
     // hand while it comes again. The caller still reads table.function on every call
     // (raw reads the JIT compiles with the call), so a script that replaces the function
@@ -103,8 +67,8 @@ class LuaScriptGateway final : public Client::Define::ScriptGateway {
         KeptObjectCalls(const KeptObjectCalls&) = delete;
         KeptObjectCalls& operator=(const KeptObjectCalls&) = delete;
 
-        // As CallWithKeptObject; make() gives the object (a value of a bound class) when
-        // key has no userdata yet. A script error raises platform::lua::LuaError with
+        // table.function({object}); make() gives the object (a value of a bound class)
+        // when key has no userdata yet. A script error raises platform::lua::LuaError with
         // the traceback, the series still usable.
         template <class Make>
         void Call(const void* key, Make&& make) {
