@@ -1,6 +1,7 @@
 #include "core/net/NetDataReceiveManager.h"
 
 #include <exception>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -74,17 +75,34 @@ void NetDataReceiveManager::OnUpdate(float deltaTime) {
     }
     Pass pass;
     const std::size_t n = dispatching_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // The walk touches each reader and then its bytes once: ask for the next early.
-        if (i + 2 < n) {
-            __builtin_prefetch(dispatching_[i + 2].get());
+    std::size_t i = 0;
+    try {
+        for (; i < n; ++i) {
+            // The walk touches each reader and then its bytes once: ask for the next early.
+            if (i + 2 < n) {
+                __builtin_prefetch(dispatching_[i + 2].get());
+            }
+            if (i + 1 < n && dispatching_[i + 1] != nullptr) {
+                __builtin_prefetch(dispatching_[i + 1]->RemainingView().data());
+            }
+            if (dispatching_[i] != nullptr) {
+                DispatchFrame(*dispatching_[i], pass);
+            }
         }
-        if (i + 1 < n && dispatching_[i + 1] != nullptr) {
-            __builtin_prefetch(dispatching_[i + 1]->RemainingView().data());
+    } catch (...) {
+        // Only running out of memory gets here. The frames not reached go back to the
+        // front of the queue, in order, and none is dispatched twice.
+        Finish(pass);
+        {
+            const std::lock_guard lock(msgLock);
+            cmdData_.insert(
+                cmdData_.begin(),
+                std::make_move_iterator(dispatching_.begin() + static_cast<std::ptrdiff_t>(i + 1)),
+                std::make_move_iterator(dispatching_.end()));
         }
-        if (dispatching_[i] != nullptr) {
-            DispatchFrame(*dispatching_[i], pass);
-        }
+        dispatching_.resize(i + 1);
+        pools_.ReturnAll(dispatching_);
+        throw;
     }
     Finish(pass);
     pools_.ReturnAll(dispatching_);  // one lock for the whole pass

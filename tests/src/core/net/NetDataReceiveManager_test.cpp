@@ -207,3 +207,28 @@ TEST_F(NetDataReceiveManagerTest, ArbitraryFramesAreDispatchedOrDroppedNeverRais
 }
 
 }  // namespace
+
+namespace {
+
+// Only an exception no handler catches (in the field: running out of memory) leaves an
+// update early. The frames already dispatched are not dispatched again, and those not
+// reached come first in the next update.
+TEST_F(NetDataReceiveManagerTest, AnUpdateLeftByAnEscapingThrowDispatchesEachFrameOnce) {
+    std::vector<std::string> got;
+    receiver().SetScriptCommandSink([&](std::shared_ptr<NetCmdData> r) {
+        got.push_back(std::to_string(r->secondVal));
+        objects().Release(std::move(r));
+        if (got.size() == 2) {
+            throw 7;  // not a std::exception: the dispatch does not contain it
+        }
+    });
+    for (std::uint32_t second = 1; second <= 4; ++second) {
+        Queue(Frame(1, 5, second));
+    }
+    EXPECT_THROW(receiver().OnUpdate(0.02f), int);
+    Queue(Frame(1, 5, 5));
+    receiver().OnUpdate(0.02f);
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+}  // namespace
