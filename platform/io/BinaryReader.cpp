@@ -20,11 +20,9 @@ std::uint32_t BinaryReader::Get32() {
         throw EndOfDataError("BinaryReader: 4 bytes wanted, " + std::to_string(remaining()) +
                              " left");
     }
-    // Little-endian whatever the host; the compiler makes it one load.
     const std::uint8_t* p = source_.data() + position_;
     position_ += 4;
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return LoadLittleEndian32(p);
 }
 
 std::int32_t BinaryReader::ReadInt32() {

@@ -15,6 +15,12 @@ class EndOfDataError : public std::out_of_range {
     using std::out_of_range::out_of_range;
 };
 
+// The little-endian 32-bit number at p, whatever the host; the compiler makes it one load.
+inline std::uint32_t LoadLittleEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
 // Reads the little-endian encodings of BinaryWriter from a copy of its source.
 class BinaryReader {
   public:

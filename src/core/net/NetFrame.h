@@ -39,17 +39,10 @@ inline std::optional<FrameHeader> ReadFrameHeader(platform::io::BinaryReader& re
     if (bytes.size() < FrameHeader::kSize) {
         return std::nullopt;
     }
-    const auto at = [&bytes](std::size_t i) {
-        // Little-endian whatever the host; the compiler makes it one load.
-        return static_cast<std::uint32_t>(bytes[i]) |
-               static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
-               static_cast<std::uint32_t>(bytes[i + 3]) << 24;
-    };
     FrameHeader header;
-    header.kind = static_cast<std::int32_t>(at(0));
-    header.firstVal = at(4);
-    header.secondVal = at(8);
+    header.kind = static_cast<std::int32_t>(platform::io::LoadLittleEndian32(&bytes[0]));
+    header.firstVal = platform::io::LoadLittleEndian32(&bytes[4]);
+    header.secondVal = platform::io::LoadLittleEndian32(&bytes[8]);
     reader.Skip(FrameHeader::kSize);
     return header;
 }
