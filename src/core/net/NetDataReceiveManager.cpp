@@ -151,24 +151,23 @@ void NetDataReceiveManager::DispatchScriptCommand(const FrameHeader& header, std
         if (!pass.calls) {
             pass.calls.emplace(Scripts::OnRecvCmd.table, Scripts::OnRecvCmd.name, keptArguments_);
         }
-        NetCmdData& r = *record;
-        r.dispatching = true;
-        try {
-            // By the record's address: its userdata holds it, and the pool hands the
-            // same records out again, so each keeps its userdata and array across
-            // messages.
-            pass.calls->Call(record.get(), [&record] { return SharedNetCmdData{record}; });
-        } catch (...) {
-            r.dispatching = false;
-            if (r.pooled) {
-                pass.spare = std::move(record);
+        // However the call ends: a record handed back inside it is kept for the next
+        // command of the pass.
+        struct CallEnd {
+            std::shared_ptr<NetCmdData>& record;
+            Pass& pass;
+            ~CallEnd() {
+                record->dispatching = false;
+                if (record->pooled) {
+                    pass.spare = std::move(record);
+                }
             }
-            throw;
-        }
-        r.dispatching = false;
-        if (r.pooled) {  // handed back inside the call
-            pass.spare = std::move(record);
-        }
+        };
+        record->dispatching = true;
+        const CallEnd end{record, pass};
+        // By the record's address: its userdata holds it, and the pool hands the same
+        // records out again, so each keeps its userdata and array across messages.
+        pass.calls->Call(record.get(), [&record] { return SharedNetCmdData{record}; });
     } catch (const std::exception& e) {
         platform::log::Error("CmdHandler.OnRecvCmd failed for " + Ids(header, length) + ": " +
                              e.what());
