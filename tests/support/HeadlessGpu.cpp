@@ -43,6 +43,10 @@ platform::gpu::DrawBatch PixelBatch(int width, int height) {
 }
 
 std::string FirstDifference(const platform::gpu::RgbaImage& a, const platform::gpu::RgbaImage& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+               " vs " + std::to_string(b.width) + "x" + std::to_string(b.height);
+    }
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             for (int c = 0; c < 4; ++c) {

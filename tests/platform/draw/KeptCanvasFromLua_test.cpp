@@ -2,6 +2,7 @@
 // canvas pass between frames must draw each change as a fresh renderer does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/draw/SceneRenderer.h"
@@ -60,6 +61,11 @@ TEST(KeptCanvasFromLuaTest, FieldsAndSettersAScriptChangesShowInTheKeptPass) {
     };
     player.Step(1.0 / 30);
     draw(kept);
+    // The renderer keeps its pass across unchanged frames: that kept pass is what is compared.
+    const std::uint64_t rebuilds = kept.canvasPass().rebuilds();
+    player.Step(1.0 / 30);
+    draw(kept);
+    ASSERT_EQ(kept.canvasPass().rebuilds(), rebuilds) << "an unchanged frame rebuilt the pass";
 
     const struct {
         const char* what;
@@ -69,7 +75,7 @@ TEST(KeptCanvasFromLuaTest, FieldsAndSettersAScriptChangesShowInTheKeptPass) {
         {"group alpha (a field)", "group.alpha = 1"},
         {"colour (a setter)", "orange.color = platform.math.Color(0, 0, 1, 1)"},
         {"moved", "orange.transform.anchoredPosition = V2(8, 24)"},
-        {"override sorting off a nested canvas",
+        {"override sorting on a nested canvas",
          "nested = cyan.gameObject:AddComponent(UI.Canvas) nested.overrideSorting = true "
          "nested.sortingOrder = 0"},
         {"deactivated", "orange.gameObject:SetActive(false)"},
