@@ -30,8 +30,8 @@ void AddQuad(platform::gpu::DrawBatch& batch, platform::math::Rect pixels, Rgba 
 // A batch in the pixel space of a target of this size.
 platform::gpu::DrawBatch PixelBatch(int width, int height);
 
-// The first pixel where two pictures of one size differ, for a failure message; empty
-// when they are equal.
+// The first pixel where two pictures differ, or that their sizes do, for a failure
+// message; empty when they are equal.
 std::string FirstDifference(const platform::gpu::RgbaImage& a, const platform::gpu::RgbaImage& b);
 
 }  // namespace wltest
