@@ -1,25 +1,9 @@
 // AndroidUtil as scripts see it: core.gameutil.AndroidUtil, every device question and
 // action (the Java handles stay on the C++ side). A Java error is raised as a Lua error.
-#include <optional>
-#include <string>
-
 #include "core/gameutil/AndroidUtil.h"
 #include "platform/lua/ClassBuilder.h"
 
-namespace {
-
 using core::gameutil::AndroidUtil;
-
-// The asset's bytes as a Lua string; none when there is no such asset.
-std::optional<std::string> ReadAssetFile(const std::string& filename) {
-    const auto bytes = AndroidUtil::ReadAssetFile(filename);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
-}
-
-}  // namespace
 
 WL_DECLARE_CLASS(AndroidUtil, "core.gameutil.AndroidUtil") {
     c.StaticProperty("skippedOnThisHost", &AndroidUtil::SkippedOnThisHost)
@@ -42,5 +26,6 @@ WL_DECLARE_CLASS(AndroidUtil, "core.gameutil.AndroidUtil") {
         .StaticMethod<&AndroidUtil::GetDownLoadPath>("GetDownLoadPath")
         .StaticMethod<&AndroidUtil::GetVersionName>("GetVersionName")
         .StaticMethod<&AndroidUtil::GetVersionCode>("GetVersionCode")
-        .StaticMethod<&ReadAssetFile>("ReadAssetFile", {"filename"});
+        // The asset's bytes as a Lua string; nil when there is no such asset.
+        .StaticMethod<&AndroidUtil::ReadAssetFile>("ReadAssetFile", {"filename"});
 }
