@@ -4,8 +4,10 @@
 
 #include <hb.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/io/ReadFileBytes.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/RichText.h"
@@ -145,11 +147,24 @@ std::vector<HbGlyph> ShapeWith(hb_font_t* font, const std::string& text, bool li
     return out;
 }
 
+// A face of the default font that no layout has used: its kept tables start empty.
+std::unique_ptr<FontFace> UnusedDefaultFace() {
+    for (const std::string& path : FontLibrary::DefaultFontCandidates()) {
+        if (auto bytes = platform::io::ReadFileBytes(path)) {
+            std::string why;
+            if (auto face = FontFace::FromBytes(std::move(*bytes), why)) {
+                return face;
+            }
+        }
+    }
+    return nullptr;
+}
+
 TEST(ShapingTest, KeptGlyphLookupsShapeAsHarfBuzzDoesAlone) {
     // The layout's font answers from tables it fills as it goes: first use and later
     // uses must both give HarfBuzz's own glyphs and positions, also where the font has
     // no glyph (private use, a missing emoji), for marks and for other scripts.
-    const FontFace* face = FontLibrary::Shared().defaultFace();
+    const std::unique_ptr<FontFace> face = UnusedDefaultFace();
     ASSERT_NE(face, nullptr);
     const char* cases[] = {
         "office fifty flight",
