@@ -26,12 +26,8 @@ int DecodeInt32(lua_State* L) {  // uint32 wire value -> int32
     lua_pushnumber(L, static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInteger(L, 1))));
     return 1;
 }
-int EncodeUint32(lua_State* L) {
+int Uint32(lua_State* L) {  // its low 32 bits, both ways
     lua_pushnumber(L, static_cast<std::uint32_t>(ToInteger(L, 1)));
-    return 1;
-}
-int DecodeUint32(lua_State* L) {  // a varint's value read as uint32: its low 32 bits
-    lua_pushnumber(L, static_cast<std::uint32_t>(static_cast<std::uint64_t>(ToInteger(L, 1))));
     return 1;
 }
 int EncodeSint32(lua_State* L) {  // zigzag
@@ -77,8 +73,8 @@ int OpenPbConv(lua_State* L) {
     static const luaL_Reg kFunctions[] = {
         {"encode_int32", &EncodeInt32},
         {"decode_int32", &DecodeInt32},
-        {"encode_uint32", &EncodeUint32},
-        {"decode_uint32", &DecodeUint32},
+        {"encode_uint32", &Uint32},
+        {"decode_uint32", &Uint32},
         {"encode_sint32", &EncodeSint32},
         {"decode_sint32", &DecodeSint32},
         {"encode_sint64", &EncodeSint64},

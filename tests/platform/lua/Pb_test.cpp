@@ -157,7 +157,8 @@ TEST_F(PbTest, BadTablesAndBytesRaiseLuaErrors) {
 }
 
 // Every conversion of "pb.conv" under its own name, each direction with its own values:
-// a name bound to the wrong direction gives another number for at least one row.
+// a name bound to the wrong direction gives another number for at least one row (uint32
+// is the one conversion that is the same cut both ways).
 TEST_F(PbTest, EachConversionDoesWhatItsNameSays) {
     const struct {
         const char* call;
