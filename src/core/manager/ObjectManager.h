@@ -71,12 +71,6 @@ class ObjectManager : public BaseManager {
     platform::scene::Ref<platform::scene::GameObject> audioSourceBg;
     platform::scene::Ref<platform::scene::GameObject> audioSourceClip;
 
-    // Changes whenever a pool is made or replaced, so a caller may keep pool pointers
-    // while it stays the same.
-    std::uint64_t poolsVersion() const { return poolsVersion_; }
-    // Expires with this manager.
-    std::weak_ptr<const int> lifetime() const { return lifetime_; }
-
   private:
     // One address per pooled type, the key of the found-pools list.
     template <class T>
@@ -103,10 +97,9 @@ class ObjectManager : public BaseManager {
     std::map<std::string, std::unique_ptr<AnyPool>, std::less<>> m_ObjectPools;
     std::map<std::string, platform::scene::Ref<platform::scene::GameObject>, std::less<>>
         notDestryObj;
-    std::uint64_t poolsVersion_ = 0;
+    std::uint64_t poolsVersion_ = 0;  // changes whenever a pool is made or replaced
     mutable std::vector<FoundPool> found_;
     mutable std::uint64_t foundVersion_ = 0;
-    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 template <class T>

@@ -101,57 +101,15 @@ class NetPools {
     manager::ObjectManager* objects() const;
 
   private:
-    // The pools found last, kept while their object manager lives and has made no new
-    // pool: the lookups by name would otherwise cost more than the message.
-    struct Cache {
-        std::weak_ptr<const int> lifetime;
-        const manager::ObjectManager* objects = nullptr;
-        std::uint64_t version = 0;
-        void* writers = nullptr;
-        void* readers = nullptr;
-        void* records = nullptr;
-    };
-
+    // The object manager finds a pool it has found before with a few compares.
     template <class T>
     objectpool::ObjectPool<T>* Pool() const {
-        void** slot = CacheSlot<T>();
-        if (slot == nullptr) {
-            auto* objects = this->objects();
-            return objects != nullptr ? objects->GetPool<T>() : nullptr;
-        }
-        if (!Fresh()) {
-            Refresh();
-        }
-        return static_cast<objectpool::ObjectPool<T>*>(*slot);
+        auto* objects = this->objects();
+        return objects != nullptr ? objects->GetPool<T>() : nullptr;
     }
-    template <class T>
-    void** CacheSlot() const;
-    bool Fresh() const {
-        return cache_.objects != nullptr && !cache_.lifetime.expired() &&
-               cache_.objects->poolsVersion() == cache_.version;
-    }
-    void Refresh() const;
 
     manager::ObjectManager* objects_;
     std::set<std::string> warnedEmpty_;
-    mutable Cache cache_;
 };
-
-template <>
-inline void** NetPools::CacheSlot<platform::io::BinaryWriter>() const {
-    return &cache_.writers;
-}
-template <>
-inline void** NetPools::CacheSlot<platform::io::BinaryReader>() const {
-    return &cache_.readers;
-}
-template <>
-inline void** NetPools::CacheSlot<NetCmdData>() const {
-    return &cache_.records;
-}
-template <class T>
-void** NetPools::CacheSlot() const {
-    return nullptr;
-}
 
 }  // namespace core::net
